@@ -1,0 +1,60 @@
+// The text console both programs draw and read through: the PC's 80x25 colour text screen,
+// keyboard, clock and exit, as one program-wide record with free functions over it.
+//
+// Places are 1-based (column, row). Which device sits behind the console (the real terminal or
+// the headless one used by tests) is chosen at link time: link console_terminal or
+// console_headless next to console_model.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/screen_picture.h"
+
+namespace console {
+
+struct TextWindow {
+    int16_t left, top, right, bottom;  // screen cells, inclusive
+};
+
+struct TextConsole {
+    uint8_t displayMemory[kScreenBytes];
+    int16_t cursorColumn, cursorRow;  // screen place
+    TextWindow textWindow;
+    uint8_t currentAttribute;
+};
+
+// The one console of the program. Devices read it to render; tests read it to check cells.
+extern TextConsole Console;
+
+struct CalendarDate {
+    uint16_t year, month, day;
+};
+
+constexpr int kInputLineMax = 126;
+
+// Sets the console to its start state and starts the device: display memory blank (spaces in
+// 07h), cursor at (1, 1), window the whole screen, CurrentAttribute that of the cell under the
+// cursor with blink cleared.
+void StartConsole();
+
+void ShowPicture(const ScreenPicture& picture);
+void PutCharacters(int firstCell, const uint8_t* characters, int count);
+void SetForeground(int colour);
+void SetBackground(int colour);
+void MoveCursor(int column, int row);  // relative to the window; ignored outside it
+void SetTextWindow(int left, int top, int right, int bottom);
+void ClearTextWindow();
+void WriteText(std::string_view text);
+void WriteText(char character);
+uint8_t ReadKeyByte();
+// Reads one edited line into line (room for kInputLineMax characters) and returns its length.
+int ReadInputLine(char* line);
+CalendarDate GetCalendarDate();
+[[noreturn]] void EndProgram(int exitCode);
+
+// A failed file operation: "Runtime error NNN at XXXX:YYYY." and a line break, then the program
+// ends with number as its exit code.
+[[noreturn]] void ReportRuntimeError(int number, uint16_t segment, uint16_t offset);
+
+}  // namespace console

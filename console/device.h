@@ -1,0 +1,25 @@
+// What the console model needs from the device behind it. Exactly one device is linked into a
+// program: the real terminal (terminal_device.cpp) or the headless one for tests.
+#pragma once
+
+#include <cstdint>
+
+#include "console/console.h"
+
+namespace console {
+
+constexpr int kBreakOrEnd = -1;
+
+void DeviceStart();
+// True once the break key, a terminating signal or the end of input has been seen.
+bool DeviceBreakRequested();
+// Sends what changed on the screen (the device decides whether a frame is due) and blocks for
+// the next key byte in PC codes (0 then the scan code for an extended key); kBreakOrEnd on break.
+int DeviceReadKeyByte();
+void DeviceDropPendingKeys();
+void DeviceBeep();
+CalendarDate DeviceCalendarDate();
+// Sends the last frame, puts the terminal back as it was found and ends with exitCode.
+[[noreturn]] void DeviceEndProgram(int exitCode);
+
+}  // namespace console

@@ -1,0 +1,37 @@
+// The menu labels: the menus write them over their pictures, and the pictures must show the
+// same text letter for letter, so the viewer and the content checks share this one table.
+// Bytes are CP437; \xC4 is the horizontal line.
+#pragma once
+
+#include <string_view>
+
+namespace content {
+
+// Main menu, rows 5-8 from column 61.
+inline constexpr std::string_view kMainMenuLabels[4] = {
+    " \xC4Introduction",
+    " \xC4Game Reviews",
+    " News/Releases",
+    " \xC4\xC4\xC4\xC4\xC4\xC4"
+    "Credits",
+};
+constexpr int kMainMenuFirstRow = 5;
+constexpr int kMenuLabelColumn = 61;
+
+// Game Reviews, rows 16-24 from column 61.
+inline constexpr std::string_view kReviewLabels[9] = {
+    "D/Generation",  "Bloodwych", "Desperado ][",     "Speedball ][",      "Terminator ][",
+    "Treehouse",     "Spellcasting 201", "Willy Beamish", "Destination: Mars",
+};
+constexpr int kReviewsFirstRow = 16;
+
+// News/Releases, rows 17-20 from column 61.
+inline constexpr std::string_view kNewsLabels[4] = {
+    "IBM & DR DOS v6.0",
+    "Turbo C++ v3.0",
+    "WordPerfect for Win",
+    "GSI EHD Teac Card",
+};
+constexpr int kNewsFirstRow = 17;
+
+}  // namespace content

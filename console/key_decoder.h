@@ -1,0 +1,50 @@
+// Turns the bytes a terminal sends for keys into the PC's key codes: a character code, or 0 and
+// a scan code for an extended key. Fed one byte at a time; the caller reports silence so that a
+// lone Esc can be told from the start of a sequence. Pure and deterministic, no allocation.
+#pragma once
+
+#include <cstdint>
+
+namespace console {
+
+constexpr int kDefaultEscDelayMs = 25;
+constexpr int kMinEscDelayMs = 10;
+constexpr int kMaxEscDelayMs = 500;
+constexpr int kKeyQueueSize = 64;
+constexpr int kSequenceMax = 32;
+
+enum class DecoderMode : uint8_t { kGround, kEscape, kCsi, kSs3, kOsc, kOscEscape, kUtf8 };
+
+struct KeyDecoder {
+    int escDelayMs;
+    int silentMs;  // since the last byte, while a sequence is open
+    DecoderMode mode;
+    uint8_t sequence[kSequenceMax];  // CSI parameters and intermediates so far
+    int sequenceLength;
+    bool sequenceTooLong;  // dropped whole at its final byte
+    char32_t utf8Code;
+    int utf8Left, utf8Length;
+    bool lastWasCr;
+    bool breakSeen;  // Ctrl-\ (byte 28)
+    uint8_t queue[kKeyQueueSize];
+    int queueHead, queueCount;
+};
+
+// ESCDELAY as curses programs read it (ms); null, empty or garbage gives the default.
+int EscDelayFromText(const char* text);
+
+void StartDecoder(KeyDecoder& decoder, int escDelayMs);
+void DecodeByte(KeyDecoder& decoder, uint8_t byte);
+// The caller saw no byte for ms milliseconds.
+void DecodeSilence(KeyDecoder& decoder, int ms);
+// The input ended: whatever is open is settled as silence would settle it.
+void DecodeEndOfInput(KeyDecoder& decoder);
+// How long the caller may wait before reporting silence; -1 when nothing is open.
+int DecoderWaitMs(const KeyDecoder& decoder);
+
+bool HasKeyByte(const KeyDecoder& decoder);
+// The next key byte, or -1 when none is queued.
+int TakeKeyByte(KeyDecoder& decoder);
+void DropKeyBytes(KeyDecoder& decoder);
+
+}  // namespace console

@@ -1,0 +1,65 @@
+// Runs the application form in its fixed order of steps.
+#include "siteapp/application_form.h"
+
+#include "console/console.h"
+#include "siteapp/application_file.h"
+#include "siteapp/file_name.h"
+#include "siteapp/form_fields.h"
+#include "siteapp/form_picture.h"
+#include "siteapp/headquarters_phone.h"
+
+namespace siteapp {
+
+DateText DateStamp;
+AnswerList ApplicationAnswers;
+PrefixText FilePrefix;
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+void ReadAnswers() {
+    for (int index = 0; index < kAnswerCount; ++index) {
+        const FormField& field = FormFieldTable[index];
+        if (BeginsFieldGroup(index)) console::SetForeground(FieldColour(field));
+        console::MoveCursor(field.column, field.row);
+        AnswerText& answer = ApplicationAnswers[field.answer - 1];
+        const int length = console::ReadInputLine(answer.text);
+        answer.length = static_cast<uint8_t>(length < kAnswerMax ? length : kAnswerMax);
+    }
+}
+
+// The prefix shown is the one the file's name carries, so the user is told the name that is on
+// the disk even when a character of the typed prefix could not stand in it.
+void ShowClosingMessage(const FileNameText& name) {
+    console::WriteText(kLineEnd);  // the last Enter left the cursor on the form's bottom border
+    console::SetForeground(kClosingColour);
+    console::WriteText("Send your application (");
+    console::WriteText(NamePrefix(name));
+    console::WriteText("SITE.QAX) to QAX WHQ at Cinder Hollow.");
+    console::WriteText(kLineEnd);
+    console::WriteText(HeadquartersPhone);
+    console::WriteText(" or to any board that you receive this application.");
+    console::WriteText(kLineEnd);
+    console::WriteText("Include your latest creations in ZIPed form.");
+    console::WriteText(kLineEnd);
+}
+
+}  // namespace
+
+void RunApplicationForm() {
+    console::StartConsole();
+    DateStamp = FormDateStamp(console::GetCalendarDate());  // the one reading
+    console::SetForeground(kDateColour);
+    console::ShowPicture(ApplicationFormPicture);
+    console::MoveCursor(kDateColumn, kDateRow);
+    console::WriteText(View(DateStamp));
+    ReadAnswers();
+    FilePrefix = CutFilePrefix(ApplicationAnswers[0]);
+    const FileNameText name = FormApplicationFileName(FilePrefix);
+    WriteApplicationFile(name, DateStamp, ApplicationAnswers);
+    ShowClosingMessage(name);
+    console::EndProgram(0);
+}
+
+}  // namespace siteapp

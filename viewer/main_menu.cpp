@@ -1,0 +1,79 @@
+// The viewer's main routine, the main menu's values and the four entries it opens.
+#include "viewer/main_menu.h"
+
+#include "console/console.h"
+#include "content/issue_pictures.h"
+#include "content/labels.h"
+#include "viewer/keys.h"
+#include "viewer/menu_engine.h"
+#include "viewer/pager.h"
+#include "viewer/section_menus.h"
+
+namespace viewer {
+
+int16_t MainSelection = kIntroductionRow;
+uint8_t PageKey = 0;
+
+namespace {
+
+constexpr int16_t kMainMenuLastRow = 8;
+constexpr int16_t kHighlightColour = 9;
+constexpr int16_t kNormalColour = 15;
+constexpr int16_t kBlack = 0;
+
+static_assert(content::kMainMenuFirstRow == kIntroductionRow);
+
+// Shows a whole-screen page until Esc; every other code, each half of an extended key alone
+// included, paints it again.
+void ShowPage(const console::ScreenPicture& picture) {
+    do {
+        console::ShowPicture(picture);
+        console::MoveCursor(80, 25);
+        PageKey = console::ReadKeyByte();
+    } while (PageKey != kEsc);
+}
+
+}  // namespace
+
+void SetMainMenu(MenuState& state) {
+    state.currentRow = MainSelection;
+    state.firstRow = kIntroductionRow;
+    state.lastRow = kMainMenuLastRow;
+    state.column = content::kMenuLabelColumn;
+    state.highlightBackground = kBlack;
+    state.highlightColor = kHighlightColour;
+    state.normalBackground = kBlack;
+    state.normalColor = kNormalColour;
+    for (int i = 0; i < 4; ++i)
+        StoreLabel(kIntroductionRow + i, content::kMainMenuLabels[i]);
+}
+
+void OpenEntry(MenuState& state) {
+    MainSelection = state.currentRow;
+    switch (state.currentRow + state.columnOffset) {
+        case kIntroductionRow:
+            ShowPage(content::IntroductionPicture);
+            return;
+        case kGameReviewsRow:
+            RunReviewsMenu(state);
+            return;
+        case kNewsRow:
+            RunNewsMenu(state);
+            return;
+        case kCreditsRow:
+            ShowPage(content::CreditsPicture);
+            return;
+    }
+}
+
+void RunViewer() {
+    MenuState state{};
+    MainSelection = kIntroductionRow;
+    ContentKind = ArticleKind::GameReview;
+    for (;;) {
+        SetMainMenu(state);
+        RunMenu(state);
+    }
+}
+
+}  // namespace viewer

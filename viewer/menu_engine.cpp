@@ -1,0 +1,164 @@
+// The highlight menu engine. The moves keep to items only, even when a LastRow of 24, 48, ...
+// leaves the last column empty.
+#include "viewer/menu_engine.h"
+
+#include "console/console.h"
+#include "content/issue_pictures.h"
+#include "viewer/keys.h"
+#include "viewer/main_menu.h"
+
+namespace viewer {
+
+namespace {
+
+void KeepPrevious(MenuState& state) {
+    state.previousRow = state.currentRow;
+    state.previousOffset = state.columnOffset;
+    state.previousColumn = state.column;
+}
+
+void DrawMove(MenuState& state) {
+    console::MoveCursor(state.column, state.currentRow);
+    console::WriteText(CurrentLabel(state));
+    RedrawPrevious(state);
+}
+
+struct MenuMove {
+    uint8_t scanCode;
+    void (*move)(MenuState&);
+};
+
+constexpr MenuMove kMainMenuMoves[] = {
+    {kScanUp, MoveUp},
+    {kScanDown, MoveDown},
+    {kScanRight, MoveRight},
+    {kScanLeft, MoveLeft},
+};
+
+constexpr bool EndsPass(uint8_t key) {
+    return key == kCtrlC || key == kEnter || key == kEsc;
+}
+
+}  // namespace
+
+std::string_view CurrentLabel(const MenuState& state) {
+    return LabelAt(state.currentRow + state.columnOffset);
+}
+
+void MoveUp(MenuState& state) {
+    KeepPrevious(state);
+    state.currentRow -= 1;
+    if (state.currentRow < state.firstRow && state.columnOffset == 0) {
+        state.currentRow = state.lastRow - state.lastColumnOffset;
+        state.columnOffset = state.lastColumnOffset;
+        state.column = state.lastColumnColumn;
+    }
+    // Above the top of a later column, which may be the empty one after a full column.
+    if (state.currentRow < state.firstRow && state.columnOffset > kColumnRows - 1) {
+        state.currentRow = kColumnRows;
+        state.columnOffset -= kColumnRows;
+        state.column -= kColumnSpacing;
+    }
+    DrawMove(state);
+}
+
+void MoveDown(MenuState& state) {
+    KeepPrevious(state);
+    state.currentRow += 1;
+    if (state.currentRow + state.columnOffset > state.lastRow) {
+        state.currentRow = state.firstRow;
+        state.columnOffset = 0;
+        state.column = state.firstColumn;
+    }
+    if (state.currentRow > kColumnRows && state.columnOffset < state.lastColumnOffset) {
+        state.currentRow = state.firstRow;
+        state.columnOffset += kColumnRows;
+        state.column += kColumnSpacing;
+    }
+    DrawMove(state);
+}
+
+void MoveRight(MenuState& state) {
+    KeepPrevious(state);
+    state.columnOffset += kColumnRows;
+    state.column += kColumnSpacing;
+    if (state.columnOffset > state.lastColumnOffset) state.columnOffset = state.lastColumnOffset;
+    if (state.column > state.lastColumnColumn) state.column = state.lastColumnColumn;
+    // No item on this row in the new column: stay in the one before.
+    if (state.currentRow + state.columnOffset > state.lastRow) {
+        state.columnOffset -= kColumnRows;
+        state.column -= kColumnSpacing;
+    }
+    DrawMove(state);
+}
+
+void MoveLeft(MenuState& state) {
+    KeepPrevious(state);
+    state.columnOffset -= kColumnRows;
+    state.column -= kColumnSpacing;
+    if (state.columnOffset < 0) state.columnOffset = 0;
+    if (state.column < state.firstColumn) state.column = state.firstColumn;
+    DrawMove(state);
+}
+
+void RedrawPrevious(MenuState& state) {
+    console::SetForeground(state.normalColor);
+    console::SetBackground(state.normalBackground);
+    const int16_t keptRow = state.currentRow;
+    const int16_t keptOffset = state.columnOffset;
+    const int16_t keptColumn = state.column;
+    state.currentRow = state.previousRow;
+    state.columnOffset = state.previousOffset;
+    state.column = state.previousColumn;
+    console::MoveCursor(state.column, state.currentRow);
+    console::WriteText(CurrentLabel(state));
+    console::WriteText('\b');
+    state.currentRow = keptRow;
+    state.columnOffset = keptOffset;
+    state.column = keptColumn;
+}
+
+void SetUpRunMenu(MenuState& state) {
+    state.firstColumn = state.column;
+    state.lastColumnOffset = 0;
+    state.lastColumnColumn = state.column;
+    state.columnOffset = 0;
+    for (int count = state.lastRow; count >= kColumnRows; count -= kColumnRows) {
+        state.lastColumnOffset += kColumnRows;
+        state.lastColumnColumn += kColumnSpacing;
+    }
+}
+
+void RunMenuPass(MenuState& state) {
+    console::ShowPicture(content::MainMenuPicture);
+    console::SetForeground(state.highlightColor);
+    console::SetBackground(state.highlightBackground);
+    console::MoveCursor(state.column, state.currentRow);
+    console::WriteText(CurrentLabel(state));
+    HandleMenuKey(state);
+}
+
+void RunMenu(MenuState& state) {
+    SetUpRunMenu(state);
+    do {
+        RunMenuPass(state);
+    } while (!EndsPass(state.menuKey));
+}
+
+void HandleMenuKey(MenuState& state) {
+    state.menuKey = console::ReadKeyByte();
+    if (state.menuKey == kExtendedKey) {
+        // The scan code replaces the key, so 0,3 / 0,13 / 0,27 end the pass like 3, 13, 27.
+        state.menuKey = console::ReadKeyByte();
+        for (const MenuMove& entry : kMainMenuMoves) {
+            if (entry.scanCode == state.menuKey) entry.move(state);
+        }
+    } else if (state.menuKey == kEnter) {
+        OpenEntry(state);
+    } else if (state.menuKey == kEsc) {
+        console::MoveCursor(1, 25);
+        console::EndProgram(0);
+    }
+}
+
+}  // namespace viewer

@@ -1,0 +1,43 @@
+// The records every menu of the viewer shares: the highlight's place and colours (MenuState) and
+// the table of labels the highlight can stand on (ItemLabels).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace viewer {
+
+struct MenuState {
+    int16_t currentRow;  // screen row of the highlighted item
+    int16_t firstRow;    // screen row of the first item of every column
+    int16_t lastRow;     // index of the last item (index = row + columnOffset)
+    int16_t column;      // screen column where the highlighted label starts
+    int16_t highlightColor, highlightBackground;
+    int16_t normalColor, normalBackground;
+    int16_t columnOffset;  // index offset of the highlighted column: 0, 24, 48, ...
+    int16_t firstColumn;
+    int16_t lastColumnOffset, lastColumnColumn;
+    int16_t previousRow, previousOffset, previousColumn;  // the place before the latest move
+    // The last key code a menu loop read (the scan code for an extended key). The main menu's
+    // exit test and the section menus' loops must see the same byte, so it lives here.
+    uint8_t menuKey;
+};
+
+constexpr int kItemLabelCount = 294;
+constexpr int kItemLabelMax = 20;
+
+// Entries numbered from 1; each keeps at most kItemLabelMax characters, in place.
+struct ItemLabelTable {
+    char text[kItemLabelCount][kItemLabelMax];
+    uint8_t length[kItemLabelCount];
+};
+
+extern ItemLabelTable ItemLabels;
+
+// Stores the first kItemLabelMax characters of label as entry index; an index outside
+// 1..kItemLabelCount is ignored.
+void StoreLabel(int index, std::string_view label);
+// Entry index, or an empty label outside 1..kItemLabelCount.
+std::string_view LabelAt(int index);
+
+}  // namespace viewer

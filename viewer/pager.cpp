@@ -1,0 +1,116 @@
+// The article pager. The text goes in as characters only, over all 80 columns, so the frame's
+// margins keep their colours; the window is cleared first so the text shows in 17h.
+#include "viewer/pager.h"
+
+#include "console/console.h"
+#include "content/issue_pictures.h"
+#include "viewer/keys.h"
+#include "viewer/main_menu.h"
+#include "viewer/menu_engine.h"
+
+namespace viewer {
+
+uint8_t ViewBuffer[kViewBufferSize];
+int16_t ViewLength = 0;
+int16_t PageOffset = 0;
+ArticleKind ContentKind = ArticleKind::GameReview;
+
+namespace {
+
+constexpr int kLine = content::kLineLength;
+constexpr int kFirstTextCell = 560;  // column 1 of row 8
+constexpr int kFirstReviewEntry = 16;
+
+// The window the text is cleared in and the marker drawn in: columns 4-77, rows 8-22.
+constexpr console::TextWindow kTextWindow = {4, 8, 77, 22};
+
+constexpr uint8_t kMarkerGlyph = 219;  // full block
+constexpr int kTextForeground = 7, kTextBackground = 1, kMarkerForeground = 4;
+
+enum class From : uint8_t { Current, First, Last };
+
+struct PagerMove {
+    uint8_t scanCode;
+    From from;
+    int16_t step;
+};
+
+constexpr PagerMove kPagerMoves[] = {
+    {kScanDown, From::Current, kLine},
+    {kScanUp, From::Current, -kLine},
+    {kScanPgDn, From::Current, 10 * kLine},
+    {kScanPgUp, From::Current, -10 * kLine},
+    {kScanHome, From::First, 0},
+    {kScanEnd, From::Last, 0},
+};
+
+void ApplyPagerKey(uint8_t scanCode) {
+    for (const PagerMove& move : kPagerMoves) {
+        if (move.scanCode != scanCode) continue;
+        if (move.from == From::First) {
+            PageOffset = 0;
+        } else if (move.from == From::Last) {
+            PageOffset = static_cast<int16_t>(ViewLength - kPageCharacters);
+        } else {
+            const int newOffset = PageOffset + move.step;
+            // A move that would leave the article is refused whole: no partial step, no paint.
+            // (newOffset < ViewLength - 1120 is newOffset <= ViewLength - 1200 in whole lines.)
+            if (newOffset < 0 || newOffset >= ViewLength - (kPageCharacters - kLine)) return;
+            PageOffset = static_cast<int16_t>(newOffset);
+        }
+        PaintPage(PageOffset);
+        return;
+    }
+}
+
+}  // namespace
+
+int16_t EntryNumber(const MenuState& state) {
+    return static_cast<int16_t>(state.currentRow + state.columnOffset);
+}
+
+int MarkerRow(int offset, int viewLength) {
+    // Integer arithmetic on purpose: floating point gives 14 on some last pages.
+    return kPageLines * (offset + kLine) / (viewLength - (kPageCharacters - kLine));
+}
+
+void PaintPagerBackground(const MenuState& state) {
+    if (ContentKind == ArticleKind::NewsArticle) {
+        console::ShowPicture(content::NewsFramePicture);
+        return;
+    }
+    const int frame = EntryNumber(state) - kFirstReviewEntry + 1;
+    if (frame >= 1 && frame <= content::kReviewFrameCount) {
+        console::ShowPicture(content::ReviewFramePicture(frame));
+    }
+}
+
+void PaintPage(int16_t offset) {
+    console::SetForeground(kTextForeground);
+    console::SetBackground(kTextBackground);
+    console::ClearTextWindow();
+    console::PutCharacters(kFirstTextCell, ViewBuffer + offset, kPageCharacters);
+    console::SetForeground(kMarkerForeground);
+    // Row 0 lies outside the window, so the cursor stays where the clear put it: row 1.
+    console::MoveCursor(1, MarkerRow(offset, ViewLength));
+    console::WriteText(static_cast<char>(kMarkerGlyph));
+    console::WriteText('\b');
+}
+
+void RunPager(const MenuState& state) {
+    PageOffset = 0;
+    PaintPagerBackground(state);
+    console::SetTextWindow(kTextWindow.left, kTextWindow.top, kTextWindow.right,
+                           kTextWindow.bottom);
+    PaintPage(PageOffset);
+    do {
+        PageKey = console::ReadKeyByte();
+        if (PageKey == kExtendedKey) {
+            PageKey = console::ReadKeyByte();  // a scan code of 27 ends the pager like Esc
+            ApplyPagerKey(PageKey);
+        }
+    } while (PageKey != kEsc);
+    console::SetTextWindow(1, 1, console::kColumns, console::kRows);
+}
+
+}  // namespace viewer

@@ -1,0 +1,110 @@
+// Screen checks shared by the viewer's in-process tests: whole-screen comparisons against the
+// issue's pictures, with the cells the viewer writes over them given explicitly.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/headless.h"
+#include "content/article_store.h"
+
+namespace viewer_test {
+
+constexpr uint8_t kHighlightAttribute = 0x09;  // light blue on black
+constexpr uint8_t kTextAttribute = 0x17;       // light grey on blue
+constexpr uint8_t kMarkerAttribute = 0x14;     // red on blue
+constexpr uint8_t kMarkerGlyph = 0xDB;
+
+inline uint8_t PictureChar(const console::ScreenPicture& picture, int column, int row) {
+    return picture.bytes[((row - 1) * 80 + column - 1) * 2];
+}
+inline uint8_t PictureAttribute(const console::ScreenPicture& picture, int column, int row) {
+    return picture.bytes[((row - 1) * 80 + column - 1) * 2 + 1];
+}
+
+// A cell the test does not look at: the "^C" a break writes at the cursor.
+struct SkippedCells {
+    int row = 0, firstColumn = 0, lastColumn = -1;
+    bool Has(int column, int r) const {
+        return r == row && column >= firstColumn && column <= lastColumn;
+    }
+};
+
+// The screen is the picture, except the label highlighted at (column, row) in 9 on 0.
+inline void ExpectMenuScreen(const console::ScreenPicture& picture, int column, int row,
+                             std::string_view label, SkippedCells skipped = {}) {
+    using console::headless::AttributeAt;
+    using console::headless::CharAt;
+    int mismatches = 0;
+    for (int r = 1; r <= 25; ++r) {
+        for (int c = 1; c <= 80; ++c) {
+            if (skipped.Has(c, r)) continue;
+            const bool inLabel =
+                r == row && c >= column && c < column + static_cast<int>(label.size());
+            const uint8_t wantChar =
+                inLabel ? static_cast<uint8_t>(label[c - column]) : PictureChar(picture, c, r);
+            const uint8_t wantAttribute =
+                inLabel ? kHighlightAttribute : PictureAttribute(picture, c, r);
+            if (CharAt(c, r) != wantChar || AttributeAt(c, r) != wantAttribute) {
+                if (++mismatches <= 5) {
+                    ADD_FAILURE() << "cell (" << c << "," << r << "): char " << int(CharAt(c, r))
+                                  << " attr " << int(AttributeAt(c, r)) << ", want char "
+                                  << int(wantChar) << " attr " << int(wantAttribute);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "highlight expected at (" << column << "," << row << ")";
+}
+
+// The pager's screen: the frame outside rows 8-22; inside them the 15 lines from text (an
+// article of 80-character lines) starting at offset, in 17h within columns 4-77 and in the
+// frame's colours at the margins; the marker on window row markerRow (0 draws on row 1).
+inline void ExpectPagerScreen(const console::ScreenPicture& frame, const uint8_t* text, int offset,
+                              int markerRow, SkippedCells skipped = {}) {
+    using console::headless::AttributeAt;
+    using console::headless::CharAt;
+    const int markerScreenRow = 7 + (markerRow < 1 ? 1 : markerRow);
+    int mismatches = 0;
+    for (int r = 1; r <= 25; ++r) {
+        for (int c = 1; c <= 80; ++c) {
+            if (skipped.Has(c, r)) continue;
+            uint8_t wantChar = PictureChar(frame, c, r);
+            uint8_t wantAttribute = PictureAttribute(frame, c, r);
+            if (r >= 8 && r <= 22) {
+                wantChar = text[offset + (r - 8) * 80 + c - 1];
+                if (c >= 4 && c <= 77) wantAttribute = kTextAttribute;
+                if (c == 4 && r == markerScreenRow) {
+                    wantChar = kMarkerGlyph;
+                    wantAttribute = kMarkerAttribute;
+                }
+            }
+            if (CharAt(c, r) != wantChar || AttributeAt(c, r) != wantAttribute) {
+                if (++mismatches <= 5) {
+                    ADD_FAILURE() << "cell (" << c << "," << r << "): char " << int(CharAt(c, r))
+                                  << " attr " << int(AttributeAt(c, r)) << ", want char "
+                                  << int(wantChar) << " attr " << int(wantAttribute);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "page at offset " << offset << ", marker row " << markerRow;
+}
+
+// The store's characters from 1-based position p, as bytes.
+inline const uint8_t* StoreText(int position) {
+    return reinterpret_cast<const uint8_t*>(content::ArticleStore) + position - 1;
+}
+
+// Key strings in PC codes.
+inline std::string Repeat(std::string_view keys, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += keys;
+    return out;
+}
+
+}  // namespace viewer_test

@@ -1,0 +1,134 @@
+// content_tool: checks the issue's content sources, builds them into C++ constant data, and
+// turns pictures into images and ANSI-art files and back.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/content/exports.h"
+#include "tools/content/generate.h"
+#include "tools/content/sources.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage:\n"
+    "  content_tool check FILE...                   check .pic and .txt sources\n"
+    "  content_tool generate issue OUT.cpp FILE...  the 15 pictures and 13 articles as C++\n"
+    "  content_tool generate form OUT.cpp FORM.pic  siteapp's form picture as C++\n"
+    "  content_tool png [--font F.psf.gz] FILE.pic OUT.png   render at 8x16 a cell\n"
+    "  content_tool ans FILE.pic OUT.ans            ANSI art with a SAUCE record\n"
+    "  content_tool bin FILE.pic OUT.bin            the raw 4000 bytes\n"
+    "  content_tool import-bin IN.bin OUT.pic NAME  a .bin back into a .pic source\n";
+
+int Report(const content_tool::Problems& problems) {
+    for (const content_tool::Problem& problem : problems) {
+        std::fprintf(stderr, "%s\n", content_tool::FormatProblem(problem).c_str());
+    }
+    return problems.empty() ? 0 : 1;
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "content_tool: %s\n", message.c_str());
+    return 1;
+}
+
+// Writes through a temporary name so that a failed run never leaves half a file behind.
+int WriteOutput(const std::string& path, const std::string& contents) {
+    const std::string temporary = path + ".part";
+    if (!content_tool::WriteFile(temporary, contents) ||
+        std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return Fail("cannot write " + path);
+    }
+    return 0;
+}
+
+// Loads one picture for an export; false after reporting its problems.
+bool LoadOnePicture(const std::string& file, content_tool::PictureSource& picture) {
+    content_tool::Problems problems;
+    content_tool::LoadedSources loaded = content_tool::LoadSources({file}, problems);
+    if (loaded.pictures.size() != 1 || !loaded.pictures[0].complete) {
+        if (problems.empty()) problems.push_back({file, 0, 0, "not a .pic source"});
+        Report(problems);
+        return false;
+    }
+    // Content rules do not stop an export: an artist renders a picture to see what is wrong.
+    Report(problems);
+    picture = std::move(loaded.pictures[0]);
+    return true;
+}
+
+int Generate(const std::vector<std::string>& args) {
+    if (args.size() < 4 || (args[1] != "issue" && args[1] != "form")) {
+        return Fail(std::string("bad arguments\n") + kUsage);
+    }
+    const std::vector<std::string> files(args.begin() + 3, args.end());
+    content_tool::Problems problems;
+    const content_tool::LoadedSources loaded = content_tool::LoadSources(files, problems);
+    if (!problems.empty()) {
+        Report(problems);
+        return Fail("refused: the sources above break the content rules");
+    }
+    std::string out;
+    const bool ok = args[1] == "issue" ? content_tool::GenerateIssueSource(loaded, out, problems)
+                                       : content_tool::GenerateFormSource(loaded, out, problems);
+    if (!ok) {
+        Report(problems);
+        return Fail("refused: nothing written");
+    }
+    return WriteOutput(args[2], out);
+}
+
+int Export(const std::vector<std::string>& args) {
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    std::string font = content_tool::kDefaultFontPath;
+    if (args[0] == "png" && rest.size() >= 2 && rest[0] == "--font") {
+        font = rest[1];
+        rest.erase(rest.begin(), rest.begin() + 2);
+    }
+    if (rest.size() != 2) return Fail(std::string("bad arguments\n") + kUsage);
+    content_tool::PictureSource picture;
+    if (!LoadOnePicture(rest[0], picture)) return 1;
+    std::string out;
+    std::string error;
+    if (args[0] == "png") {
+        if (!content_tool::RenderPng(picture.picture, font, out, error)) return Fail(error);
+    } else if (args[0] == "ans") {
+        out = content_tool::FormatAnsi(picture.picture, picture.name);
+    } else {
+        out.assign(reinterpret_cast<const char*>(picture.picture.bytes), console::kScreenBytes);
+    }
+    return WriteOutput(rest[1], out);
+}
+
+int ImportBin(const std::vector<std::string>& args) {
+    if (args.size() != 4) return Fail(std::string("bad arguments\n") + kUsage);
+    std::string data;
+    if (!content_tool::ReadFile(args[1], data)) return Fail("cannot read " + args[1]);
+    std::string out;
+    std::string error;
+    if (!content_tool::ImportBin(data, args[3], out, error)) return Fail(args[1] + ": " + error);
+    return WriteOutput(args[2], out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return Fail(std::string("no command\n") + kUsage);
+    const std::string& command = args[0];
+    if (command == "check") {
+        if (args.size() < 2) return Fail(std::string("no files to check\n") + kUsage);
+        content_tool::Problems problems;
+        content_tool::LoadSources({args.begin() + 1, args.end()}, problems);
+        return Report(problems);
+    }
+    if (command == "generate") return Generate(args);
+    if (command == "png" || command == "ans" || command == "bin") return Export(args);
+    if (command == "import-bin") return ImportBin(args);
+    if (command == "--help" || command == "help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    return Fail("unknown command '" + command + "'\n" + kUsage);
+}

@@ -1,0 +1,300 @@
+// Parsing and writing the .pic source format.
+#include "tools/content/picture_source.h"
+
+#include <cstdio>
+#include <map>
+
+#include "console/cp437.h"
+#include "tools/content/colours.h"
+
+namespace content_tool {
+
+namespace {
+
+bool IsLegendKey(char c) {
+    return c > ' ' && c <= '~' && c != '|';
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string Trimmed(std::string_view line) {
+    size_t end = line.size();
+    while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t'))
+        --end;
+    return std::string(line.substr(0, end));
+}
+
+// The characters between the two '|' marks of a row, or a problem.
+bool RowCells(const std::string& file, int lineNumber, std::string_view line,
+              std::vector<DecodedChar>& cells, Problems& problems) {
+    std::vector<DecodedChar> chars = DecodeUtf8(line);
+    if (chars.empty() || chars.front().code != U'|') {
+        problems.push_back({file, lineNumber, 1, "a row must start with '|'"});
+        return false;
+    }
+    if (chars.size() < 2 || chars.back().code != U'|') {
+        problems.push_back(
+            {file, lineNumber, static_cast<int>(chars.size()) + 1, "a row must end with '|'"});
+        return false;
+    }
+    cells.assign(chars.begin() + 1, chars.end() - 1);
+    if (static_cast<int>(cells.size()) != console::kColumns) {
+        const int column = static_cast<int>(cells.size()) > console::kColumns
+                               ? console::kColumns + 2
+                               : static_cast<int>(chars.size());
+        problems.push_back(
+            {file, lineNumber, column,
+             "the row has " + std::to_string(cells.size()) + " cells; a row has exactly 80"});
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+PictureSource ParsePicture(const std::string& file, std::string_view text, Problems& problems) {
+    PictureSource source;
+    source.file = file;
+    const size_t problemsBefore = problems.size();
+    bool endsInNewline = true;
+    const std::vector<std::string> rawLines = SplitLines(text, &endsInNewline);
+
+    enum class Section { kHeader, kLegend, kGlyphs, kColours, kDone };
+    Section section = Section::kHeader;
+    bool sawLegend = false;
+    std::map<char, uint8_t> legend;
+    std::map<char, int> legendLine;
+    int glyphRows = 0;
+    int colourRows = 0;
+    std::array<std::vector<DecodedChar>, console::kRows> colourCells;
+
+    for (size_t index = 0; index < rawLines.size(); ++index) {
+        const int lineNumber = static_cast<int>(index) + 1;
+        std::string_view line = rawLines[index];
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::string word = Trimmed(line);
+
+        if (section == Section::kHeader || section == Section::kLegend) {
+            if (word.empty() || word.front() == '#') continue;
+            if (word.rfind("name", 0) == 0 && (word.size() == 4 || word[4] == ' ')) {
+                if (!source.name.empty()) {
+                    problems.push_back({file, lineNumber, 1, "a second name line"});
+                    continue;
+                }
+                size_t start = 4;
+                while (start < word.size() && word[start] == ' ')
+                    ++start;
+                source.name = word.substr(start);
+                source.nameLine = lineNumber;
+                if (source.name.empty()) {
+                    problems.push_back({file, lineNumber, 5, "the name is missing"});
+                }
+                continue;
+            }
+            if (word == "legend") {
+                if (sawLegend) problems.push_back({file, lineNumber, 1, "a second legend line"});
+                sawLegend = true;
+                section = Section::kLegend;
+                continue;
+            }
+            if (word == "glyphs") {
+                if (!sawLegend)
+                    problems.push_back({file, lineNumber, 1, "no legend before glyphs"});
+                section = Section::kGlyphs;
+                continue;
+            }
+            if (section == Section::kHeader) {
+                problems.push_back({file, lineNumber, 1,
+                                    "expected 'name', 'legend' or 'glyphs', found '" + word + "'"});
+                continue;
+            }
+            // A legend entry: key, space, two hex digits, optional description.
+            const char key = word[0];
+            if (!IsLegendKey(key)) {
+                problems.push_back(
+                    {file, lineNumber, 1, "a legend key is a printable character other than '|'"});
+                continue;
+            }
+            if (word.size() < 4 || word[1] != ' ' || HexDigit(word[2]) < 0 ||
+                HexDigit(word[3]) < 0 || (word.size() > 4 && word[4] != ' ')) {
+                problems.push_back(
+                    {file, lineNumber, 3, "a legend entry is a key, a space and two hex digits"});
+                continue;
+            }
+            const int attribute = HexDigit(word[2]) * 16 + HexDigit(word[3]);
+            if (attribute >= 0x80) {
+                problems.push_back(
+                    {file, lineNumber, 3,
+                     "attribute " + word.substr(2, 2) + "h blinks; blink is refused"});
+                continue;
+            }
+            if (legend.count(key)) {
+                problems.push_back({file, lineNumber, 1,
+                                    std::string("key '") + key +
+                                        "' is already in the legend (line " +
+                                        std::to_string(legendLine[key]) + ")"});
+                continue;
+            }
+            legend[key] = static_cast<uint8_t>(attribute);
+            legendLine[key] = lineNumber;
+            continue;
+        }
+
+        if (section == Section::kGlyphs) {
+            if (glyphRows == console::kRows) {
+                if (word == "colours") {
+                    section = Section::kColours;
+                } else {
+                    problems.push_back(
+                        {file, lineNumber, 1, "expected 'colours' after the 25 glyph rows"});
+                    section = Section::kDone;
+                }
+                continue;
+            }
+            if (word == "colours") {
+                problems.push_back(
+                    {file, lineNumber, 1,
+                     "only " + std::to_string(glyphRows) + " glyph rows; a picture has 25"});
+                glyphRows = console::kRows;
+                section = Section::kColours;
+                continue;
+            }
+            const int row = glyphRows++;
+            source.glyphLines[row] = lineNumber;
+            std::vector<DecodedChar> cells;
+            if (!RowCells(file, lineNumber, line, cells, problems)) continue;
+            for (int c = 0; c < console::kColumns; ++c) {
+                const DecodedChar& cell = cells[c];
+                const int code =
+                    cell.code == kInvalidUtf8 ? -1 : console::UnicodeToCp437(cell.code);
+                if (code < 0) {
+                    problems.push_back({file, lineNumber, cell.column,
+                                        DescribeCharacter(cell.code) + " has no CP437 code"});
+                    continue;
+                }
+                source.picture.bytes[(row * console::kColumns + c) * 2] =
+                    static_cast<uint8_t>(code);
+            }
+            continue;
+        }
+
+        if (section == Section::kColours) {
+            if (colourRows == console::kRows) {
+                if (!word.empty()) {
+                    problems.push_back({file, lineNumber, 1, "text after the 25 colour rows"});
+                    section = Section::kDone;
+                }
+                continue;
+            }
+            const int row = colourRows++;
+            source.colourLines[row] = lineNumber;
+            if (!RowCells(file, lineNumber, line, colourCells[row], problems)) {
+                colourCells[row].clear();
+                continue;
+            }
+            for (int c = 0; c < console::kColumns; ++c) {
+                const DecodedChar& cell = colourCells[row][c];
+                const bool asciiKey = cell.code < 0x80 && IsLegendKey(static_cast<char>(cell.code));
+                const auto found =
+                    asciiKey ? legend.find(static_cast<char>(cell.code)) : legend.end();
+                if (found == legend.end()) {
+                    problems.push_back(
+                        {file, lineNumber, cell.column,
+                         "colour key " + DescribeCharacter(cell.code) + " is not in the legend"});
+                    continue;
+                }
+                source.picture.bytes[(row * console::kColumns + c) * 2 + 1] = found->second;
+            }
+            continue;
+        }
+    }
+
+    const int lastLine = static_cast<int>(rawLines.size());
+    if (source.name.empty() && source.nameLine == 0) {
+        problems.push_back({file, 1, 1, "no name line"});
+    }
+    if (section == Section::kHeader || section == Section::kLegend) {
+        problems.push_back({file, lastLine, 1, "no glyphs section"});
+    } else if (section == Section::kGlyphs) {
+        problems.push_back({file, lastLine, 1,
+                            glyphRows < console::kRows ? "only " + std::to_string(glyphRows) +
+                                                             " glyph rows; a picture has 25"
+                                                       : "no colours section"});
+    } else if (section == Section::kColours && colourRows < console::kRows) {
+        problems.push_back(
+            {file, lastLine, 1,
+             "only " + std::to_string(colourRows) + " colour rows; a picture has 25"});
+    }
+    if (!endsInNewline) {
+        problems.push_back({file, lastLine, 1, "the last line has no newline"});
+    }
+    source.complete = problems.size() == problemsBefore;
+    return source;
+}
+
+Problem CellProblem(const PictureSource& source, int column, int row, CellPart part,
+                    std::string what) {
+    const auto& lines = part == CellPart::kGlyph ? source.glyphLines : source.colourLines;
+    // The first character of a row is its '|' mark, so cell c is character c + 1.
+    return {source.file, lines[row - 1], column + 1,
+            "cell (" + std::to_string(column) + ", " + std::to_string(row) + "): " + what};
+}
+
+std::string FormatPicture(std::string_view name, const console::ScreenPicture& picture) {
+    // Attributes on black take a key that reads as their colour; the rest take the next free
+    // key. A picture with more attributes than there are keys cannot be written (the caller
+    // checks CountAttributes first).
+    constexpr std::string_view kBlackKeys = "kbgcrmywKBGCRMYW";
+    constexpr std::string_view kSpareKeys =
+        "0123456789adefhijlnopqstuvxzADEFHIJLNOPQSTUVXZ!$%&*+-=?@^~/\\<>()[]{}.,:;'\"`_";
+    std::map<uint8_t, char> keyOf;
+    for (int cell = 0; cell < console::kCells; ++cell) {
+        const uint8_t attribute = picture.bytes[cell * 2 + 1];
+        if (attribute < 0x10) keyOf[attribute] = kBlackKeys[attribute];
+    }
+    std::string used;
+    for (const auto& entry : keyOf)
+        used += entry.second;
+    const std::string pool = std::string(kSpareKeys) + std::string(kBlackKeys);
+    for (int cell = 0; cell < console::kCells; ++cell) {
+        const uint8_t attribute = picture.bytes[cell * 2 + 1];
+        if (keyOf.count(attribute)) continue;
+        const size_t free = pool.find_first_not_of(used);
+        const char key = free == std::string::npos ? '?' : pool[free];
+        keyOf[attribute] = key;
+        used += key;
+    }
+
+    std::string out = "name " + std::string(name) + "\nlegend\n";
+    for (const auto& [attribute, key] : keyOf) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%c %02X  %s\n", key, attribute,
+                      DescribeAttribute(attribute).c_str());
+        out += line;
+    }
+    out += "glyphs\n";
+    for (int row = 0; row < console::kRows; ++row) {
+        out += '|';
+        for (int c = 0; c < console::kColumns; ++c) {
+            AppendUtf8(out,
+                       console::Cp437ToUnicode(picture.bytes[(row * console::kColumns + c) * 2]));
+        }
+        out += "|\n";
+    }
+    out += "colours\n";
+    for (int row = 0; row < console::kRows; ++row) {
+        out += '|';
+        for (int c = 0; c < console::kColumns; ++c) {
+            out += keyOf[picture.bytes[(row * console::kColumns + c) * 2 + 1]];
+        }
+        out += "|\n";
+    }
+    return out;
+}
+
+}  // namespace content_tool

@@ -1,0 +1,147 @@
+// Reading source files: lines, UTF-8 decoding, problem formatting.
+#include "tools/content/source_text.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "console/cp437.h"
+
+namespace content_tool {
+
+std::string FormatProblem(const Problem& problem) {
+    if (problem.line == 0) return problem.file + ": " + problem.what;
+    return problem.file + ":" + std::to_string(problem.line) + ":" +
+           std::to_string(problem.column) + ": " + problem.what;
+}
+
+bool ReadFile(const std::string& path, std::string& contents) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) return false;
+    contents = buffer.str();
+    return true;
+}
+
+bool WriteFile(const std::string& path, std::string_view contents) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+std::vector<std::string> SplitLines(std::string_view text, bool* endsInNewline) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (endsInNewline) *endsInNewline = text.empty() || text.back() == '\n';
+    return lines;
+}
+
+std::vector<DecodedChar> DecodeUtf8(std::string_view line) {
+    std::vector<DecodedChar> out;
+    size_t i = 0;
+    int column = 1;
+    while (i < line.size()) {
+        const auto lead = static_cast<uint8_t>(line[i]);
+        int extra = 0;
+        char32_t code = 0;
+        if (lead < 0x80) {
+            code = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            extra = 1;
+            code = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2;
+            code = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3;
+            code = lead & 0x07;
+        } else {
+            out.push_back({kInvalidUtf8, column++});
+            ++i;
+            continue;
+        }
+        bool valid = true;
+        for (int k = 1; valid && k <= extra; ++k) {
+            if (i + k >= line.size()) {
+                valid = false;
+                break;
+            }
+            const auto next = static_cast<uint8_t>(line[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                valid = false;
+                break;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not characters.
+        constexpr char32_t kSmallest[4] = {0, 0x80, 0x800, 0x10000};
+        if (valid &&
+            (code < kSmallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) {
+            valid = false;
+        }
+        if (!valid) {
+            out.push_back({kInvalidUtf8, column++});
+            ++i;
+            continue;
+        }
+        out.push_back({code, column++});
+        i += extra + 1;
+    }
+    return out;
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+std::string DescribeCharacter(char32_t code) {
+    if (code == kInvalidUtf8) return "a byte that is not UTF-8";
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
+    if (code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0)) return hex;
+    std::string text = "'";
+    AppendUtf8(text, code);
+    return text + "' (" + hex + ")";
+}
+
+std::string DescribeCp437(uint8_t code) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%02Xh", code);
+    std::string text = "'";
+    AppendUtf8(text, console::Cp437ToUnicode(code));
+    return text + "' (" + hex + ")";
+}
+
+std::string BaseName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace content_tool

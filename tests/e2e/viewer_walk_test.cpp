@@ -1,0 +1,222 @@
+// The real issueview in a pseudo-terminal: every menu, every article and back out, compared
+// cell by cell (glyph, foreground, background) with the pictures and the article text.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "console/cp437.h"
+#include "content/article_store.h"
+#include "content/issue_pictures.h"
+#include "content/labels.h"
+#include "tests/e2e/pty_screen.h"
+
+namespace {
+
+constexpr std::string_view kUp = "\x1b[A", kDown = "\x1b[B", kEnd = "\x1b[F", kHome = "\x1b[H",
+                           kPgDn = "\x1b[6~", kEnter = "\r", kEsc = "\x1b";
+
+// What display memory should hold, and where the cursor should stand.
+struct Expected {
+    std::array<uint8_t, console::kScreenBytes> cells;
+    int cursorColumn, cursorRow;
+};
+
+Expected Menu(const console::ScreenPicture& picture, int row, std::string_view label) {
+    Expected e{};
+    std::memcpy(e.cells.data(), picture.bytes, console::kScreenBytes);
+    for (size_t i = 0; i < label.size(); ++i) {
+        const int cell = (row - 1) * 80 + 60 + static_cast<int>(i);
+        e.cells[cell * 2] = static_cast<uint8_t>(label[i]);
+        e.cells[cell * 2 + 1] = 0x09;  // light blue on black
+    }
+    e.cursorColumn = 61 + static_cast<int>(label.size());
+    e.cursorRow = row;
+    return e;
+}
+
+Expected Page(const console::ScreenPicture& picture) {
+    Expected e{};
+    std::memcpy(e.cells.data(), picture.bytes, console::kScreenBytes);
+    e.cursorColumn = 80;
+    e.cursorRow = 25;
+    return e;
+}
+
+// The article at firstPosition of the store, paged to offset over frame.
+Expected Pager(const console::ScreenPicture& frame, int firstPosition, int length, int offset) {
+    Expected e{};
+    std::memcpy(e.cells.data(), frame.bytes, console::kScreenBytes);
+    const char* text = content::ArticleStore + firstPosition - 1 + offset;
+    for (int r = 8; r <= 22; ++r) {
+        for (int c = 1; c <= 80; ++c) {
+            const int cell = (r - 1) * 80 + c - 1;
+            e.cells[cell * 2] = static_cast<uint8_t>(text[(r - 8) * 80 + c - 1]);
+            if (c >= 4 && c <= 77) e.cells[cell * 2 + 1] = 0x17;
+        }
+    }
+    // The marker row as the documents give it: 15 on the last page, 15 / (lines - 14) on the
+    // first, and row 0 drawn on row 1.
+    const int lines = length / 80;
+    int marker = offset == 0 ? 15 / (lines - 14) : 15 * (offset / 80 + 1) / (lines - 14);
+    if (marker < 1) marker = 1;
+    const int cell = (7 + marker - 1) * 80 + 3;
+    e.cells[cell * 2] = 0xDB;
+    e.cells[cell * 2 + 1] = 0x14;
+    e.cursorColumn = 4;
+    e.cursorRow = 7 + marker;
+    return e;
+}
+
+// Differences between the terminal and what is expected, at most a few, as text.
+std::string Differences(const e2e::PtyScreen& screen, const Expected& e) {
+    std::ostringstream out;
+    int shown = 0;
+    for (int r = 1; r <= 25 && shown < 5; ++r) {
+        for (int c = 1; c <= 80 && shown < 5; ++c) {
+            const int cell = (r - 1) * 80 + c - 1;
+            const uint8_t character = e.cells[cell * 2], attribute = e.cells[cell * 2 + 1];
+            const char32_t glyph = console::Cp437ToUnicode(character);
+            const e2e::Cell got = screen.CellAt(c, r);
+            const int fg = screen.PcForegroundAt(c, r), bg = screen.PcBackgroundAt(c, r);
+            // A space shows no foreground, so its colour is not compared.
+            const bool fgMatters = glyph != U' ';
+            if (got.glyph != glyph || (fgMatters && fg != (attribute & 0x0F)) ||
+                bg != ((attribute >> 4) & 0x07)) {
+                out << "(" << c << "," << r << "): U+" << std::hex << got.glyph << " fg "
+                    << std::dec << fg << " bg " << bg << ", want U+" << std::hex << uint32_t(glyph)
+                    << std::dec << " fg " << (attribute & 0x0F) << " bg "
+                    << ((attribute >> 4) & 0x07) << "\n";
+                ++shown;
+            }
+        }
+    }
+    const e2e::Place cursor = screen.Cursor();
+    if (cursor.column != e.cursorColumn || cursor.row != e.cursorRow) {
+        out << "cursor (" << cursor.column << "," << cursor.row << "), want (" << e.cursorColumn
+            << "," << e.cursorRow << ")\n";
+    }
+    return out.str();
+}
+
+class ViewerWalk : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(screen.Start(ISSUEVIEW_PATH)) << screen.Error();
+        Expect(Menu(content::MainMenuPicture, 5, content::kMainMenuLabels[0]), "at start");
+    }
+
+    // Sends keys and waits until the terminal shows e.
+    void Press(std::string_view keys, const Expected& e, const std::string& what) {
+        screen.Send(keys);
+        Expect(e, what);
+    }
+
+    void Expect(const Expected& e, const std::string& what) {
+        const bool shown = screen.WaitFor([&] { return Differences(screen, e).empty(); });
+        EXPECT_TRUE(shown) << what << ":\n" << Differences(screen, e) << screen.ScreenText();
+    }
+
+    Expected MainMenu(int row) {
+        return Menu(content::MainMenuPicture, row, content::kMainMenuLabels[row - 5]);
+    }
+
+    e2e::PtyScreen screen;
+};
+
+TEST_F(ViewerWalk, EveryMenuAndArticleAndBackOut) {
+    Press(kDown, MainMenu(6), "down to Game Reviews");
+    Press(kEnter, Menu(content::GameReviewsMenuPicture, 16, content::kReviewLabels[0]),
+          "Game Reviews opened");
+    for (int k = 0; k < 9; ++k) {
+        const int row = 16 + k;
+        const content::ArticleEntry entry = content::kArticleEntries[k];
+        const console::ScreenPicture& frame = content::ReviewFramePicture(k + 1);
+        const std::string name(content::kReviewLabels[k]);
+        Press(kEnter, Pager(frame, entry.firstPosition, entry.length, 0), name + " opened");
+        Press(kDown, Pager(frame, entry.firstPosition, entry.length, 80), name + " down");
+        Press(kEnd, Pager(frame, entry.firstPosition, entry.length, entry.length - 1200),
+              name + " end");
+        Press(kHome, Pager(frame, entry.firstPosition, entry.length, 0), name + " home");
+        Press(kEsc, Menu(content::GameReviewsMenuPicture, row, content::kReviewLabels[k]),
+              name + " closed");
+        if (k < 8) {
+            Press(kDown,
+                  Menu(content::GameReviewsMenuPicture, row + 1, content::kReviewLabels[k + 1]),
+                  "next review");
+        }
+    }
+    Press(kDown, Menu(content::GameReviewsMenuPicture, 16, content::kReviewLabels[0]),
+          "reviews wrap");
+    Press(kEsc, MainMenu(6), "Game Reviews closed");
+
+    Press(kDown, MainMenu(7), "down to News/Releases");
+    Press(kEnter, Menu(content::NewsMenuPicture, 17, content::kNewsLabels[0]), "News opened");
+    for (int k = 0; k < 4; ++k) {
+        const int row = 17 + k;
+        const content::ArticleEntry entry = content::kArticleEntries[9 + k];
+        const console::ScreenPicture& frame = content::NewsFramePicture;
+        const std::string name(content::kNewsLabels[k]);
+        Press(kEnter, Pager(frame, entry.firstPosition, entry.length, 0), name + " opened");
+        Press(kPgDn, Pager(frame, entry.firstPosition, entry.length, 800), name + " pgdn");
+        Press(kEnd, Pager(frame, entry.firstPosition, entry.length, entry.length - 1200),
+              name + " end");
+        Press(kEsc, Menu(content::NewsMenuPicture, row, content::kNewsLabels[k]), name + " closed");
+        if (k < 3) {
+            Press(kDown, Menu(content::NewsMenuPicture, row + 1, content::kNewsLabels[k + 1]),
+                  "next news");
+        }
+    }
+    Press(kUp, Menu(content::NewsMenuPicture, 19, content::kNewsLabels[2]), "news up");
+    Press(kEsc, MainMenu(7), "News closed");
+
+    Press(kDown, MainMenu(8), "down to Credits");
+    Press(kEnter, Page(content::CreditsPicture), "Credits opened");
+    screen.Send(kUp);
+    Press("x", Page(content::CreditsPicture), "Credits after other keys");
+    Press(kEsc, MainMenu(8), "Credits closed");
+    Press(kDown, MainMenu(5), "wrap to Introduction");
+    Press(kEnter, Page(content::IntroductionPicture), "Introduction opened");
+    Press(kEsc, MainMenu(5), "Introduction closed");
+    Press(kUp, MainMenu(8), "up wraps to Credits");
+    Press("\x03", MainMenu(5), "ctrl-c back to the entry opened last");
+
+    screen.Send(kEsc);
+    const e2e::ExitStatus status = screen.WaitExit();
+    ASSERT_TRUE(status.exited);
+    EXPECT_EQ(status.code, 0);
+    Expected last = MainMenu(5);
+    last.cursorColumn = 1;
+    last.cursorRow = 25;
+    EXPECT_EQ(Differences(screen, last), "") << "the title screen stays, cursor at (1,25)";
+}
+
+TEST_F(ViewerWalk, BreakKeyEndsWith255AndShowsCaretC) {
+    Press(kDown, MainMenu(6), "down");
+    screen.Send("\x1c");  // Ctrl-\, the break key
+    const e2e::ExitStatus status = screen.WaitExit();
+    ASSERT_TRUE(status.exited);
+    EXPECT_EQ(status.code, 255);
+    EXPECT_TRUE(screen.ScreenContains("^C")) << screen.ScreenText();
+    // The break writes at the cursor, just after the highlighted label.
+    EXPECT_EQ(screen.GlyphAt(75, 6), U'^');
+    EXPECT_EQ(screen.GlyphAt(76, 6), U'C');
+}
+
+TEST_F(ViewerWalk, BreakInThePagerEndsWith255) {
+    Press(kDown, MainMenu(6), "down");
+    const content::ArticleEntry entry = content::kArticleEntries[0];
+    Press(kEnter, Menu(content::GameReviewsMenuPicture, 16, content::kReviewLabels[0]), "opened");
+    Press(kEnter, Pager(content::ReviewFramePicture(1), entry.firstPosition, entry.length, 0),
+          "article");
+    screen.Send("\x1c");
+    const e2e::ExitStatus status = screen.WaitExit();
+    ASSERT_TRUE(status.exited);
+    EXPECT_EQ(status.code, 255);
+    EXPECT_TRUE(screen.ScreenContains("^C")) << screen.ScreenText();
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// Fuzzes the key decoder with arbitrary bytes and silences: it must never crash, never hand out
+// a bare 0 that is not followed by a scan code, and settle everything at the end of input.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "console/key_decoder.h"
+
+namespace {
+
+// Takes every queued key byte and checks that each 0 is followed by a nonzero scan code.
+void Drain(console::KeyDecoder& d, bool& afterZero) {
+    for (int k; (k = console::TakeKeyByte(d)) >= 0;) {
+        if (k < 0 || k > 255) std::abort();
+        if (afterZero && k == 0) std::abort();
+        afterZero = !afterZero && k == 0;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    console::KeyDecoder d;
+    console::StartDecoder(d, console::kMinEscDelayMs + data[0] % 40);
+    bool afterZero = false;
+    // 0xFE never occurs in UTF-8, so the fuzzer uses it to mean "silence for the next byte's ms".
+    for (size_t i = 1; i < size; ++i) {
+        if (data[i] == 0xFE && i + 1 < size) {
+            console::DecodeSilence(d, data[++i]);
+        } else {
+            console::DecodeByte(d, data[i]);
+        }
+        if (console::DecoderWaitMs(d) > d.escDelayMs) std::abort();
+        if (i % 7 == 0) Drain(d, afterZero);
+    }
+    console::DecodeEndOfInput(d);
+    if (console::DecoderWaitMs(d) != -1) std::abort();
+    Drain(d, afterZero);
+    if (afterZero) std::abort();
+    return 0;
+}

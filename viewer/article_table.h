@@ -19,7 +19,8 @@ struct ArticleRow {
     int16_t articleNumber;  // row of the ArticleStore's table, from 1
 };
 
-inline constexpr ArticleRow ArticleTable[] = {
+constexpr int kArticleTableRows = 13;
+inline constexpr ArticleRow ArticleTable[kArticleTableRows] = {
     {Section::GameReviews, 16, content::kReviewLabels[0], 1},
     {Section::GameReviews, 17, content::kReviewLabels[1], 2},
     {Section::GameReviews, 18, content::kReviewLabels[2], 3},
@@ -34,14 +35,20 @@ inline constexpr ArticleRow ArticleTable[] = {
     {Section::NewsReleases, 19, content::kNewsLabels[2], 12},
     {Section::NewsReleases, 20, content::kNewsLabels[3], 13},
 };
-constexpr int kArticleTableRows = sizeof(ArticleTable) / sizeof(ArticleTable[0]);
+
+// Place in ArticleTable of entryNumber's row in section's part of it, or -1.
+constexpr int FindArticleIndex(Section section, int entryNumber) {
+    for (int i = 0; i < kArticleTableRows; ++i) {
+        const ArticleRow& row = ArticleTable[i];
+        if (row.section == section && row.entryNumber == entryNumber) return i;
+    }
+    return -1;
+}
 
 // The row of entryNumber in section's part of the table, or nullptr.
 constexpr const ArticleRow* FindArticle(Section section, int entryNumber) {
-    for (const ArticleRow& row : ArticleTable) {
-        if (row.section == section && row.entryNumber == entryNumber) return &row;
-    }
-    return nullptr;
+    const int i = FindArticleIndex(section, entryNumber);
+    return i < 0 ? nullptr : &ArticleTable[i];
 }
 
 constexpr const content::ArticleEntry& ArticleEntryOf(const ArticleRow& row) {
@@ -71,7 +78,7 @@ static_assert(EveryArticleFits(), "an article the pager cannot show");
 
 constexpr bool EveryEntryHasARow(Section section, int firstRow, int lastRow) {
     for (int entry = firstRow; entry <= lastRow; ++entry) {
-        if (FindArticle(section, entry) == nullptr) return false;
+        if (FindArticleIndex(section, entry) < 0) return false;
     }
     return true;
 }

@@ -57,6 +57,10 @@ struct PutCase {
     int touchedFirst, touchedCount;  // cells that must take the new characters
 };
 
+std::ostream& operator<<(std::ostream& out, const PutCase& c) {
+    return out << "PutCharacters(" << c.firstCell << ", " << c.count << ")";
+}
+
 class PutCharactersTable : public ::testing::TestWithParam<PutCase> {
   protected:
     void SetUp() override { headless::Reset(); }
@@ -100,6 +104,11 @@ struct ColourCase {
     int colour;
     uint8_t after;
 };
+
+std::ostream& operator<<(std::ostream& out, const ColourCase& c) {
+    return out << "attribute " << int{c.before}
+               << (c.foreground ? " SetForeground(" : " SetBackground(") << c.colour << ")";
+}
 
 class ColourTable : public ::testing::TestWithParam<ColourCase> {
   protected:

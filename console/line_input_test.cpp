@@ -29,6 +29,10 @@ struct LineCase {
     std::string_view echo;  // row 3 from column 5 afterwards, trailing spaces removed
 };
 
+std::ostream& operator<<(std::ostream& out, const LineCase& c) {
+    return out << c.name;
+}
+
 class LineEditing : public ::testing::TestWithParam<LineCase> {
   protected:
     void SetUp() override {

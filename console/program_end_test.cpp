@@ -82,6 +82,10 @@ struct ErrorCase {
     std::string_view text;
 };
 
+std::ostream& operator<<(std::ostream& out, const ErrorCase& c) {
+    return out << c.text;
+}
+
 int errorNumber;
 uint16_t errorSegment, errorOffset;
 

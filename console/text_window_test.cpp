@@ -20,6 +20,14 @@ struct MoveCase {
     int screenColumn, screenRow;  // when it moves
 };
 
+std::ostream& operator<<(std::ostream& out, const Rect& r) {
+    return out << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+}
+
+std::ostream& operator<<(std::ostream& out, const MoveCase& c) {
+    return out << "window " << c.window << " MoveCursor(" << c.column << ", " << c.row << ")";
+}
+
 class MoveCursorTable : public ::testing::TestWithParam<MoveCase> {
   protected:
     void SetUp() override { headless::Reset(); }
@@ -58,6 +66,10 @@ struct WindowCase {
     Rect rect;
     bool accepted;
 };
+
+std::ostream& operator<<(std::ostream& out, const WindowCase& c) {
+    return out << c.rect;
+}
 
 class SetTextWindowTable : public ::testing::TestWithParam<WindowCase> {
   protected:

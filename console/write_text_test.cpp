@@ -27,6 +27,10 @@ struct ControlCase {
     std::string_view rowOne;  // window row 1 as the screen shows it (columns 10-30)
 };
 
+std::ostream& operator<<(std::ostream& out, const ControlCase& c) {
+    return out << c.name;
+}
+
 class ControlBytes : public ::testing::TestWithParam<ControlCase> {
   protected:
     void SetUp() override { headless::Reset(); }
@@ -126,7 +130,7 @@ TEST_F(WriteText, LineFeedOnTheBottomRowScrolls) {
     EXPECT_EQ(RowText(4), "");
 }
 
-TEST_F(WriteText, OneCellWindowKeepsEachByteInTheSameCell) {
+TEST_F(WriteText, OneCellWindowScrollsEachByteAwayAndKeepsTheCursorInIt) {
     SetTextWindow(40, 12, 40, 12);
     console::WriteText("abc");
     // Each byte wraps and scrolls the one-cell window, so nothing written stays.

@@ -208,6 +208,12 @@ Rgb VgaColour(int pcColour) {
     return kVga[pcColour & 15];
 }
 
+bool SameSettings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
 int PcColour(const Colour& colour) {
     if (colour.isDefault) return -1;
     if (colour.index >= 0 && colour.index < 16) {
@@ -486,7 +492,7 @@ std::string PtyScreen::RowText(int row) const {
     std::string text;
     for (int column = 1; column <= columns_; ++column) {
         const Cell cell = CellAt(column, row);
-        if (cell.glyph == static_cast<uint32_t>(-1)) continue;  // right half of a wide glyph
+        if (cell.glyph == kWideRightHalf) continue;
         AppendUtf8(text, cell.glyph);
     }
     while (!text.empty() && text.back() == ' ')

@@ -46,6 +46,9 @@ struct Colour {
     Rgb rgb;         // always filled: indices through the terminal's palette
 };
 
+// The glyph of the cell right of a double-width glyph.
+constexpr uint32_t kWideRightHalf = 0xFFFFFFFF;
+
 struct Cell {
     uint32_t glyph;  // Unicode code point; an erased cell reads as a space
     int width;       // 2 for the first half of a wide glyph
@@ -80,6 +83,9 @@ constexpr int kDefaultTimeoutMs = 5000;
 int PcColour(const Colour& colour);
 // The VGA RGB value of PC colour 0-15.
 Rgb VgaColour(int pcColour);
+
+// The same terminal settings, as `stty -g` would print them: modes, control characters, speeds.
+bool SameSettings(const termios& a, const termios& b);
 
 class PtyScreen {
   public:

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <cstring>
-
 namespace {
 
 using e2e::PtyScreen;
@@ -102,15 +100,13 @@ TEST(PtyScreen, KeepsTheSettingsTheChildLeft) {
     PtyScreen untouched;
     ASSERT_TRUE(StartShell(untouched, "true"));
     ASSERT_TRUE(untouched.WaitExit().exited);
-    const termios before = untouched.SettingsBeforeStart(), after = untouched.TerminalSettings();
-    EXPECT_EQ(before.c_lflag, after.c_lflag);
-    EXPECT_EQ(before.c_iflag, after.c_iflag);
-    EXPECT_EQ(std::memcmp(before.c_cc, after.c_cc, sizeof before.c_cc), 0);
-    EXPECT_NE(before.c_lflag & ECHO, 0u);
+    EXPECT_TRUE(e2e::SameSettings(untouched.SettingsBeforeStart(), untouched.TerminalSettings()));
+    EXPECT_NE(untouched.SettingsBeforeStart().c_lflag & ECHO, 0u);
 
     PtyScreen changed;
     ASSERT_TRUE(StartShell(changed, "stty raw -echo"));
     ASSERT_TRUE(changed.WaitExit().exited);
+    EXPECT_FALSE(e2e::SameSettings(changed.SettingsBeforeStart(), changed.TerminalSettings()));
     EXPECT_EQ(changed.TerminalSettings().c_lflag & (ECHO | ICANON), 0u);
     EXPECT_NE(changed.SettingsBeforeStart().c_lflag & ICANON, 0u);
 }
@@ -121,6 +117,10 @@ struct StdinCase {
     std::string file;
     const char* shown;
 };
+
+std::ostream& operator<<(std::ostream& out, const StdinCase& c) {
+    return out << c.name;
+}
 
 class StdinModes : public ::testing::TestWithParam<StdinCase> {};
 
@@ -181,6 +181,16 @@ TEST(PtyScreen, CountsLinesScrolledOffAndBells) {
     EXPECT_EQ(pty.LinesScrolledOff(), 2);
     EXPECT_EQ(pty.RowText(1), "3");
     EXPECT_EQ(pty.Bells(), 1);
+}
+
+TEST(PtyScreen, WideGlyphsTakeTwoCellsAndReadOnceInRowText) {
+    PtyScreen pty;
+    ASSERT_TRUE(StartShell(pty, "printf 'a\\344\\270\\255b'"));
+    ASSERT_TRUE(pty.WaitExit().exited);
+    EXPECT_EQ(pty.CellAt(2, 1).width, 2);
+    EXPECT_EQ(pty.GlyphAt(3, 1), e2e::kWideRightHalf);
+    EXPECT_EQ(pty.GlyphAt(4, 1), U'b');
+    EXPECT_EQ(pty.RowText(1), "a中b");
 }
 
 TEST(PtyScreen, WaitQuietReturnsOnceOutputStops) {

@@ -39,7 +39,7 @@ bool RowCells(const std::string& file, int lineNumber, std::string_view line,
     }
     if (chars.size() < 2 || chars.back().code != U'|') {
         problems.push_back(
-            {file, lineNumber, static_cast<int>(chars.size()) + 1, "a row must end with '|'"});
+            {file, lineNumber, static_cast<int>(chars.size()), "a row must end with '|'"});
         return false;
     }
     cells.assign(chars.begin() + 1, chars.end() - 1);

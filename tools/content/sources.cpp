@@ -41,6 +41,7 @@ void CheckPicture(const PictureSource& source, Problems& problems) {
         if (source.name != wanted) {
             problems.push_back({source.file, source.nameLine, nameColumn,
                                 "this file holds " + std::string(wanted) + ", not " + source.name});
+            return;  // another picture's rules would only add noise
         }
     }
     if (!source.complete) return;  // cells are unreliable after a format problem

@@ -59,6 +59,9 @@ void Append(char* bytes, int& count, std::string_view text) {
 [[noreturn]] void Fail(FileInProgress& file, FileStep step, int hostError) {
     if (file.fd >= 0) FileCalls.close(file.fd);
     if (file.temporaryName[0] != '\0') FileCalls.unlink(file.temporaryName);
+    // The last Enter left the cursor on the form's bottom border: start the report below it,
+    // as the closing message does, rather than over the frame.
+    console::WriteText("\r\n");
     console::ReportRuntimeError(RuntimeErrorNumber(step, hostError), kFileErrorSegment,
                                 FailingOffset(step));
 }

@@ -27,10 +27,13 @@ const std::string kName = "Ovesite.qax";
 const std::string kEarlier = "1/1/1990\r\nearlier application\r\n";
 const std::vector<std::string> kAnswers = AnswersWithBoardName("Over the Hill");
 
-// After the last Enter the cursor is on row 25; the report's line end scrolls it up to 24.
+// The report starts below the form, as the closing message would, and leaves the frame whole:
+// the form's rows 3-25 on rows 1-23.
 void ExpectReport(const std::string& report) {
     EXPECT_EQ(RowText(24), report);
     EXPECT_EQ(RowText(25), "");
+    EXPECT_EQ(console::headless::CharAt(1, 23), 0xC0);  // the bottom border's corner
+    EXPECT_EQ(console::headless::CharAt(80, 23), 0xD9);
     for (int row = 1; row <= 25; ++row) {
         EXPECT_EQ(RowText(row).find("Send your application"), std::string::npos) << row;
     }

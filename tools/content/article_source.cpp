@@ -65,10 +65,11 @@ std::vector<LineFault> CheckArticleLines(int articleNumber, const std::vector<st
             faults.push_back({lineNumber, static_cast<int>(first) + 1,
                               "text in columns 1-4; text starts at column 5"});
         }
-        const size_t last = line.find_last_not_of(' ');
-        if (last != std::string::npos && static_cast<int>(last) + 1 > kTextLastColumn) {
-            faults.push_back({lineNumber, kTextLastColumn + 1,
-                              "text past column 76 (it ends at column " + std::to_string(last + 1) +
+        const size_t past = line.find_first_not_of(' ', kTextLastColumn);
+        if (past != std::string::npos) {
+            faults.push_back({lineNumber, static_cast<int>(past) + 1,
+                              "text past column 76 (it ends at column " +
+                                  std::to_string(line.find_last_not_of(' ') + 1) +
                                   "); lines are never cut"});
         }
     }

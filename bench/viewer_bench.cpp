@@ -28,7 +28,23 @@ using Clock = std::chrono::steady_clock;
 struct Sample {
     size_t bytes;
     double ms;
+    std::string output;  // kept for VIEWER_BENCH_DUMP
 };
+
+// The bytes sent, with control bytes written as \x.. so a frame can be read.
+std::string Escaped(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c >= 32 && c < 127 && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        }
+    }
+    return out;
+}
 
 // Sends keys and waits for the frame that answers them.
 Sample Measure(e2e::PtyScreen& screen, std::string_view keys) {
@@ -42,10 +58,10 @@ Sample Measure(e2e::PtyScreen& screen, std::string_view keys) {
         done = Clock::now();
         return true;
     });
-    if (!seen) return {screen.Output().size(), -1};
+    if (!seen) return {screen.Output().size(), -1, screen.Output()};
     screen.WaitQuiet(30);  // anything after the frame's end still belongs to this key
-    return {screen.Output().size(),
-            std::chrono::duration<double, std::milli>(done - start).count()};
+    return {screen.Output().size(), std::chrono::duration<double, std::milli>(done - start).count(),
+            screen.Output()};
 }
 
 void Quiet(e2e::PtyScreen& screen, std::string_view keys) {
@@ -78,10 +94,13 @@ void Print(const std::vector<Row>& rows) {
         const double median = ms[ms.size() / 2], worst = ms.back();
         const bool ok =
             !missing && (row.byteGoal == 0 || maxBytes <= row.byteGoal) && median <= row.msGoal;
-        char goal[16] = "-";
+        char goal[24] = "-";
         if (row.byteGoal) std::snprintf(goal, sizeof goal, "%zu", row.byteGoal);
         std::printf("%-34s %8zu %8s %10.3f %10.3f  %s\n", row.key, maxBytes, goal, median, worst,
                     ok ? "yes" : (missing ? "NO (no frame)" : "NO"));
+        if (std::getenv("VIEWER_BENCH_DUMP") != nullptr) {
+            std::printf("    %s\n", Escaped(row.samples.back().output).c_str());
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // store holds it.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 

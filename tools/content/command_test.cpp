@@ -81,6 +81,17 @@ TEST(ContentToolCommand, GenerateRefusesABrokenSource) {
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+TEST(ContentToolCommand, CheckRefusesWhatItCannotRead) {
+    content_tool_test::ScratchFolder folder;
+    const std::string missing = folder.Path("01_main_menu.pic");
+    std::filesystem::create_directory(folder.Path("02_game_reviews_menu.pic"));
+    const ToolRun run = RunTool("check " + missing + " " + folder.Path("02_game_reviews_menu.pic"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find(missing + ": cannot read the file"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("02_game_reviews_menu.pic: cannot read the file"), std::string::npos)
+        << run.output;
+}
+
 TEST(ContentToolCommand, UnknownCommandShowsUsage) {
     const ToolRun run = RunTool("draw");
     EXPECT_EQ(run.status, 1);

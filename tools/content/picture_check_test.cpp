@@ -2,6 +2,7 @@
 // built (and so valid) picture, or into the text of its source.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>

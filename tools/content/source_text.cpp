@@ -2,6 +2,7 @@
 #include "tools/content/source_text.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +17,9 @@ std::string FormatProblem(const Problem& problem) {
 }
 
 bool ReadFile(const std::string& path, std::string& contents) {
+    // A folder opens like a file here and reads as empty.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream buffer;

@@ -21,3 +21,10 @@ if(ISSUE_TESTS)
     GTest::gtest_main)
   gtest_discover_tests(console_terminal_test)
 endif()
+
+# The device itself: programs link this next to nothing else of the console.
+add_library(console_terminal OBJECT
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_device.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_modes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal_signals.cpp)
+target_link_libraries(console_terminal PUBLIC console_model console_terminal_core)

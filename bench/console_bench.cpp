@@ -1,0 +1,281 @@
+// The renderer's bytes against a naive full repaint for the screens the programs draw, the time
+// to build a frame, the delivery time of a lone Esc through the decoder's silence wait (on the
+// console probe in a pseudo-terminal), and heap allocations over a long scripted run.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+#include "console/key_decoder.h"
+#include "console/renderer.h"
+#include "content/article_store.h"
+#include "content/issue_pictures.h"
+
+// Allocation counter: every operator new and malloc while counting is on.
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+extern "C" void __libc_free(void*);
+static bool counting = false;
+static long allocations = 0;
+extern "C" void* malloc(size_t n) {
+    if (counting) ++allocations;
+    return __libc_malloc(n);
+}
+extern "C" void* calloc(size_t n, size_t m) {
+    if (counting) ++allocations;
+    return __libc_calloc(n, m);
+}
+extern "C" void* realloc(void* p, size_t n) {
+    if (counting) ++allocations;
+    return __libc_realloc(p, n);
+}
+extern "C" void free(void* p) {
+    __libc_free(p);
+}
+void* operator new(size_t n) {
+    if (void* p = malloc(n)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    free(p);
+}
+
+namespace {
+
+using console::kColumns;
+using console::kScreenBytes;
+
+struct Screen {
+    uint8_t cells[kScreenBytes];
+    int column, row;
+};
+
+Screen FromPicture(const console::ScreenPicture& p, int column, int row) {
+    Screen s;
+    std::memcpy(s.cells, p.bytes, kScreenBytes);
+    s.column = column;
+    s.row = row;
+    return s;
+}
+
+// The main menu with the highlight on one row, as the viewer draws it.
+Screen Menu(int row) {
+    Screen s = FromPicture(content::MainMenuPicture, 75, row);
+    uint8_t* cell = s.cells + ((row - 1) * kColumns + 60) * 2;
+    for (int i = 0; i < 14; ++i)
+        cell[i * 2 + 1] = 0x09;
+    return s;
+}
+
+// The pager over review frame 1 at a line offset: rows 8-22, text attribute 17h in 4-77.
+Screen Pager(int lineOffset) {
+    Screen s = FromPicture(content::ReviewFramePicture(1), 80, 25);
+    const char* text = content::ArticleStore + lineOffset * content::kLineLength;
+    for (int r = 8; r <= 22; ++r) {
+        for (int c = 1; c <= 80; ++c) {
+            uint8_t* cell = s.cells + ((r - 1) * kColumns + c - 1) * 2;
+            cell[0] = static_cast<uint8_t>(text[(r - 8) * 80 + c - 1]);
+            if (c >= 4 && c <= 77) cell[1] = 0x17;
+        }
+    }
+    return s;
+}
+
+std::unique_ptr<console::Frame> frame = std::make_unique<console::Frame>();
+
+int Render(console::Renderer& r, const Screen& s) {
+    console::BuildFrame(r, s.cells, s.column, s.row, 80, 25, false, *frame);
+    return frame->length;
+}
+
+// Every cell rewritten: home, each row placed, SGR whenever the attribute changes.
+int NaiveBytes(const Screen& s, console::ColourMode mode) {
+    int bytes = 8 + 6 + 6 + 8;  // synchronized output and cursor hide/show
+    int attribute = -1;
+    const int sgr = mode == console::ColourMode::kSixteen      ? 8
+                    : mode == console::ColourMode::kIndexed256 ? 18
+                                                               : 30;
+    for (int row = 0; row < 25; ++row) {
+        bytes += 6;
+        for (int c = 0; c < kColumns; ++c) {
+            const uint8_t* cell = s.cells + (row * kColumns + c) * 2;
+            if ((cell[1] & 0x7F) != attribute) bytes += sgr;
+            attribute = cell[1] & 0x7F;
+            bytes += console::Cp437ToUtf8(cell[0]).length;
+        }
+    }
+    return bytes + 8;
+}
+
+struct Scenario {
+    const char* name;
+    Screen before, after;
+    const char* goal;
+};
+
+double MicrosPerFrame(console::ColourMode mode, const Screen& a, const Screen& b) {
+    auto r = std::make_unique<console::Renderer>();
+    console::StartRenderer(*r, mode, true);
+    Render(*r, a);
+    constexpr int kRounds = 2000;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRounds; ++i)
+        Render(*r, (i & 1) ? a : b);
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::micro>(end - start).count() / kRounds;
+}
+
+void ByteTable() {
+    std::vector<Scenario> scenarios = {
+        {"full picture (first frame)", Screen{}, Menu(5), "ratio to naive"},
+        {"one-label highlight change", Menu(5), Menu(6), "<= 100 bytes"},
+        {"one-line scroll, rows 8-22", Pager(0), Pager(1), "<= 120 bytes"},
+        {"ten-line page, rows 8-22", Pager(0), Pager(10), ""},
+        {"new page picture", Menu(5), FromPicture(content::IntroductionPicture, 80, 25), ""},
+    };
+    const struct {
+        console::ColourMode mode;
+        const char* name;
+    } modes[] = {{console::ColourMode::kSixteen, "16 colours"},
+                 {console::ColourMode::kIndexed256, "256 colours"},
+                 {console::ColourMode::kTrueColour, "24-bit"}};
+    for (const auto& m : modes) {
+        std::printf("\nrenderer bytes per frame, %s, UTF-8\n", m.name);
+        std::printf("%-30s %9s %9s %8s %9s  %s\n", "scenario", "renderer", "naive", "ratio",
+                    "us/frame", "goal");
+        for (const Scenario& s : scenarios) {
+            auto r = std::make_unique<console::Renderer>();
+            console::StartRenderer(*r, m.mode, true);
+            int bytes;
+            if (s.goal == std::string("ratio to naive")) {
+                bytes = Render(*r, s.after);
+            } else {
+                Render(*r, s.before);
+                bytes = Render(*r, s.after);
+            }
+            const int naive = NaiveBytes(s.after, m.mode);
+            std::printf("%-30s %9d %9d %7.1f%% %9.1f  %s\n", s.name, bytes, naive,
+                        100.0 * bytes / naive, MicrosPerFrame(m.mode, s.before, s.after), s.goal);
+        }
+    }
+}
+
+// Renderer and decoder over a long scripted run: pager scrolls, menu moves, key bytes.
+void AllocationRun() {
+    auto r = std::make_unique<console::Renderer>();
+    console::StartRenderer(*r, console::ColourMode::kTrueColour, true);
+    console::KeyDecoder d;
+    console::StartDecoder(d, 25);
+    const Screen menus[2] = {Menu(5), Menu(6)};
+    const std::string keys = "\x1b[A\x1b[B\x1bOP\x1b[1;5D\xc3\xa9x\r\n\x1b[6~\x1b";
+    counting = true;
+    long frames = 0, keyBytes = 0;
+    for (int round = 0; round < 2000; ++round) {
+        Render(*r, Pager(round % 300));
+        Render(*r, menus[round & 1]);
+        frames += 2;
+        for (char c : keys)
+            console::DecodeByte(d, static_cast<uint8_t>(c));
+        console::DecodeSilence(d, 100);
+        while (console::TakeKeyByte(d) >= 0)
+            ++keyBytes;
+    }
+    counting = false;
+    std::printf("\nheap allocations over %ld frames and %ld key bytes: %ld\n", frames, keyBytes,
+                allocations);
+}
+
+#ifdef CONSOLE_PROBE_PATH
+// Milliseconds from writing keys to the probe until text appears in its output.
+double Reaction(const char* escDelay, const char* keys, const char* reaction) {
+    int master;
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+        setenv("TERM", "xterm-256color", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        if (escDelay != nullptr) setenv("ESCDELAY", escDelay, 1);
+        execl(CONSOLE_PROBE_PATH, CONSOLE_PROBE_PATH, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string out;
+    const auto readUntil = [&](const char* text) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (out.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{master, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) break;
+            out.append(buffer, n);
+        }
+    };
+    readUntil("ready");
+    out.clear();
+    const auto start = std::chrono::steady_clock::now();
+    if (write(master, keys, std::strlen(keys)) < 0) return -1;
+    readUntil(reaction);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(master);
+    return ms;
+}
+
+void LatencyTable() {
+    std::printf("\nkey delivery on the console probe in a pty (ms, 15 runs each)\n");
+    std::printf("%-34s %7s %7s %7s\n", "key", "min", "median", "max");
+    const struct {
+        const char* name;
+        const char* escDelay;
+        const char* keys;
+        const char* reaction;
+    } cases[] = {
+        {"Esc, default delay (25 ms)", nullptr, "\x1b", "bye"},
+        {"Esc, ESCDELAY=10", "10", "\x1b", "bye"},
+        {"Esc, ESCDELAY=100", "100", "\x1b", "bye"},
+        {"Up (no wait)", nullptr, "\x1b[A", "key 0 72"},
+        {"letter (no wait)", nullptr, "a", "key 97"},
+    };
+    for (const auto& c : cases) {
+        std::vector<double> times;
+        for (int i = 0; i < 15; ++i)
+            times.push_back(Reaction(c.escDelay, c.keys, c.reaction));
+        std::sort(times.begin(), times.end());
+        std::printf("%-34s %7.1f %7.1f %7.1f\n", c.name, times.front(), times[times.size() / 2],
+                    times.back());
+    }
+}
+#endif
+
+}  // namespace
+
+int main() {
+    ByteTable();
+    AllocationRun();
+#ifdef CONSOLE_PROBE_PATH
+    LatencyTable();
+#else
+    std::printf("\n(no console probe built: Esc latency not measured)\n");
+#endif
+    return 0;
+}

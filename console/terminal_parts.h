@@ -1,0 +1,28 @@
+// What the terminal device's files share: the tty's modes and their restore, whole writes, and
+// the signal flags with their self-pipe. Nothing outside the terminal device includes this.
+#pragma once
+
+namespace console::terminal {
+
+// terminal_modes.cpp
+// Saves the settings of fd once and puts it in raw mode; false when fd is not a terminal.
+bool EnterRawMode(int fd);
+// Raw mode again after the program was stopped and continued; async-signal-safe.
+void ReenterRawMode();
+// From now on the way out sends the restore string to the output.
+void MarkOutputChanged();
+// Puts back what was changed: the restore string, then the saved settings. Safe in a signal
+// handler and safe to call twice.
+void LeaveTerminal();
+// Writes all bytes, through partial writes and EINTR; a vanished terminal is ignored.
+// Async-signal-safe.
+void WriteAll(int fd, const char* bytes, int length);
+
+// terminal_signals.cpp
+void InstallSignalHandlers();
+int SignalPipeFd();  // readable when a signal came
+void DrainSignalPipe();
+bool BreakSignalled();  // SIGINT, SIGTERM, SIGHUP or SIGQUIT
+bool TakeResize();      // SIGWINCH (or a continue after a stop) since the last call
+
+}  // namespace console::terminal

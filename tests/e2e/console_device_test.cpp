@@ -1,0 +1,279 @@
+// The terminal device end to end: the console probe in a pseudo-terminal, read back through
+// libvterm. Glyphs, colours and cursor as display memory says them, under several terminal
+// types and locales; keys through the real decoder; resizes; and the terminal's settings as
+// they were after every way out.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <string_view>
+
+#include "console/cp437.h"
+#include "tests/e2e/pty_screen.h"
+
+namespace {
+
+using e2e::PtyScreen;
+using e2e::StartOptions;
+
+constexpr int kGlyphRow = 1, kColourRow = 10;
+constexpr int kExitTimeoutMs = 10000;
+
+// What libvterm shows for a DEC special graphics character.
+char32_t DecToUnicode(char c) {
+    constexpr struct {
+        char c;
+        char32_t u;
+    } kDec[] = {{'q', 0x2500}, {'x', 0x2502}, {'l', 0x250C}, {'k', 0x2510}, {'m', 0x2514},
+                {'j', 0x2518}, {'t', 0x251C}, {'u', 0x2524}, {'w', 0x252C}, {'v', 0x2534},
+                {'n', 0x253C}, {'a', 0x2592}, {'`', 0x25C6}, {'f', 0x00B0}, {'g', 0x00B1},
+                {'y', 0x2A7D}, {'z', 0x2A7E}, {'{', 0x03C0}, {'}', 0x00A3}, {'~', 0x00B7}};
+    for (const auto& d : kDec) {
+        if (d.c == c) return d.u;
+    }
+    return 0;
+}
+
+char32_t ExpectedGlyph(uint8_t byte, bool utf8) {
+    if (utf8) return console::Cp437ToUnicode(byte);
+    const console::FallbackGlyph g = console::Cp437Fallback(byte);
+    return g.decGraphics ? DecToUnicode(g.character) : char32_t(g.character);
+}
+
+enum class Palette { kSixteen, kIndexed, kRgb };
+
+struct Environment {
+    const char* name;
+    const char* term;
+    const char* colorTerm;
+    const char* locale;
+    Palette palette;
+    bool utf8;
+};
+
+const Environment kEnvironments[] = {
+    {"xterm-256color truecolor", "xterm-256color", "truecolor", "C.UTF-8", Palette::kRgb, true},
+    {"xterm-256color", "xterm-256color", "", "C.UTF-8", Palette::kIndexed, true},
+    {"screen ignores truecolor", "screen", "truecolor", "C.UTF-8", Palette::kSixteen, true},
+    {"linux", "linux", "", "C.UTF-8", Palette::kSixteen, true},
+    {"LANG=C falls back to DEC", "xterm", "", "C", Palette::kSixteen, false},
+};
+
+StartOptions Options(const Environment& env) {
+    StartOptions o;
+    o.environment = {{"TERM", env.term}, {"COLORTERM", env.colorTerm}, {"LC_ALL", env.locale}};
+    return o;
+}
+
+bool Start(PtyScreen& screen, const StartOptions& options = {}) {
+    if (!screen.Start(CONSOLE_PROBE_PATH, {}, options)) return false;
+    return screen.WaitForText("ready");
+}
+
+// The newest line of the probe's log: the cursor's row.
+bool LastLineIs(PtyScreen& screen, const std::string& text) {
+    return screen.WaitFor([&] { return screen.RowText(screen.Cursor().row) == text; });
+}
+
+testing::AssertionResult ShowsProbePicture(const PtyScreen& s, const Environment& env) {
+    for (int glyph = 0; glyph < 256; ++glyph) {
+        const int column = glyph % 32 + 1, row = kGlyphRow + glyph / 32;
+        const e2e::Cell cell = s.CellAt(column, row);
+        if (cell.glyph != ExpectedGlyph(static_cast<uint8_t>(glyph), env.utf8) ||
+            e2e::PcColour(cell.foreground) != 7 || e2e::PcColour(cell.background) != 0) {
+            return testing::AssertionFailure()
+                   << "glyph " << glyph << " shows U+" << std::hex << cell.glyph << "\n"
+                   << s.ScreenText();
+        }
+        if (cell.width != 1) return testing::AssertionFailure() << "glyph " << glyph << " wide";
+    }
+    for (int background = 0; background < 8; ++background) {
+        for (int foreground = 0; foreground < 16; ++foreground) {
+            const e2e::Cell cell = s.CellAt(foreground + 1, kColourRow + background);
+            const bool palette =
+                env.palette == Palette::kRgb
+                    ? cell.foreground.index < 0 && cell.background.index < 0
+                    : (env.palette == Palette::kIndexed) ==
+                          (cell.foreground.index >= 16 && cell.background.index >= 16);
+            if (cell.glyph != 'X' || e2e::PcColour(cell.foreground) != foreground ||
+                e2e::PcColour(cell.background) != background || !palette || cell.bold) {
+                return testing::AssertionFailure()
+                       << "colour " << foreground << " on " << background << " shows "
+                       << e2e::PcColour(cell.foreground) << " on " << e2e::PcColour(cell.background)
+                       << " index " << cell.foreground.index;
+            }
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST(ConsoleDevice, GlyphsColoursAndCursorPerTerminal) {
+    for (const Environment& env : kEnvironments) {
+        SCOPED_TRACE(env.name);
+        PtyScreen screen;
+        ASSERT_TRUE(Start(screen, Options(env))) << screen.Error() << screen.ScreenText();
+        EXPECT_TRUE(ShowsProbePicture(screen, env));
+        EXPECT_EQ(screen.RowText(19), "console probe: keys echo below, F1 reads a line, Esc ends");
+        EXPECT_EQ(e2e::PcColour(screen.CellAt(1, 19).foreground), 14);
+        EXPECT_EQ(e2e::PcColour(screen.CellAt(1, 19).background), 1);
+        EXPECT_EQ(e2e::PcColour(screen.CellAt(80, 19).background), 0) << "unpainted cell";
+        EXPECT_EQ(screen.Cursor().column, 6);
+        EXPECT_EQ(screen.Cursor().row, 20);
+        EXPECT_TRUE(screen.CursorVisible());
+        EXPECT_FALSE(screen.AltScreenUsed());
+        screen.Send("\x1b");
+        const e2e::ExitStatus status = screen.WaitExit(kExitTimeoutMs);
+        EXPECT_TRUE(status.exited && status.code == 0) << status.code;
+        EXPECT_TRUE(e2e::SameSettings(screen.TerminalSettings(), screen.SettingsBeforeStart()));
+        // The last screen stays, with the cursor where the program left it.
+        EXPECT_EQ(screen.RowText(21), "bye");
+        EXPECT_EQ(screen.Cursor().column, 4);
+        EXPECT_EQ(screen.Cursor().row, 21);
+        EXPECT_TRUE(ShowsProbePicture(screen, env));
+    }
+}
+
+struct KeyCase {
+    const char* name;
+    std::string_view bytes;
+    const char* echo;  // the probe's last line for it
+};
+
+const KeyCase kKeys[] = {
+    {"Up, CSI", "\x1b[A", "key 0 72"},
+    {"Down, SS3", "\x1bOB", "key 0 80"},
+    {"Home, VT220", "\x1b[1~", "key 0 71"},
+    {"PgDn", "\x1b[6~", "key 0 81"},
+    {"Ctrl-Left", "\x1b[1;5D", "key 0 115"},
+    {"F12", "\x1b[24~", "key 0 134"},
+    {"Alt-x", "\x1bx", "key 0 45"},
+    {"letter", "a", "key 97"},
+    {"e acute in UTF-8", "\xc3\xa9", "key 130"},
+    {"Ctrl-C is a key", "\x03", "key 3"},
+    {"Ctrl-Z is a key", "\x1a", "key 26"},
+    {"Ctrl-S is a key", "\x13", "key 19"},
+    {"Enter", "\r", "key 13"},
+    {"Backspace", "\x7f", "key 8"},
+    {"Ctrl-Space", std::string_view("\0", 1), "key 0 3"},
+    {"unknown sequence dropped, then b", "\x1b[99~b", "key 98"},
+};
+
+TEST(ConsoleDevice, KeysThroughTheDecoder) {
+    PtyScreen screen;
+    ASSERT_TRUE(Start(screen)) << screen.Error();
+    for (const KeyCase& k : kKeys) {
+        screen.Send(k.bytes);
+        EXPECT_TRUE(LastLineIs(screen, k.echo)) << k.name << "\n" << screen.ScreenText();
+    }
+    screen.Send("\x1b");
+    const e2e::ExitStatus status = screen.WaitExit(kExitTimeoutMs);
+    EXPECT_TRUE(status.exited && status.code == 0);
+}
+
+TEST(ConsoleDevice, ReadsAnEditedLine) {
+    PtyScreen screen;
+    ASSERT_TRUE(Start(screen)) << screen.Error();
+    screen.Send("\x1bOP");
+    ASSERT_TRUE(LastLineIs(screen, "line?")) << screen.ScreenText();
+    screen.Send("hello wor\x7f\x7fmz\r");
+    EXPECT_TRUE(LastLineIs(screen, "line [hello wmz]")) << screen.ScreenText();
+    screen.Send("\x1b");
+    EXPECT_EQ(screen.WaitExit(kExitTimeoutMs).code, 0);
+}
+
+TEST(ConsoleDevice, SmallerTerminalSaysSoAndRepaintsWhenItFits) {
+    PtyScreen screen;
+    ASSERT_TRUE(Start(screen)) << screen.Error();
+    screen.Resize(80, 24);
+    EXPECT_TRUE(screen.WaitForText("needs 80x25, now 80x24")) << screen.ScreenText();
+    screen.Send("q");  // keys still work while it is too small
+    screen.Resize(100, 30);
+    EXPECT_TRUE(LastLineIs(screen, "key 113")) << screen.ScreenText();
+    EXPECT_TRUE(ShowsProbePicture(screen, kEnvironments[1]));
+    EXPECT_FALSE(screen.ScreenContains("needs 80x25"));
+    screen.Resize(60, 20);
+    EXPECT_TRUE(screen.WaitForText("needs 80x25, now 60x20"));
+    screen.Send("\x1c");  // and the break
+    const e2e::ExitStatus status = screen.WaitExit(kExitTimeoutMs);
+    EXPECT_TRUE(status.exited && status.code == 255) << status.code;
+    EXPECT_TRUE(e2e::SameSettings(screen.TerminalSettings(), screen.SettingsBeforeStart()));
+}
+
+// Every way out by break ends with 255 and "^C" on the screen, and puts the terminal back.
+TEST(ConsoleDevice, BreakAndSignalsEndWith255AndRestore) {
+    const struct {
+        const char* name;
+        int signal;  // 0: Ctrl-\ typed
+    } cases[] = {{"Ctrl-\\", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGQUIT", SIGQUIT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyScreen screen;
+        ASSERT_TRUE(Start(screen)) << screen.Error();
+        screen.Send("a");
+        ASSERT_TRUE(LastLineIs(screen, "key 97"));
+        if (c.signal == 0) {
+            screen.Send("\x1c");
+        } else {
+            screen.Signal(c.signal);
+        }
+        const e2e::ExitStatus status = screen.WaitExit(kExitTimeoutMs);
+        EXPECT_TRUE(status.exited && status.code == 255) << status.code << " " << status.signal;
+        EXPECT_TRUE(screen.ScreenContains("^C")) << screen.ScreenText();
+        EXPECT_TRUE(e2e::SameSettings(screen.TerminalSettings(), screen.SettingsBeforeStart()));
+        EXPECT_TRUE(screen.CursorVisible());
+    }
+}
+
+TEST(ConsoleDevice, CrashSignalRestoresAndStillCrashes) {
+    for (int signal : {SIGSEGV, SIGABRT}) {
+        PtyScreen screen;
+        ASSERT_TRUE(Start(screen)) << screen.Error();
+        screen.Signal(signal);
+        const e2e::ExitStatus status = screen.WaitExit(kExitTimeoutMs);
+        EXPECT_TRUE(status.signalled && status.signal == signal) << status.code;
+        EXPECT_TRUE(e2e::SameSettings(screen.TerminalSettings(), screen.SettingsBeforeStart()))
+            << "signal " << signal;
+        EXPECT_TRUE(screen.CursorVisible());
+    }
+}
+
+TEST(ConsoleDevice, HangupEndsTheProgram) {
+    PtyScreen screen;
+    ASSERT_TRUE(Start(screen)) << screen.Error();
+    screen.HangUp();
+    const e2e::ExitStatus status = screen.WaitExit(kExitTimeoutMs);
+    EXPECT_TRUE(status.exited && status.code == 255) << status.code << " " << status.signal;
+}
+
+TEST(ConsoleDevice, KeysFromAPipeThenEndAsBreak) {
+    PtyScreen screen;
+    StartOptions options;
+    options.stdinMode = e2e::StdinMode::Pipe;
+    ASSERT_TRUE(screen.Start(CONSOLE_PROBE_PATH, {}, options)) << screen.Error();
+    screen.SendStdin("a\x1b[Ab\r\n");
+    screen.CloseStdin();
+    const e2e::ExitStatus status = screen.WaitExit(kExitTimeoutMs);
+    EXPECT_TRUE(status.exited && status.code == 255) << status.code;
+    EXPECT_EQ(screen.RowText(21), "key 97");
+    EXPECT_EQ(screen.RowText(22), "key 0 72");
+    EXPECT_EQ(screen.RowText(23), "key 98");
+    // CR LF was one Enter; the break's "^C" goes where the cursor stood.
+    EXPECT_EQ(screen.RowText(24), "key 13^C") << screen.ScreenText();
+    EXPECT_EQ(screen.RowText(25), "");
+    EXPECT_TRUE(e2e::SameSettings(screen.TerminalSettings(), screen.SettingsBeforeStart()));
+}
+
+TEST(ConsoleDevice, ClosedStdinEndsAtOnce) {
+    for (auto mode : {e2e::StdinMode::Closed, e2e::StdinMode::File}) {
+        PtyScreen screen;
+        StartOptions options;
+        options.stdinMode = mode;
+        options.stdinFile = "/dev/null";
+        ASSERT_TRUE(screen.Start(CONSOLE_PROBE_PATH, {}, options)) << screen.Error();
+        const e2e::ExitStatus status = screen.WaitExit(kExitTimeoutMs);
+        EXPECT_TRUE(status.exited && status.code == 255) << status.code;
+        EXPECT_TRUE(screen.ScreenContains("^C"));
+    }
+}
+
+}  // namespace

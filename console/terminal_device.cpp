@@ -50,11 +50,11 @@ void KeepStandardStreamsOpen() {
     }
 }
 
+// The size of the terminal the frames go to; output to a file or pipe is taken as 80x25.
 void ReadSize() {
     winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 &&
-        ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0) {
-        size.ws_col = kColumns;  // not a terminal: assume the PC's screen
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
+        size.ws_col = kColumns;
         size.ws_row = kRows;
     }
     device.columns = size.ws_col;

@@ -1,5 +1,6 @@
 // The tty's settings: saved once, raw mode for reading keys, and the one way back used by every
 // way out (normal end, break, signals, crashes), which must stay async-signal-safe.
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -85,7 +86,8 @@ void WriteAll(int fd, const char* bytes, int length) {
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && errno == EAGAIN) {
-            continue;  // a non-blocking terminal that is full: keep at it
+            pollfd ready{fd, POLLOUT, 0};  // output left non-blocking by someone: wait for room
+            poll(&ready, 1, -1);
         } else {
             return;  // EIO after a hangup, EPIPE, a closed output: the screen is gone
         }

@@ -133,6 +133,24 @@ TEST(ConsoleDevice, GlyphsColoursAndCursorPerTerminal) {
     }
 }
 
+// While running: raw as cfmakeraw makes it, with BRKINT kept (a line BREAK is our break) and
+// signals from keys, flow control and the extended input functions off.
+TEST(ConsoleDevice, RawModeWhileRunning) {
+    PtyScreen screen;
+    ASSERT_TRUE(Start(screen)) << screen.Error();
+    const termios before = screen.SettingsBeforeStart();
+    const termios now = screen.TerminalSettings();
+    EXPECT_EQ(now.c_iflag & BRKINT, before.c_iflag & BRKINT);  // kept as the user had it
+    EXPECT_EQ(now.c_iflag & (IXON | ICRNL | INLCR | IGNCR | ISTRIP), 0u);
+    EXPECT_EQ(now.c_oflag & OPOST, 0u);
+    EXPECT_EQ(now.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(now.c_cflag & CSIZE, tcflag_t(CS8));
+    EXPECT_EQ(now.c_cc[VMIN], 0);
+    EXPECT_EQ(now.c_cc[VTIME], 0);
+    screen.Send("\x1b");
+    EXPECT_EQ(screen.WaitExit(kExitTimeoutMs).code, 0);
+}
+
 struct KeyCase {
     const char* name;
     std::string_view bytes;
@@ -235,6 +253,29 @@ TEST(ConsoleDevice, CrashSignalRestoresAndStillCrashes) {
             << "signal " << signal;
         EXPECT_TRUE(screen.CursorVisible());
     }
+}
+
+// A stop from outside (Ctrl-Z is a key, so only kill -TSTP) gives the terminal back first; on
+// continue the program takes raw mode again and repaints everything. (Under the harness the
+// program leads its own session, so the kernel does not really stop it; the steps are the same.)
+TEST(ConsoleDevice, StopAndContinue) {
+    PtyScreen screen;
+    ASSERT_TRUE(Start(screen)) << screen.Error();
+    screen.ClearOutput();
+    screen.Signal(SIGTSTP);
+    EXPECT_TRUE(screen.WaitFor([&] {
+        return screen.Output().find("\x1b[?7h") != std::string::npos;
+    })) << "the terminal was not put back before stopping";
+    screen.ClearOutput();
+    screen.Signal(SIGCONT);
+    screen.Send("a");
+    EXPECT_TRUE(LastLineIs(screen, "key 97")) << screen.ScreenText();
+    EXPECT_NE(screen.Output().find("\x1b[2J"), std::string::npos) << "no repaint on continue";
+    EXPECT_EQ(screen.TerminalSettings().c_lflag & (ICANON | ECHO | ISIG), 0u);
+    EXPECT_TRUE(ShowsProbePicture(screen, kEnvironments[1]));
+    screen.Send("\x1b");
+    EXPECT_EQ(screen.WaitExit(kExitTimeoutMs).code, 0);
+    EXPECT_TRUE(e2e::SameSettings(screen.TerminalSettings(), screen.SettingsBeforeStart()));
 }
 
 TEST(ConsoleDevice, HangupEndsTheProgram) {

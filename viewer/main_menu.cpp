@@ -16,10 +16,7 @@ uint8_t PageKey = 0;
 
 namespace {
 
-constexpr int16_t kMainMenuLastRow = 8;
-constexpr int16_t kHighlightColour = 9;
-constexpr int16_t kNormalColour = 15;
-constexpr int16_t kBlack = 0;
+constexpr int16_t kMainMenuLastRow = kCreditsRow;
 
 static_assert(content::kMainMenuFirstRow == kIntroductionRow);
 
@@ -40,10 +37,10 @@ void SetMainMenu(MenuState& state) {
     state.firstRow = kIntroductionRow;
     state.lastRow = kMainMenuLastRow;
     state.column = content::kMenuLabelColumn;
-    state.highlightBackground = kBlack;
-    state.highlightColor = kHighlightColour;
-    state.normalBackground = kBlack;
-    state.normalColor = kNormalColour;
+    state.highlightBackground = kMenuBackground;
+    state.highlightColor = kHighlightColor;
+    state.normalBackground = kMenuBackground;
+    state.normalColor = kNormalColor;
     for (int i = 0; i < 4; ++i)
         StoreLabel(kIntroductionRow + i, content::kMainMenuLabels[i]);
 }

@@ -23,6 +23,11 @@ struct MenuState {
     uint8_t menuKey;
 };
 
+// Every menu of the viewer: the highlight in light blue on black, the label left in white.
+constexpr int16_t kHighlightColor = 9;
+constexpr int16_t kNormalColor = 15;
+constexpr int16_t kMenuBackground = 0;
+
 constexpr int kItemLabelCount = 294;
 constexpr int kItemLabelMax = 20;
 

@@ -2,6 +2,7 @@
 #include "viewer/section_menus.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "console/console.h"
 #include "content/article_store.h"
@@ -25,17 +26,26 @@ struct SectionSettings {
     void (*openArticle)(MenuState&);
 };
 
-const SectionSettings kReviewsSettings = {
-    Section::GameReviews,    content::kReviewsFirstRow,       content::kReviewsFirstRow + 8,
-    ArticleKind::GameReview, content::GameReviewsMenuPicture, OpenReviewArticle};
-const SectionSettings kNewsSettings = {Section::NewsReleases,      content::kNewsFirstRow,
-                                       content::kNewsFirstRow + 3, ArticleKind::NewsArticle,
-                                       content::NewsMenuPicture,   OpenNewsArticle};
+constexpr int16_t LastRowOf(int firstRow, int labels) {
+    return static_cast<int16_t>(firstRow + labels - 1);
+}
 
-constexpr int16_t kSectionColumn = 61;
-constexpr int16_t kHighlightColour = 9;
-constexpr int16_t kNormalColour = 15;
-constexpr int16_t kBlack = 0;
+const SectionSettings kReviewsSettings = {
+    Section::GameReviews,
+    content::kReviewsFirstRow,
+    LastRowOf(content::kReviewsFirstRow, std::size(content::kReviewLabels)),
+    ArticleKind::GameReview,
+    content::GameReviewsMenuPicture,
+    OpenReviewArticle,
+};
+const SectionSettings kNewsSettings = {
+    Section::NewsReleases,
+    content::kNewsFirstRow,
+    LastRowOf(content::kNewsFirstRow, std::size(content::kNewsLabels)),
+    ArticleKind::NewsArticle,
+    content::NewsMenuPicture,
+    OpenNewsArticle,
+};
 
 void OpenArticle(const MenuState& state, Section section) {
     do {
@@ -56,11 +66,11 @@ void RunSectionMenu(MenuState& state, const SectionSettings& settings) {
     state.currentRow = settings.firstRow;
     state.firstRow = settings.firstRow;
     state.lastRow = settings.lastRow;
-    state.column = kSectionColumn;
-    state.highlightColor = kHighlightColour;
-    state.highlightBackground = kBlack;
-    state.normalColor = kNormalColour;
-    state.normalBackground = kBlack;
+    state.column = content::kMenuLabelColumn;
+    state.highlightColor = kHighlightColor;
+    state.highlightBackground = kMenuBackground;
+    state.normalColor = kNormalColor;
+    state.normalBackground = kMenuBackground;
     ContentKind = settings.kind;
     do {
         console::ShowPicture(settings.picture);

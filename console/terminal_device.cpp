@@ -80,10 +80,14 @@ long NowMs() {
     return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
 }
 
-// Reads what standard input has; false when nothing could be read.
+// Reads what standard input has; false when nothing could be read. One input byte gives at most
+// two key bytes (a NUL gives 0,3), so reading no more than half the queue's free room never
+// drops piped or pasted keys: the rest waits in the kernel's buffer.
 bool ReadInput() {
     char bytes[kInputChunk];
-    const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+    const int room = (kKeyQueueSize - device.decoder.queueCount) / 2;
+    if (room == 0) return false;
+    const ssize_t n = read(STDIN_FILENO, bytes, room < kInputChunk ? room : kInputChunk);
     if (n > 0) {
         for (ssize_t i = 0; i < n; ++i)
             DecodeByte(device.decoder, static_cast<uint8_t>(bytes[i]));

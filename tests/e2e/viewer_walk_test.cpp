@@ -219,4 +219,40 @@ TEST_F(ViewerWalk, BreakInThePagerEndsWith255) {
     EXPECT_TRUE(screen.ScreenContains("^C")) << screen.ScreenText();
 }
 
+// The highlight and the pictures' colours read back the same whichever colour form the
+// terminal is sent: 16 SGR colours, 256-colour indices or 24-bit VGA values.
+TEST(ViewerColours, SameScreenInEveryColourMode) {
+    const e2e::StartOptions modes[] = {
+        {{{"TERM", "xterm"}}, "", e2e::StdinMode::Pty, ""},
+        {{{"TERM", "xterm-256color"}}, "", e2e::StdinMode::Pty, ""},
+        {{{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}}, "", e2e::StdinMode::Pty, ""},
+    };
+    for (const e2e::StartOptions& mode : modes) {
+        SCOPED_TRACE(mode.environment.back().second);
+        e2e::PtyScreen screen;
+        ASSERT_TRUE(screen.Start(ISSUEVIEW_PATH, {}, mode)) << screen.Error();
+        auto shows = [&](const Expected& e) {
+            return screen.WaitFor([&] { return Differences(screen, e).empty(); });
+        };
+        // Keys typed before the program has its terminal set up may be dropped with the
+        // terminal's input queue, so the first key waits for the first frame.
+        const Expected start = Menu(content::MainMenuPicture, 5, content::kMainMenuLabels[0]);
+        ASSERT_TRUE(shows(start)) << Differences(screen, start);
+        const Expected menu = Menu(content::MainMenuPicture, 6, content::kMainMenuLabels[1]);
+        screen.Send(kDown);
+        EXPECT_TRUE(shows(menu)) << Differences(screen, menu);
+        const Expected reviews =
+            Menu(content::GameReviewsMenuPicture, 20, content::kReviewLabels[4]);
+        screen.Send("\r\x1b[B\x1b[B\x1b[B\x1b[B");
+        EXPECT_TRUE(shows(reviews)) << Differences(screen, reviews);
+        const content::ArticleEntry entry = content::kArticleEntries[4];
+        const Expected page =
+            Pager(content::ReviewFramePicture(5), entry.firstPosition, entry.length, 0);
+        screen.Send(kEnter);
+        EXPECT_TRUE(shows(page)) << Differences(screen, page);
+        screen.Send("\x1c");
+        EXPECT_EQ(screen.WaitExit().code, 255);
+    }
+}
+
 }  // namespace

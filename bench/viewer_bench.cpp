@@ -77,7 +77,7 @@ struct Row {
 };
 
 void Print(const std::vector<Row>& rows) {
-    std::printf("%-34s %8s %8s %10s %10s  %s\n", "key", "bytes", "goal", "median ms", "max ms",
+    std::printf("%-34s %9s %8s %10s %10s  %s\n", "key", "max bytes", "goal", "median ms", "max ms",
                 "within goals");
     for (const Row& row : rows) {
         std::vector<size_t> bytes;
@@ -96,7 +96,7 @@ void Print(const std::vector<Row>& rows) {
             !missing && (row.byteGoal == 0 || maxBytes <= row.byteGoal) && median <= row.msGoal;
         char goal[24] = "-";
         if (row.byteGoal) std::snprintf(goal, sizeof goal, "%zu", row.byteGoal);
-        std::printf("%-34s %8zu %8s %10.3f %10.3f  %s\n", row.key, maxBytes, goal, median, worst,
+        std::printf("%-34s %9zu %8s %10.3f %10.3f  %s\n", row.key, maxBytes, goal, median, worst,
                     ok ? "yes" : (missing ? "NO (no frame)" : "NO"));
         if (std::getenv("VIEWER_BENCH_DUMP") != nullptr) {
             std::printf("    %s\n", Escaped(row.samples.back().output).c_str());

@@ -8,3 +8,13 @@ if(TARGET console_probe)
                              CONSOLE_PROBE_PATH="$<TARGET_FILE:console_probe>")
   add_dependencies(console_bench console_probe)
 endif()
+
+# The viewer's LD_PRELOAD allocation counter, when its piece (read after this one) builds it.
+function(console_bench_use_malloc_counter)
+  if(TARGET viewer_malloc_counter AND TARGET console_probe)
+    target_compile_definitions(console_bench PRIVATE
+                               MALLOC_COUNTER_PATH="$<TARGET_FILE:viewer_malloc_counter>")
+    add_dependencies(console_bench viewer_malloc_counter)
+  endif()
+endfunction()
+cmake_language(DEFER CALL console_bench_use_malloc_counter)

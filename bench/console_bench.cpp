@@ -202,43 +202,75 @@ void AllocationRun() {
 }
 
 #ifdef CONSOLE_PROBE_PATH
-// Milliseconds from writing keys to the probe until text appears in its output.
-double Reaction(const char* escDelay, const char* keys, const char* reaction) {
-    int master;
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid == 0) {
-        setenv("TERM", "xterm-256color", 1);
-        setenv("LC_ALL", "C.UTF-8", 1);
-        if (escDelay != nullptr) setenv("ESCDELAY", escDelay, 1);
-        execl(CONSOLE_PROBE_PATH, CONSOLE_PROBE_PATH, static_cast<char*>(nullptr));
-        _exit(127);
-    }
+// The console probe in a pseudo-terminal of 80x25, read as raw bytes.
+struct Probe {
+    int master = -1;
+    pid_t pid = -1;
     std::string out;
-    const auto readUntil = [&](const char* text) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (out.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+
+    void Start(const std::vector<std::pair<const char*, const char*>>& environment) {
+        winsize size{};
+        size.ws_col = 80;
+        size.ws_row = 25;
+        pid = forkpty(&master, nullptr, nullptr, &size);
+        if (pid == 0) {
+            setenv("TERM", "xterm-256color", 1);
+            setenv("LC_ALL", "C.UTF-8", 1);
+            for (const auto& [name, value] : environment)
+                setenv(name, value, 1);
+            execl(CONSOLE_PROBE_PATH, CONSOLE_PROBE_PATH, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    bool ReadUntil(const char* text) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (out.find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
             pollfd p{master, POLLIN, 0};
             if (poll(&p, 1, 50) <= 0) continue;
             char buffer[4096];
             const ssize_t n = read(master, buffer, sizeof buffer);
-            if (n <= 0) break;
+            if (n <= 0) return false;
             out.append(buffer, n);
         }
-    };
-    readUntil("ready");
-    out.clear();
+        return true;
+    }
+    // Reads until no byte came for quietMs: the frames only carry what changed, so a line's
+    // text need not appear whole in them.
+    void ReadQuiet(int quietMs) {
+        for (;;) {
+            pollfd p{master, POLLIN, 0};
+            if (poll(&p, 1, quietMs) <= 0) return;
+            char buffer[4096];
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) return;
+            out.append(buffer, n);
+        }
+    }
+    void Write(const std::string& keys) {
+        if (write(master, keys.data(), keys.size()) < 0) std::perror("write");
+    }
+    ~Probe() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (master >= 0) close(master);
+    }
+};
+
+// Milliseconds from writing keys to the probe until text appears in its output.
+double Reaction(const char* escDelay, const char* keys, const char* reaction) {
+    Probe probe;
+    probe.Start(escDelay ? std::vector<std::pair<const char*, const char*>>{{"ESCDELAY", escDelay}}
+                         : std::vector<std::pair<const char*, const char*>>{});
+    probe.ReadUntil("ready");
+    probe.out.clear();
     const auto start = std::chrono::steady_clock::now();
-    if (write(master, keys, std::strlen(keys)) < 0) return -1;
-    readUntil(reaction);
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    close(master);
-    return ms;
+    probe.Write(keys);
+    if (!probe.ReadUntil(reaction)) return -1;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
 void LatencyTable() {
@@ -265,6 +297,44 @@ void LatencyTable() {
                     times.back());
     }
 }
+
+#ifdef MALLOC_COUNTER_PATH
+long ReadCount(const char* path) {
+    uint64_t count = 0;
+    const int fd = open(path, O_RDONLY);
+    if (fd < 0 || pread(fd, &count, sizeof count, 0) != sizeof count) count = 0;
+    if (fd >= 0) close(fd);
+    return static_cast<long>(count);
+}
+
+// The whole device path (decoder, renderer, frames, line input) in the real probe.
+void ProbeAllocations() {
+    char path[] = "/tmp/console_bench_mallocXXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) return;
+    close(fd);
+    Probe probe;
+    probe.Start({{"LD_PRELOAD", MALLOC_COUNTER_PATH}, {"VIEWER_MALLOC_COUNT_FILE", path}});
+    if (!probe.ReadUntil("ready")) return;
+    const long atStart = ReadCount(path);
+    constexpr int kRounds = 200;
+    long keyBytes = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        const std::string keys =
+            "\x1b[A\x1b[6~a\xc3\xa9\x1bOPline " + std::to_string(i % 10) + "\r";
+        probe.Write(keys);
+        keyBytes += static_cast<long>(keys.size());
+        probe.ReadQuiet(20);
+    }
+    const long after = ReadCount(path);
+    std::printf(
+        "heap allocations in the probe after start-up over %ld key bytes (arrows, PgDn, "
+        "letters, UTF-8, line reads): %ld"
+        " (%ld during start-up)\n",
+        kRounds * 16, after - atStart, atStart);
+    unlink(path);
+}
+#endif
 #endif
 
 }  // namespace
@@ -274,6 +344,9 @@ int main() {
     AllocationRun();
 #ifdef CONSOLE_PROBE_PATH
     LatencyTable();
+#ifdef MALLOC_COUNTER_PATH
+    ProbeAllocations();
+#endif
 #else
     std::printf("\n(no console probe built: Esc latency not measured)\n");
 #endif

@@ -331,7 +331,7 @@ void ProbeAllocations() {
         "heap allocations in the probe after start-up over %ld key bytes (arrows, PgDn, "
         "letters, UTF-8, line reads): %ld"
         " (%ld during start-up)\n",
-        kRounds * 16, after - atStart, atStart);
+        keyBytes, after - atStart, atStart);
     unlink(path);
 }
 #endif

@@ -59,9 +59,11 @@ const Environment kEnvironments[] = {
     {"LANG=C falls back to DEC", "xterm", "", "C", Palette::kSixteen, false},
 };
 
+// The locale goes in LANG with LC_ALL removed, as a user's shell usually has it.
 StartOptions Options(const Environment& env) {
     StartOptions o;
-    o.environment = {{"TERM", env.term}, {"COLORTERM", env.colorTerm}, {"LC_ALL", env.locale}};
+    o.environment = {
+        {"TERM", env.term}, {"COLORTERM", env.colorTerm}, {"LC_ALL", ""}, {"LANG", env.locale}};
     return o;
 }
 
@@ -266,11 +268,12 @@ TEST(ConsoleDevice, StopAndContinue) {
     EXPECT_TRUE(screen.WaitFor([&] {
         return screen.Output().find("\x1b[?7h") != std::string::npos;
     })) << "the terminal was not put back before stopping";
-    screen.ClearOutput();
     screen.Signal(SIGCONT);
     screen.Send("a");
     EXPECT_TRUE(LastLineIs(screen, "key 97")) << screen.ScreenText();
-    EXPECT_NE(screen.Output().find("\x1b[2J"), std::string::npos) << "no repaint on continue";
+    const size_t restored = screen.Output().find("\x1b[?7h");
+    EXPECT_NE(screen.Output().find("\x1b[2J", restored), std::string::npos)
+        << "no repaint on continue";
     EXPECT_EQ(screen.TerminalSettings().c_lflag & (ICANON | ECHO | ISIG), 0u);
     EXPECT_TRUE(ShowsProbePicture(screen, kEnvironments[1]));
     screen.Send("\x1b");

@@ -53,6 +53,7 @@ struct Writer {
     int column, row;  // kUnknown when not known
     int attribute;
     bool decActive;
+    bool regionSet;  // a scroll region is set and must be reset before the frame ends
 
     void Put(std::string_view text) {
         const int room = kFrameMax - frame.length;
@@ -238,6 +239,8 @@ void ApplyScroll(Writer& w, const Scroll& s) {
     w.PutNumber(s.bottom0 + 1);
     w.Put('r');
     w.row = w.column = kUnknown;
+    // LF and ESC M leave the cursor where it was, so the exposed row can start right there. The
+    // region stays set while rows are drawn (only absolute moves follow) and goes at the end.
     if (s.shift > 0) {
         w.MoveTo(1, s.bottom0 + 1);
         for (int i = 0; i < s.shift; ++i)
@@ -247,8 +250,7 @@ void ApplyScroll(Writer& w, const Scroll& s) {
         for (int i = 0; i < -s.shift; ++i)
             w.Put(kReverseIndex);
     }
-    w.Put(kRegionReset);
-    w.row = w.column = kUnknown;
+    w.regionSet = true;
 
     const int magnitude = s.shift > 0 ? s.shift : -s.shift;
     const int kept = s.bottom0 - s.top0 + 1 - magnitude;
@@ -365,7 +367,7 @@ void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorR
     if (tooSmall) {
         const bool messageShown = r.messageColumns == columns && r.messageRows == rows;
         if (messageShown && !beep) return;
-        Writer w{frame, r, kUnknown, kUnknown, kUnknown, false};
+        Writer w{frame, r, kUnknown, kUnknown, kUnknown, false, false};
         w.Put(kSyncBegin);
         if (!messageShown) {
             ForgetScreen(r);
@@ -383,7 +385,7 @@ void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorR
         return;
     }
 
-    Writer w{frame, r, r.shownColumn, r.shownRow, r.shownAttribute, false};
+    Writer w{frame, r, r.shownColumn, r.shownRow, r.shownAttribute, false, false};
     w.Put(kSyncBegin);
     w.Put(kCursorHide);
     if (!r.screenKnown) {
@@ -401,6 +403,10 @@ void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorR
     for (int row0 = 0; row0 < kRows; ++row0)
         PutRow(w, cells, row0);
     w.SetDec(false);
+    if (w.regionSet) {
+        w.Put(kRegionReset);
+        w.row = w.column = kUnknown;
+    }
     w.MoveTo(cursorColumn, cursorRow);
     if (beep) w.Put(kBell);
     w.Put(kCursorShow);

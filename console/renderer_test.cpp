@@ -357,9 +357,9 @@ TEST(Renderer, MovedRowsGoOutAsAScroll) {
         int shift;
         const char* scroll;
     } cases[] = {
-        {1, "\x1b[8;22r\x1b[22H\n\x1b[r"},
-        {10, "\x1b[8;22r\x1b[22H\n\n\n\n\n\n\n\n\n\n\x1b[r"},
-        {-1, "\x1b[8;22r\x1b[8H\x1bM\x1b[r"},
+        {1, "\x1b[8;22r\x1b[22H\n"},
+        {10, "\x1b[8;22r\x1b[22H\n\n\n\n\n\n\n\n\n\n"},
+        {-1, "\x1b[8;22r\x1b[8H\x1bM"},
     };
     for (const auto& c : cases) {
         Rig rig;
@@ -373,6 +373,8 @@ TEST(Renderer, MovedRowsGoOutAsAScroll) {
         ShiftRows(s, 8, 22, c.shift, 0x1F, 'n');
         const std::string f(rig.Render(s));
         EXPECT_NE(f.find(c.scroll), std::string::npos) << c.shift << ": " << f;
+        EXPECT_EQ(Count(f, "\x1b[r"), 1) << "region not reset";
+        EXPECT_LT(f.find(c.scroll), f.find("\x1b[r"));
         EXPECT_LT(f.size(), 200u + 90u * (c.shift > 0 ? c.shift : -c.shift)) << c.shift;
     }
 }

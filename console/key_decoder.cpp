@@ -342,7 +342,7 @@ void DecodeGround(KeyDecoder& d, uint8_t byte, bool afterCr) {
         Push(d, 13);
         d.lastWasCr = true;
     } else if (byte == '\n') {
-        if (!afterCr) Push(d, 13);  // CR LF from a pipe or a file is one Enter
+        if (!afterCr) Push(d, d.lineFeedIsEnter ? 13 : 10);  // CR LF is one Enter
     } else if (byte == kBreakByte) {
         d.breakSeen = true;
     } else if (byte < 0x80) {
@@ -473,6 +473,7 @@ int EscDelayFromText(const char* text) {
 void StartDecoder(KeyDecoder& decoder, int escDelayMs) {
     decoder = KeyDecoder{};
     decoder.escDelayMs = escDelayMs;
+    decoder.lineFeedIsEnter = true;
     decoder.mode = DecoderMode::kGround;
 }
 
@@ -506,6 +507,7 @@ void DecodeByte(KeyDecoder& d, uint8_t byte) {
 }
 
 void DecodeSilence(KeyDecoder& d, int ms) {
+    if (ms > 0) d.lastWasCr = false;  // an LF after a pause is a key of its own
     if (d.mode == DecoderMode::kGround) return;
     d.silentMs += ms;
     if (d.silentMs >= d.escDelayMs) Settle(d);

@@ -25,6 +25,9 @@ struct KeyDecoder {
     char32_t utf8Code;
     int utf8Left, utf8Length;
     bool lastWasCr;
+    // LF is Enter from a pipe or a file; from a terminal it is Ctrl-J (Ctrl-Enter), code 10 as
+    // the PC gives. Set by StartDecoder to true; the device clears it for a terminal.
+    bool lineFeedIsEnter;
     bool breakSeen;  // Ctrl-\ (byte 28)
     uint8_t queue[kKeyQueueSize];
     int queueHead, queueCount;
@@ -35,7 +38,7 @@ int EscDelayFromText(const char* text);
 
 void StartDecoder(KeyDecoder& decoder, int escDelayMs);
 void DecodeByte(KeyDecoder& decoder, uint8_t byte);
-// The caller saw no byte for ms milliseconds.
+// The caller saw no byte for ms milliseconds (report it before feeding the bytes that ended it).
 void DecodeSilence(KeyDecoder& decoder, int ms);
 // The input ended: whatever is open is settled as silence would settle it.
 void DecodeEndOfInput(KeyDecoder& decoder);

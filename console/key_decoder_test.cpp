@@ -229,6 +229,33 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsIsOneKey) {
     }
 }
 
+// From a terminal, Enter sends CR and LF is Ctrl-J; a terminal in newline mode sends CR LF.
+TEST(KeyDecoder, LineFeedFromATerminalIsCtrlJ) {
+    const struct {
+        std::string input, keys;
+    } cases[] = {{"\n", "\n"},
+                 {"\r", "\r"},
+                 {"\r\n", "\r"},
+                 {"\r|\n", "\r\n"},
+                 {"a\nb\n\n", "a\nb\n\n"}};  // | : a pause between keys
+    for (const auto& c : cases) {
+        KeyDecoder d;
+        console::StartDecoder(d, 25);
+        d.lineFeedIsEnter = false;
+        for (char b : c.input) {
+            if (b == '|') {
+                console::DecodeSilence(d, 1);
+            } else {
+                console::DecodeByte(d, static_cast<uint8_t>(b));
+            }
+        }
+        std::string out;
+        for (int k; (k = console::TakeKeyByte(d)) >= 0;)
+            out += static_cast<char>(k);
+        EXPECT_EQ(out, c.keys) << testing::PrintToString(c.input);
+    }
+}
+
 TEST(KeyDecoder, LoneEscWaitsForSilenceThenComes) {
     KeyDecoder d;
     console::StartDecoder(d, 40);

@@ -24,6 +24,7 @@ namespace console {
 namespace {
 
 constexpr int kInputChunk = 256;
+constexpr int kMaxSilenceMs = 1000;  // more than any Esc delay: longer waits say nothing new
 
 struct TerminalDevice {
     KeyDecoder decoder;
@@ -105,18 +106,18 @@ void WaitForInput(int timeoutMs) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal::SignalPipeFd(), POLLIN, 0}};
     const long start = NowMs();
     const int ready = poll(fds, 2, timeoutMs);
-    if (ready > 0 && (fds[1].revents & POLLIN)) terminal::DrainSignalPipe();
-    bool gotBytes = false;
-    if (ready > 0 && (fds[0].revents & POLLNVAL)) {
+    // The wait was silence, however it ended; the decoder hears of it before the new bytes.
+    const long waited = NowMs() - start;
+    int silence = waited > kMaxSilenceMs ? kMaxSilenceMs : static_cast<int>(waited);
+    if (ready == 0 && timeoutMs > silence) silence = timeoutMs;
+    if (silence > 0) DecodeSilence(device.decoder, silence);
+    if (ready <= 0) return;
+    if (fds[1].revents & POLLIN) terminal::DrainSignalPipe();
+    if (fds[0].revents & POLLNVAL) {
         DecodeEndOfInput(device.decoder);
         device.inputEnded = true;
-    } else if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-        gotBytes = ReadInput();
-    }
-    if (!gotBytes && DecoderWaitMs(device.decoder) >= 0) {
-        const long waited = NowMs() - start;
-        DecodeSilence(device.decoder, ready == 0 ? (waited > timeoutMs ? waited : timeoutMs)
-                                                 : static_cast<int>(waited));
+    } else if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        ReadInput();
     }
 }
 
@@ -142,7 +143,7 @@ void DeviceStart() {
     tzset();  // localtime_r needs the zone; load it now rather than at the first date
     terminal::InstallSignalHandlers();
     std::set_terminate(OnTerminate);
-    terminal::EnterRawMode(STDIN_FILENO);
+    device.decoder.lineFeedIsEnter = !terminal::EnterRawMode(STDIN_FILENO);
     ReadSize();
 }
 

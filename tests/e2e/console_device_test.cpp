@@ -168,6 +168,7 @@ const KeyCase kKeys[] = {
     {"F12", "\x1b[24~", "key 0 134"},
     {"Alt-x", "\x1bx", "key 0 45"},
     {"letter", "a", "key 97"},
+    {"Ctrl-J from a terminal", "\n", "key 10"},
     {"e acute in UTF-8", "\xc3\xa9", "key 130"},
     {"Ctrl-C is a key", "\x03", "key 3"},
     {"Ctrl-Z is a key", "\x1a", "key 26"},

@@ -308,6 +308,23 @@ TEST(ConsoleDevice, KeysFromAPipeThenEndAsBreak) {
     EXPECT_TRUE(e2e::SameSettings(screen.TerminalSettings(), screen.SettingsBeforeStart()));
 }
 
+// More piped keys than the key queue holds: none is dropped. Two 100-character lines, then Esc.
+TEST(ConsoleDevice, LongPipedInputLosesNoKey) {
+    PtyScreen screen;
+    StartOptions options;
+    options.stdinMode = e2e::StdinMode::Pipe;
+    ASSERT_TRUE(screen.Start(CONSOLE_PROBE_PATH, {}, options)) << screen.Error();
+    screen.SendStdin("\x1bOP" + std::string(100, 'x') + "\r\x1bOP" + std::string(100, 'y') +
+                     "\r\x1b");
+    screen.CloseStdin();
+    const e2e::ExitStatus status = screen.WaitExit(kExitTimeoutMs);
+    EXPECT_TRUE(status.exited && status.code == 0) << status.code;
+    // "line [" and 100 characters and "]" wrap at column 80.
+    EXPECT_EQ(screen.RowText(23), "line [" + std::string(74, 'y')) << screen.ScreenText();
+    EXPECT_EQ(screen.RowText(24), std::string(26, 'y') + "]");
+    EXPECT_EQ(screen.RowText(25), "bye");
+}
+
 TEST(ConsoleDevice, ClosedStdinEndsAtOnce) {
     for (auto mode : {e2e::StdinMode::Closed, e2e::StdinMode::File}) {
         PtyScreen screen;

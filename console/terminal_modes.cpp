@@ -25,8 +25,9 @@ int ttyFd = -1;
 volatile sig_atomic_t settingsSaved = 0;
 volatile sig_atomic_t rawActive = 0;
 volatile sig_atomic_t outputChanged = 0;
+volatile sig_atomic_t finished = 0;  // on the way out: nothing may take raw mode again
 
-void ApplyRaw() {
+void ApplyRaw(int when) {
     termios raw = savedSettings;
     // As cfmakeraw, except that BRKINT stays as it was: a line BREAK still raises SIGINT, which
     // is our break.
@@ -40,7 +41,7 @@ void ApplyRaw() {
     raw.c_cflag |= CS8;
     raw.c_cc[VMIN] = 0;  // reads never block: poll() does the waiting
     raw.c_cc[VTIME] = 0;
-    if (tcsetattr(ttyFd, TCSAFLUSH, &raw) == 0) rawActive = 1;
+    if (tcsetattr(ttyFd, when, &raw) == 0) rawActive = 1;
 }
 
 }  // namespace
@@ -52,19 +53,19 @@ bool EnterRawMode(int fd) {
         ttyFd = fd;
         settingsSaved = 1;
     }
-    ApplyRaw();
+    ApplyRaw(TCSAFLUSH);  // keys typed before the program started are not its keys
     return true;
 }
 
 void ReenterRawMode() {
-    if (settingsSaved) ApplyRaw();
+    if (settingsSaved && !finished) ApplyRaw(TCSANOW);  // keys typed meanwhile are kept
 }
 
 void MarkOutputChanged() {
     outputChanged = 1;
 }
 
-void LeaveTerminal() {
+void SuspendTerminal() {
     const int savedErrno = errno;
     if (outputChanged) {
         outputChanged = 0;
@@ -75,6 +76,11 @@ void LeaveTerminal() {
         tcsetattr(ttyFd, TCSADRAIN, &savedSettings);  // after SIGHUP this may fail: nothing to do
     }
     errno = savedErrno;
+}
+
+void LeaveTerminal() {
+    finished = 1;
+    SuspendTerminal();
 }
 
 void WriteAll(int fd, const char* bytes, int length) {

@@ -12,8 +12,10 @@ void ReenterRawMode();
 // From now on the way out sends the restore string to the output.
 void MarkOutputChanged();
 // Puts back what was changed: the restore string, then the saved settings. Safe in a signal
-// handler and safe to call twice.
+// handler and safe to call twice. LeaveTerminal is for the way out; SuspendTerminal for a stop,
+// after which ReenterRawMode takes the terminal again.
 void LeaveTerminal();
+void SuspendTerminal();
 // Writes all bytes, through partial writes and EINTR; a vanished terminal is ignored.
 // Async-signal-safe.
 void WriteAll(int fd, const char* bytes, int length);

@@ -1,6 +1,6 @@
 // Signal handling for the terminal device. Handlers only set flags and write the self-pipe, so
 // a blocked key read wakes; crash signals put the terminal back and re-raise; a stop from
-// outside (SIGTSTP) puts it back, stops, and takes raw mode again on continue.
+// outside (SIGTSTP) puts it back, stops, and takes raw mode again on continue (SIGCONT).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -42,6 +42,14 @@ void OnResize(int) {
     Wake();
 }
 
+// Continued after a stop we did not see (SIGSTOP): the shell may have reset the terminal and
+// drawn over the screen.
+void OnContinue(int) {
+    ReenterRawMode();
+    resized = 1;
+    Wake();
+}
+
 void OnCrash(int signalNumber) {
     LeaveTerminal();
     raise(signalNumber);  // the handler was reset on entry: this ends the program as it would
@@ -57,7 +65,7 @@ void Install(int signalNumber, void (*handler)(int), int flags) {
 
 void OnStop(int) {
     const int savedErrno = errno;
-    LeaveTerminal();
+    SuspendTerminal();
     Install(SIGTSTP, SIG_DFL, 0);
     sigset_t stop;
     sigemptyset(&stop);
@@ -87,6 +95,7 @@ void InstallSignalHandlers() {
         Install(s, OnCrash, SA_RESETHAND | SA_NODEFER);
     Install(SIGWINCH, OnResize, SA_RESTART);
     Install(SIGTSTP, OnStop, SA_RESTART);
+    Install(SIGCONT, OnContinue, SA_RESTART);
     Install(SIGPIPE, SIG_IGN, 0);  // a closed output shows as EPIPE, which writes ignore
 }
 

@@ -277,6 +277,13 @@ TEST(ConsoleDevice, StopAndContinue) {
         << "no repaint on continue";
     EXPECT_EQ(screen.TerminalSettings().c_lflag & (ICANON | ECHO | ISIG), 0u);
     EXPECT_TRUE(ShowsProbePicture(screen, kEnvironments[1]));
+    // SIGSTOP cannot be caught; the continue alone brings the repaint.
+    screen.ClearOutput();
+    screen.Signal(SIGSTOP);
+    screen.Signal(SIGCONT);
+    screen.Send("b");
+    EXPECT_TRUE(LastLineIs(screen, "key 98")) << screen.ScreenText();
+    EXPECT_NE(screen.Output().find("\x1b[2J"), std::string::npos) << "no repaint on SIGCONT";
     screen.Send("\x1b");
     EXPECT_EQ(screen.WaitExit(kExitTimeoutMs).code, 0);
     EXPECT_TRUE(e2e::SameSettings(screen.TerminalSettings(), screen.SettingsBeforeStart()));

@@ -149,6 +149,13 @@ struct Rig {
     }
 };
 
+int Count(std::string_view s, std::string_view what) {
+    int n = 0;
+    for (size_t at = s.find(what); at != std::string_view::npos; at = s.find(what, at + 1))
+        ++n;
+    return n;
+}
+
 // Moves rows [top, bottom] of the screen up (shift > 0) or down, filling with new text.
 void ShiftRows(Screen& s, int top, int bottom, int shift, uint8_t attribute, char fill) {
     const int rowBytes = kColumns * 2;
@@ -228,6 +235,47 @@ TEST(Renderer, EmulatorAlwaysShowsDisplayMemory) {
     }
 }
 
+// Random block moves of random row ranges, scattered cell changes, cursor moves and a resize
+// now and then, from a fixed seed: the emulator must show display memory after every frame.
+TEST(Renderer, EmulatorFollowsRandomEdits) {
+    for (const ModeCase& m : kModes) {
+        SCOPED_TRACE(testing::Message() << "mode " << int(m.mode) << " utf8 " << m.utf8);
+        Rig rig(m.mode, m.utf8);
+        Emulator e(kRows, kColumns);
+        Screen s;
+        FillNoise(s, 11);
+        uint32_t seed = 1234;
+        int scrolls = 0;
+        const auto next = [&](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 8) % uint32_t(n));
+        };
+        for (int step = 0; step < 300; ++step) {
+            const int what = next(10);
+            if (what < 5) {
+                const int top = 1 + next(24);
+                const int bottom = top + 1 + next(kRows - top);
+                const int height = bottom - top + 1;
+                const int shift = (1 + next(height - 1)) * (next(2) ? 1 : -1);
+                ShiftRows(s, top, bottom, shift, uint8_t(next(256)), char('a' + next(26)));
+            } else if (what < 8) {
+                for (int i = next(40); i > 0; --i)
+                    s.cells[next(kScreenBytes)] = uint8_t(next(256));
+            } else if (what < 9) {
+                s.column = 1 + next(kColumns);
+                s.row = 1 + next(kRows);
+            } else {
+                rig.Render(s, 80, 24);
+                e.Feed(*rig.frame);
+            }
+            scrolls += Count(rig.Render(s), "\x1b[r");
+            e.Feed(*rig.frame);
+            ASSERT_TRUE(ShowsScreen(e, s, m.mode, m.utf8)) << "step " << step;
+        }
+        EXPECT_GT(scrolls, 50) << "the run hardly exercised block scrolls";
+    }
+}
+
 // The renderer's copy must follow the terminal through wider and taller windows too.
 TEST(Renderer, LargerTerminalShowsThePictureTopLeft) {
     Rig rig;
@@ -251,12 +299,6 @@ bool StartsWith(std::string_view s, std::string_view p) {
 }
 bool EndsWith(std::string_view s, std::string_view p) {
     return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
-}
-int Count(std::string_view s, std::string_view what) {
-    int n = 0;
-    for (size_t at = s.find(what); at != std::string_view::npos; at = s.find(what, at + 1))
-        ++n;
-    return n;
 }
 
 TEST(Renderer, FrameEnvelopeAndFirstFrame) {

@@ -3,6 +3,9 @@
 // types and locales; keys through the real decoder; resizes; and the terminal's settings as
 // they were after every way out.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
 
 #include <csignal>
 #include <string>
@@ -191,6 +194,17 @@ TEST(ConsoleDevice, KeysThroughTheDecoder) {
     EXPECT_TRUE(status.exited && status.code == 0);
 }
 
+TEST(ConsoleDevice, BeepGoesOutAsBel) {
+    PtyScreen screen;
+    ASSERT_TRUE(Start(screen)) << screen.Error();
+    const int before = screen.Bells();
+    screen.Send("\x07");  // the probe writes a BEL byte for Ctrl-G
+    ASSERT_TRUE(LastLineIs(screen, "key 7"));
+    EXPECT_EQ(screen.Bells(), before + 1);
+    screen.Send("\x1b");
+    EXPECT_EQ(screen.WaitExit(kExitTimeoutMs).code, 0);
+}
+
 TEST(ConsoleDevice, ReadsAnEditedLine) {
     PtyScreen screen;
     ASSERT_TRUE(Start(screen)) << screen.Error();
@@ -343,6 +357,62 @@ TEST(ConsoleDevice, ClosedStdinEndsAtOnce) {
         EXPECT_TRUE(status.exited && status.code == 255) << status.code;
         EXPECT_TRUE(screen.ScreenContains("^C"));
     }
+}
+
+// Output to a file and keys from a pipe, no terminal at all: the frames still go out, drawn for
+// 80x25, and an emulator of that size shows the probe's screen from them.
+TEST(ConsoleDevice, OutputToAFileIsDrawnFor80x25) {
+    char outPath[] = "/tmp/console_e2e_outXXXXXX";
+    const int out = mkstemp(outPath);
+    ASSERT_GE(out, 0);
+    int keys[2];
+    ASSERT_EQ(pipe(keys), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(keys[0], STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        close(keys[1]);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        setenv("TERM", "xterm-256color", 1);
+        execl(CONSOLE_PROBE_PATH, CONSOLE_PROBE_PATH, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(keys[0]);
+    const std::string_view typed = "a\x1b[A\x1b";
+    ASSERT_EQ(write(keys[1], typed.data(), typed.size()), ssize_t(typed.size()));
+    close(keys[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = pread(out, buffer, sizeof buffer, off_t(bytes.size()))) > 0;) {
+        bytes.append(buffer, size_t(n));
+    }
+    close(out);
+    unlink(outPath);
+
+    VTerm* vt = vterm_new(25, 80);
+    vterm_set_utf8(vt, 1);
+    VTermScreen* vs = vterm_obtain_screen(vt);
+    vterm_screen_reset(vs, 1);
+    vterm_input_write(vt, bytes.data(), bytes.size());
+    const auto row = [&](int row1) {
+        std::string text;
+        for (int c = 0; c < 80; ++c) {
+            VTermScreenCell cell;
+            vterm_screen_get_cell(vs, VTermPos{row1 - 1, c}, &cell);
+            text += cell.chars[0] == 0 ? ' ' : char(cell.chars[0] < 0x80 ? cell.chars[0] : '?');
+        }
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    };
+    EXPECT_EQ(row(21), "key 97");
+    EXPECT_EQ(row(22), "key 0 72");
+    EXPECT_EQ(row(23), "bye");
+    VTermScreenCell smiley;
+    vterm_screen_get_cell(vs, VTermPos{0, 1}, &smiley);
+    EXPECT_EQ(smiley.chars[0], 0x263Au);
+    vterm_free(vt);
 }
 
 }  // namespace

@@ -82,6 +82,10 @@ struct Writer {
             Csi();  // CUF: forward on the same row
             if (toColumn - column > 1) PutNumber(toColumn - column);
             Put('C');
+        } else if (row == toRow) {
+            Csi();  // CHA: a column of the same row, after a glyph of uncertain width
+            if (toColumn != 1) PutNumber(toColumn);
+            Put('G');
         } else {
             Csi();  // CUP: absolute place, omitting the 1s
             if (toRow != 1 || toColumn != 1) PutNumber(toRow);

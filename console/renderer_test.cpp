@@ -388,7 +388,7 @@ TEST(Renderer, CursorPlacedAgainAfterWideCandidates) {
     rig.Render(s);
     s.Put(1, 2, "\x01X\xc4\xc4Y\x82Z", 0x07);
     const std::string f(rig.Render(s));
-    EXPECT_NE(f.find("\xe2\x98\xba\x1b[2;2HX\xe2\x94\x80\xe2\x94\x80Y\xc3\xa9\x1b[2;7HZ"),
+    EXPECT_NE(f.find("\xe2\x98\xba\x1b[2GX\xe2\x94\x80\xe2\x94\x80Y\xc3\xa9\x1b[7GZ"),
               std::string::npos)
         << f;
 }

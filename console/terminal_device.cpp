@@ -39,9 +39,9 @@ struct TerminalDevice {
 TerminalDevice device;
 
 // A closed standard stream would hand its number to the next file the program opens, and our
-// frames or key reads would land in that file: give it /dev/null instead.
+// frames, key reads or a library's error message would land in that file: give it /dev/null.
 void KeepStandardStreamsOpen() {
-    for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
         const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
         if (opened >= 0 && opened != fd) {

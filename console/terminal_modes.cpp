@@ -53,7 +53,9 @@ bool EnterRawMode(int fd) {
         ttyFd = fd;
         settingsSaved = 1;
     }
-    ApplyRaw(TCSAFLUSH);  // keys typed before the program started are not its keys
+    // TCSANOW, not TCSAFLUSH: keys typed before the program was ready (`make run`, then Down at
+    // once) are the user's first keys, and the line discipline still holds them.
+    ApplyRaw(TCSANOW);
     return true;
 }
 

@@ -156,6 +156,21 @@ TEST(ConsoleDevice, RawModeWhileRunning) {
     EXPECT_EQ(screen.WaitExit(kExitTimeoutMs).code, 0);
 }
 
+// Keys typed before the program set raw mode are its first keys. A shell reads one line and
+// then becomes the probe, so Down is still in the terminal's unfinished input line when the
+// probe takes the terminal: raw mode must not flush it.
+TEST(ConsoleDevice, KeysTypedBeforeTheStartAreKept) {
+    PtyScreen screen;
+    ASSERT_TRUE(
+        screen.Start("/bin/sh", {"/bin/sh", "-c", "read -r go; exec \"$0\"", CONSOLE_PROBE_PATH}))
+        << screen.Error();
+    screen.Send("go\n\x1b[B");
+    ASSERT_TRUE(screen.WaitForText("ready")) << screen.ScreenText();
+    EXPECT_TRUE(LastLineIs(screen, "key 0 80")) << screen.ScreenText();
+    screen.Send("\x1b");
+    EXPECT_EQ(screen.WaitExit(kExitTimeoutMs).code, 0);
+}
+
 struct KeyCase {
     const char* name;
     std::string_view bytes;

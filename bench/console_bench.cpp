@@ -123,15 +123,29 @@ int NaiveBytes(const Screen& s, console::ColourMode mode) {
     return bytes + 8;
 }
 
+// The frame's bytes with control bytes written as \x.., for CONSOLE_BENCH_DUMP.
+void PrintEscaped(const console::Frame& f) {
+    std::printf("    ");
+    for (int i = 0; i < f.length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(f.bytes[i]);
+        if (c >= 32 && c < 127 && c != '\\') {
+            std::putchar(c);
+        } else {
+            std::printf("\\x%02x", c);
+        }
+    }
+    std::printf("\n");
+}
+
 struct Scenario {
     const char* name;
     Screen before, after;
     const char* goal;
 };
 
-double MicrosPerFrame(console::ColourMode mode, const Screen& a, const Screen& b) {
+double MicrosPerFrame(console::ColourMode mode, bool erase, const Screen& a, const Screen& b) {
     auto r = std::make_unique<console::Renderer>();
-    console::StartRenderer(*r, mode, true);
+    console::StartRenderer(*r, mode, true, erase);
     Render(*r, a);
     constexpr int kRounds = 2000;
     const auto start = std::chrono::steady_clock::now();
@@ -155,31 +169,43 @@ void ByteTable() {
     } modes[] = {{console::ColourMode::kSixteen, "16 colours"},
                  {console::ColourMode::kIndexed256, "256 colours"},
                  {console::ColourMode::kTrueColour, "24-bit"}};
-    for (const auto& m : modes) {
-        std::printf("\nrenderer bytes per frame, %s, UTF-8\n", m.name);
-        std::printf("%-30s %9s %9s %8s %9s  %s\n", "scenario", "renderer", "naive", "ratio",
-                    "us/frame", "goal");
-        for (const Scenario& s : scenarios) {
-            auto r = std::make_unique<console::Renderer>();
-            console::StartRenderer(*r, m.mode, true);
-            int bytes;
-            if (s.goal == std::string("ratio to naive")) {
-                bytes = Render(*r, s.after);
-            } else {
-                Render(*r, s.before);
-                bytes = Render(*r, s.after);
+    // xterm and its kin fill erased cells with the background; screen and tmux do not.
+    for (const bool erase : {true, false})
+        for (const auto& m : modes) {
+            std::printf("\nrenderer bytes per frame, %s, UTF-8, %s\n", m.name,
+                        erase ? "background-colour erase (xterm)" : "no erase (screen, tmux)");
+            std::printf("%-30s %9s %9s %8s %9s  %s\n", "scenario", "renderer", "naive", "ratio",
+                        "us/frame", "goal");
+            for (const Scenario& s : scenarios) {
+                auto r = std::make_unique<console::Renderer>();
+                console::StartRenderer(*r, m.mode, true, erase);
+                int bytes;
+                if (s.goal == std::string("ratio to naive")) {
+                    bytes = Render(*r, s.after);
+                } else {
+                    Render(*r, s.before);
+                    bytes = Render(*r, s.after);
+                }
+                const int naive = NaiveBytes(s.after, m.mode);
+                std::printf("%-30s %9d %9d %7.1f%% %9.1f  %s\n", s.name, bytes, naive,
+                            100.0 * bytes / naive, MicrosPerFrame(m.mode, erase, s.before, s.after),
+                            s.goal);
+                if (std::getenv("CONSOLE_BENCH_DUMP") != nullptr && bytes < 400) {
+                    // The timing runs above used the frame buffer: build this frame again.
+                    auto again = std::make_unique<console::Renderer>();
+                    console::StartRenderer(*again, m.mode, true, erase);
+                    Render(*again, s.before);
+                    Render(*again, s.after);
+                    PrintEscaped(*frame);
+                }
             }
-            const int naive = NaiveBytes(s.after, m.mode);
-            std::printf("%-30s %9d %9d %7.1f%% %9.1f  %s\n", s.name, bytes, naive,
-                        100.0 * bytes / naive, MicrosPerFrame(m.mode, s.before, s.after), s.goal);
         }
-    }
 }
 
 // Renderer and decoder over a long scripted run: pager scrolls, menu moves, key bytes.
 void AllocationRun() {
     auto r = std::make_unique<console::Renderer>();
-    console::StartRenderer(*r, console::ColourMode::kTrueColour, true);
+    console::StartRenderer(*r, console::ColourMode::kTrueColour, true, true);
     console::KeyDecoder d;
     console::StartDecoder(d, 25);
     const Screen menus[2] = {Menu(5), Menu(6)};

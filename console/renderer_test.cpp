@@ -107,7 +107,8 @@ bool ColourIs(const VTermColor& c, int pc, ColourMode mode, bool background) {
     return false;
 }
 
-// Every cell of the emulator against display memory; the first difference is reported.
+// Every cell of the emulator against display memory as one sees it; the first difference is
+// reported.
 testing::AssertionResult ShowsScreen(const Emulator& e, const Screen& s, ColourMode mode,
                                      bool utf8) {
     for (int row = 1; row <= kRows; ++row) {
@@ -120,8 +121,13 @@ testing::AssertionResult ShowsScreen(const Emulator& e, const Screen& s, ColourM
                             ? DecToUnicode(console::Cp437Fallback(cell[0]).character)
                             : char32_t(console::Cp437Fallback(cell[0]).character));
             const char32_t shown = v.chars[0] == 0 ? U' ' : v.chars[0];
-            if (shown != expected || !ColourIs(v.fg, cell[1] & 0x0F, mode, false) ||
-                !ColourIs(v.bg, (cell[1] >> 4) & 7, mode, true)) {
+            // Only the colours one can see: a space has no foreground to see; under the cursor
+            // both count (the cursor takes the foreground).
+            const bool cursor = column == s.column && row == s.row;
+            const bool foreground = expected != U' ' || cursor;
+            const bool background = true;
+            if (shown != expected || (foreground && !ColourIs(v.fg, cell[1] & 0x0F, mode, false)) ||
+                (background && !ColourIs(v.bg, (cell[1] >> 4) & 7, mode, true))) {
                 return testing::AssertionFailure()
                        << "cell (" << column << "," << row << ") byte " << int(cell[0]) << " attr "
                        << std::hex << int(cell[1]) << " shows U+" << uint32_t(shown);
@@ -140,8 +146,8 @@ testing::AssertionResult ShowsScreen(const Emulator& e, const Screen& s, ColourM
 struct Rig {
     std::unique_ptr<console::Renderer> renderer = std::make_unique<console::Renderer>();
     std::unique_ptr<console::Frame> frame = std::make_unique<console::Frame>();
-    Rig(ColourMode mode = ColourMode::kSixteen, bool utf8 = true) {
-        console::StartRenderer(*renderer, mode, utf8);
+    Rig(ColourMode mode = ColourMode::kSixteen, bool utf8 = true, bool erase = false) {
+        console::StartRenderer(*renderer, mode, utf8, erase);
     }
     std::string_view Render(const Screen& s, int columns = 80, int rows = 25, bool beep = false) {
         console::BuildFrame(*renderer, s.cells, s.column, s.row, columns, rows, beep, *frame);
@@ -353,19 +359,24 @@ TEST(Renderer, ColoursPerMode) {
     EXPECT_EQ(console::ColourModeFor(nullptr, nullptr), ColourMode::kSixteen);
 }
 
-// Control bytes in display memory never reach the terminal: only ESC may appear in a frame that
-// repaints every glyph, and outside UTF-8 no byte above 0x7E and no unbalanced DEC switch.
+// Control bytes in display memory never reach the terminal: only ESC and the renderer's own CR
+// (a cursor move) may appear in a frame that repaints every glyph, the emulator shows every glyph,
+// and outside UTF-8 no byte above 0x7E and no unbalanced DEC switch.
 TEST(Renderer, NoControlByteFromDisplayMemory) {
     for (bool utf8 : {true, false}) {
         Rig rig(ColourMode::kSixteen, utf8);
+        Emulator e(kRows, kColumns);
         Screen s;
         for (int i = 0; i < console::kCells; ++i) {
             s.cells[i * 2] = static_cast<uint8_t>(i);
             s.cells[i * 2 + 1] = 0x07;
         }
         const std::string f(rig.Render(s));
+        e.Feed(*rig.frame);
+        EXPECT_TRUE(ShowsScreen(e, s, ColourMode::kSixteen, utf8));
         for (unsigned char c : f) {
-            EXPECT_TRUE(c >= 0x20 || c == 0x1b) << "byte " << int(c) << " utf8 " << utf8;
+            EXPECT_TRUE(c >= 0x20 || c == 0x1b || c == '\r')
+                << "byte " << int(c) << " utf8 " << utf8;
             if (!utf8) {
                 EXPECT_LT(c, 0x7F);
             }

@@ -137,8 +137,9 @@ void DeviceStart() {
     KeepStandardStreamsOpen();
     std::setlocale(LC_CTYPE, "");
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    StartRenderer(device.renderer, ColourModeFor(std::getenv("TERM"), std::getenv("COLORTERM")),
-                  utf8);
+    const char* term = std::getenv("TERM");
+    StartRenderer(device.renderer, ColourModeFor(term, std::getenv("COLORTERM")), utf8,
+                  BackgroundEraseFor(term));
     StartDecoder(device.decoder, EscDelayFromText(std::getenv("ESCDELAY")));
     tzset();  // localtime_r needs the zone; load it now rather than at the first date
     terminal::InstallSignalHandlers();

@@ -181,12 +181,13 @@ void ShiftRows(Screen& s, int top, int bottom, int shift, uint8_t attribute, cha
 struct ModeCase {
     ColourMode mode;
     bool utf8;
+    bool erase;  // the terminal fills erased cells with the SGR background
 };
 const ModeCase kModes[] = {
-    {ColourMode::kSixteen, true},
-    {ColourMode::kIndexed256, true},
-    {ColourMode::kTrueColour, true},
-    {ColourMode::kSixteen, false},
+    {ColourMode::kSixteen, true, false},    {ColourMode::kIndexed256, true, false},
+    {ColourMode::kTrueColour, true, false}, {ColourMode::kSixteen, false, false},
+    {ColourMode::kSixteen, true, true},     {ColourMode::kIndexed256, true, true},
+    {ColourMode::kTrueColour, true, true},  {ColourMode::kSixteen, false, true},
 };
 
 // A run of screens like the programs draw: a noisy full picture, a highlight change, pager
@@ -194,8 +195,9 @@ const ModeCase kModes[] = {
 // move; after every frame the emulator shows display memory exactly.
 TEST(Renderer, EmulatorAlwaysShowsDisplayMemory) {
     for (const ModeCase& m : kModes) {
-        SCOPED_TRACE(testing::Message() << "mode " << int(m.mode) << " utf8 " << m.utf8);
-        Rig rig(m.mode, m.utf8);
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << int(m.mode) << " utf8 " << m.utf8 << " erase " << m.erase);
+        Rig rig(m.mode, m.utf8, m.erase);
         Emulator e(kRows, kColumns);
         Screen s;
         FillNoise(s, 7);
@@ -245,8 +247,9 @@ TEST(Renderer, EmulatorAlwaysShowsDisplayMemory) {
 // now and then, from a fixed seed: the emulator must show display memory after every frame.
 TEST(Renderer, EmulatorFollowsRandomEdits) {
     for (const ModeCase& m : kModes) {
-        SCOPED_TRACE(testing::Message() << "mode " << int(m.mode) << " utf8 " << m.utf8);
-        Rig rig(m.mode, m.utf8);
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << int(m.mode) << " utf8 " << m.utf8 << " erase " << m.erase);
+        Rig rig(m.mode, m.utf8, m.erase);
         Emulator e(kRows, kColumns);
         Screen s;
         FillNoise(s, 11);
@@ -429,6 +432,173 @@ TEST(Renderer, MovedRowsGoOutAsAScroll) {
         EXPECT_EQ(Count(f, "\x1b[r"), 1) << "region not reset";
         EXPECT_LT(f.find(c.scroll), f.find("\x1b[r"));
         EXPECT_LT(f.size(), 200u + 90u * (c.shift > 0 ? c.shift : -c.shift)) << c.shift;
+    }
+}
+
+// Screens of spaces, blocks and words in a few colours, as the pictures are: long runs of one
+// background (erases), colour changes only a space's hidden foreground sees, scrolls, cursor
+// moves. The emulator must show display memory after every frame.
+TEST(Renderer, EmulatorFollowsSpacesAndColourChanges) {
+    constexpr uint8_t kAttributes[] = {0x17, 0x1F, 0x07, 0x70, 0x4E, 0x1C};
+    constexpr uint8_t kGlyphs[] = {' ', ' ', ' ', 0x00, 0xFF, 0xDB, 0xC4, 'w'};
+    for (const ModeCase& m : kModes) {
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << int(m.mode) << " utf8 " << m.utf8 << " erase " << m.erase);
+        Rig rig(m.mode, m.utf8, m.erase);
+        Emulator e(kRows, kColumns);
+        Screen s;
+        s.Fill(' ', 0x17);
+        uint32_t seed = 99;
+        const auto next = [&](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 8) % uint32_t(n));
+        };
+        for (int step = 0; step < 300; ++step) {
+            const int what = next(8);
+            const int row = 1 + next(kRows), column = 1 + next(kColumns);
+            const int length = 1 + next(kColumns - column + 1);
+            uint8_t* cell = s.cells + ((row - 1) * kColumns + column - 1) * 2;
+            if (what < 3) {
+                const uint8_t glyph = kGlyphs[next(8)], attribute = kAttributes[next(6)];
+                for (int i = 0; i < length; ++i) {
+                    cell[i * 2] = glyph;
+                    cell[i * 2 + 1] = attribute;
+                }
+            } else if (what < 5) {
+                const uint8_t attribute = kAttributes[next(6)];
+                for (int i = 0; i < length; ++i)
+                    cell[i * 2 + 1] = attribute;
+            } else if (what < 7) {
+                const int top = 1 + next(24);
+                const int bottom = top + 1 + next(kRows - top);
+                const int shift = (1 + next(bottom - top)) * (next(2) ? 1 : -1);
+                ShiftRows(s, top, bottom, shift, kAttributes[next(6)], ' ');
+            } else {
+                s.column = column;
+                s.row = row;
+            }
+            rig.Render(s);
+            e.Feed(*rig.frame);
+            ASSERT_TRUE(ShowsScreen(e, s, m.mode, m.utf8)) << "step " << step;
+        }
+    }
+}
+
+// A space shows only its background: a foreground it cannot show is not sent, and a change of
+// it alone sends nothing, except under the cursor, where the terminal draws the cursor in it.
+TEST(Renderer, ColoursOnlyForWhatAGlyphShows) {
+    const struct {
+        const char* name;
+        uint8_t glyph, before, after;
+        bool atCursor;
+        const char* sent;  // the frame's changes; nullptr: no frame at all
+    } cases[] = {
+        {"space, foreground only", ' ', 0x17, 0x1E, false, nullptr},
+        {"00h and FFh are spaces", 0xFF, 0x17, 0x1A, false, nullptr},
+        {"space, background", ' ', 0x17, 0x27, false, "\x1b[1;2H\x1b[42m "},
+        {"letter, foreground", 'x', 0x17, 0x1E, false, "\x1b[1;2H\x1b[93mx"},
+        {"space under the cursor", ' ', 0x17, 0x1E, true, "\x1b[93m \x1b[D"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        Screen s;
+        s.Fill('.', 0x17);
+        s.Put(2, 1, std::string(1, char(c.glyph)), c.before);
+        s.column = c.atCursor ? 2 : 40;
+        s.row = c.atCursor ? 1 : 10;
+        rig.Render(s);
+        s.Put(2, 1, std::string(1, char(c.glyph)), c.after);
+        const std::string f(rig.Render(s));
+        if (c.sent == nullptr) {
+            EXPECT_EQ(f, "");
+        } else {
+            EXPECT_NE(f.find(c.sent), std::string::npos) << f;
+        }
+    }
+    // The copy keeps the foreground really in force: a later letter in the space's colours
+    // gets its own SGR.
+    Rig rig;
+    Screen s;
+    s.Fill(' ', 0x17);
+    s.column = 80;
+    rig.Render(s);
+    s.Put(1, 1, " ", 0x1E);
+    EXPECT_EQ(rig.Render(s), "");
+    s.Put(1, 1, "y", 0x1E);
+    EXPECT_NE(std::string(rig.Render(s)).find("\x1b[93my"), std::string::npos);
+}
+
+// The pager's one-line scroll with its position marker (a block in column 4) staying on row 8:
+// all 15 rows scroll as one, and the marker is drawn again.
+TEST(Renderer, ScrollCarriesRowsThatDifferInAFewCells) {
+    Rig rig(ColourMode::kSixteen, true, true);
+    Emulator e(kRows, kColumns);
+    Screen s;
+    s.Fill(' ', 0x07);
+    for (int r = 8; r <= 22; ++r)
+        s.Put(4, r, "text of line " + std::to_string(r) + std::string(50, char('a' + r)), 0x17);
+    s.Put(4, 8, "\xdb", 0x14);
+    s.column = 4;
+    s.row = 8;
+    rig.Render(s);
+    e.Feed(*rig.frame);
+    ShiftRows(s, 8, 22, 1, 0x17, ' ');
+    s.Put(2, 22, std::string(76, ' '), 0x17);
+    s.Put(4, 8, "\xdb", 0x14);
+    s.Put(4, 9, "t", 0x17);
+    const std::string f(rig.Render(s));
+    e.Feed(*rig.frame);
+    EXPECT_TRUE(ShowsScreen(e, s, ColourMode::kSixteen, true));
+    EXPECT_NE(f.find("\x1b[8;22r"), std::string::npos) << f;
+    EXPECT_LT(f.size(), 120u) << f;
+}
+
+// Erases (ECH, the rows a scroll exposes) only where TERM names a terminal that fills them with
+// the background; elsewhere every cell goes out with its colours.
+TEST(Renderer, BackgroundEraseOnlyWhereTheTerminalHasIt) {
+    const struct {
+        const char* term;
+        bool erase;
+    } terms[] = {
+        {"xterm-256color", true}, {"xterm-kitty", true},      {"xterm", true},
+        {"vte-256color", true},   {"alacritty", true},        {"wezterm", true},
+        {"foot-extra", true},     {"ms-terminal", true},      {"linux", true},
+        {"screen", false},        {"screen-256color", false}, {"tmux-256color", false},
+        {"dumb", false},          {"vt100", false},           {"", false},
+        {nullptr, false},
+    };
+    for (const auto& t : terms) {
+        EXPECT_EQ(console::BackgroundEraseFor(t.term), t.erase) << (t.term ? t.term : "null");
+    }
+    for (bool erase : {true, false}) {
+        SCOPED_TRACE(erase);
+        Rig rig(ColourMode::kSixteen, true, erase);
+        Emulator e(kRows, kColumns);
+        Screen s;
+        s.Fill(' ', 0x17);
+        for (int r = 8; r <= 22; ++r)
+            s.Put(4, r, "line " + std::to_string(r), 0x1F);
+        const std::string first(rig.Render(s));
+        e.Feed(*rig.frame);
+        ShiftRows(s, 8, 22, 1, 0x17, ' ');
+        s.Put(1, 5, std::string(60, ' '), 0x47);
+        const std::string next(rig.Render(s));
+        e.Feed(*rig.frame);
+        EXPECT_TRUE(ShowsScreen(e, s, ColourMode::kSixteen, true));
+        EXPECT_NE(next.find("\x1b[8;22r"), std::string::npos) << next;
+        for (const std::string& f : {first, next}) {
+            const bool erased = f.find("X") != std::string::npos;
+            EXPECT_EQ(erased, erase) << f;
+            if (!erase) {
+                EXPECT_GE(Count(f, " "), 60) << "spaces not painted";
+            }
+        }
+        if (!erase) {
+            // The exposed row 22 is painted whole, in its colours.
+            EXPECT_NE(next.find("\x1b[22H\x1b[44m" + std::string(80, ' ')), std::string::npos)
+                << next;
+        }
     }
 }
 

@@ -45,9 +45,9 @@ constexpr int kRowBytes = kColumns * 2;
 constexpr int kGapFillMax = 3;  // rewriting up to this many unchanged cells beats a move
 constexpr int kMoveCost = 6;    // about what a cursor move costs, for choosing scrolls
 constexpr int kMaxScrolls = 3;
-constexpr int kSgrCost = 12;
+constexpr int kSgrCost = 12;  // about what one colour change costs, for choosing erases
 // A row that moved but for more cells than this is not worth carrying along in a scroll.
-constexpr int kNearMatchMax = 8;  // about what one colour change costs, for choosing erases
+constexpr int kNearMatchMax = 8;
 
 // The halves of a cell's attribute that its glyph shows.
 constexpr uint8_t kForeground = 1, kBackground = 2, kBoth = 3;
@@ -304,6 +304,7 @@ int RowCost(const Renderer& r, const uint8_t* target, int shownRow0, int limit) 
     const int whole = kColumns + kMoveCost;
     if (!r.rowKnown[shownRow0]) return whole;
     const uint8_t* shown = r.shown + shownRow0 * kRowBytes;
+    if (std::memcmp(shown, target, kRowBytes) == 0) return 0;
     int differing = 0;
     for (int c = 0; c < kColumns; ++c) {
         if (LooksSame(r, shown + c * 2, target + c * 2, 0)) continue;
@@ -346,13 +347,20 @@ Scroll BestScroll(const Renderer& r, const uint8_t* cells, const int (&cost)[kRo
         if (shift == 0) continue;
         const int magnitude = shift > 0 ? shift : -shift;
         // kept[i]: target row i drawn over the shown row i + shift.
+        // Changed rows first: only they can gain, and most shifts gain nothing.
         int kept[kRows];
         bool any = false;
-        for (int i = 0; i < kRows; ++i) {
-            const int from = i + shift;
-            kept[i] = from >= 0 && from < kRows ? RowCost(r, cells + i * kRowBytes, from, cost[i])
-                                                : kColumns + kMoveCost;
-            any = any || kept[i] < cost[i];
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int i = 0; i < kRows; ++i) {
+                if ((cost[i] > 0) != (pass == 0)) continue;
+                const int from = i + shift;
+                const int limit =
+                    cost[i] < kNearMatchMax + kMoveCost ? cost[i] : kNearMatchMax + kMoveCost;
+                kept[i] = from >= 0 && from < kRows ? RowCost(r, cells + i * kRowBytes, from, limit)
+                                                    : kColumns + kMoveCost;
+                any = any || kept[i] < cost[i];
+            }
+            if (!any) break;
         }
         if (!any) continue;
         // Sums from the top of what keeping or exposing each row saves, for any region at once.

@@ -367,9 +367,25 @@ void PtyScreen::CloseStdin() {
     stdinPipe_ = -1;
 }
 
+// The bytes at the end of text that start a UTF-8 character not yet complete.
+static size_t IncompleteUtf8Tail(const std::string& text) {
+    for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        const unsigned char c = static_cast<unsigned char>(text[text.size() - back]);
+        if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        const size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return need > back ? back : 0;
+    }
+    return 0;
+}
+
+// libvterm 0.1.4 mis-decodes a UTF-8 character split across two writes when text comes before
+// it in the first, and a read from the pty may end anywhere: hold such a tail back until the
+// rest of the character has come.
 void PtyScreen::Feed(const char* bytes, size_t length) {
+    const size_t fed = output_.size() - IncompleteUtf8Tail(output_);
     output_.append(bytes, length);
-    vterm_input_write(vt_, bytes, length);
+    const size_t complete = output_.size() - IncompleteUtf8Tail(output_);
+    if (complete > fed) vterm_input_write(vt_, output_.data() + fed, complete - fed);
 }
 
 bool PtyScreen::ReadAvailable(int waitMs) {

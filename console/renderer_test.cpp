@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "tests/e2e/dec_graphics.h"
 
 namespace {
 
@@ -45,21 +46,6 @@ void FillNoise(Screen& s, uint32_t seed) {
         seed = seed * 1103515245u + 12345u;
         s.cells[i] = static_cast<uint8_t>(seed >> 16);
     }
-}
-
-// What libvterm shows for a DEC special graphics character (its <= and >= are the slanted forms).
-char32_t DecToUnicode(char c) {
-    constexpr struct {
-        char c;
-        char32_t u;
-    } kDec[] = {{'q', 0x2500}, {'x', 0x2502}, {'l', 0x250C}, {'k', 0x2510}, {'m', 0x2514},
-                {'j', 0x2518}, {'t', 0x251C}, {'u', 0x2524}, {'w', 0x252C}, {'v', 0x2534},
-                {'n', 0x253C}, {'a', 0x2592}, {'`', 0x25C6}, {'f', 0x00B0}, {'g', 0x00B1},
-                {'y', 0x2A7D}, {'z', 0x2A7E}, {'{', 0x03C0}, {'}', 0x00A3}, {'~', 0x00B7}};
-    for (const auto& d : kDec) {
-        if (d.c == c) return d.u;
-    }
-    return 0;
 }
 
 constexpr uint8_t kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -118,7 +104,7 @@ testing::AssertionResult ShowsScreen(const Emulator& e, const Screen& s, ColourM
             const char32_t expected =
                 utf8 ? console::Cp437ToUnicode(cell[0])
                      : (console::Cp437Fallback(cell[0]).decGraphics
-                            ? DecToUnicode(console::Cp437Fallback(cell[0]).character)
+                            ? e2e::DecToUnicode(console::Cp437Fallback(cell[0]).character)
                             : char32_t(console::Cp437Fallback(cell[0]).character));
             const char32_t shown = v.chars[0] == 0 ? U' ' : v.chars[0];
             // Only the colours one can see: a space has no foreground to see; under the cursor

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "tests/e2e/dec_graphics.h"
 #include "tests/e2e/pty_screen.h"
 
 namespace {
@@ -22,25 +23,10 @@ using e2e::StartOptions;
 constexpr int kGlyphRow = 1, kColourRow = 10;
 constexpr int kExitTimeoutMs = 10000;
 
-// What libvterm shows for a DEC special graphics character.
-char32_t DecToUnicode(char c) {
-    constexpr struct {
-        char c;
-        char32_t u;
-    } kDec[] = {{'q', 0x2500}, {'x', 0x2502}, {'l', 0x250C}, {'k', 0x2510}, {'m', 0x2514},
-                {'j', 0x2518}, {'t', 0x251C}, {'u', 0x2524}, {'w', 0x252C}, {'v', 0x2534},
-                {'n', 0x253C}, {'a', 0x2592}, {'`', 0x25C6}, {'f', 0x00B0}, {'g', 0x00B1},
-                {'y', 0x2A7D}, {'z', 0x2A7E}, {'{', 0x03C0}, {'}', 0x00A3}, {'~', 0x00B7}};
-    for (const auto& d : kDec) {
-        if (d.c == c) return d.u;
-    }
-    return 0;
-}
-
 char32_t ExpectedGlyph(uint8_t byte, bool utf8) {
     if (utf8) return console::Cp437ToUnicode(byte);
     const console::FallbackGlyph g = console::Cp437Fallback(byte);
-    return g.decGraphics ? DecToUnicode(g.character) : char32_t(g.character);
+    return g.decGraphics ? e2e::DecToUnicode(g.character) : char32_t(g.character);
 }
 
 enum class Palette { kSixteen, kIndexed, kRgb };

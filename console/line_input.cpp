@@ -1,17 +1,12 @@
 // Line input with echo: printable keys, Backspace, Esc, Enter; everything else ignored.
+#include "console/key_codes.h"
 #include "console/model.h"
 
 namespace console {
 namespace {
 
-constexpr uint8_t kExtendedKey = 0;
-constexpr uint8_t kBackspaceKey = 8;
-constexpr uint8_t kEnterKey = 13;
-constexpr uint8_t kEscKey = 27;
-constexpr uint8_t kDeleteCode = 127;  // Ctrl-Backspace on the PC: a control, not a glyph
-
 bool IsPrintable(uint8_t key) {
-    return key >= 32 && key != kDeleteCode;
+    return key >= 32 && key != kCtrlBackspace;
 }
 
 // Takes back the last echoed character. When the echo wrapped, that character sits at the right
@@ -38,7 +33,7 @@ int ReadInputLine(char* line) {
         const uint8_t key = ReadKeyByte();
         if (key == kExtendedKey) {
             ReadKeyByte();  // the scan code of an extended key, ignored with it
-        } else if (key == kEnterKey) {
+        } else if (key == kEnter) {
             WriteByteUnchecked('\r');
             WriteByteUnchecked('\n');
             return length;
@@ -47,7 +42,7 @@ int ReadInputLine(char* line) {
                 --length;
                 EraseLastEcho();
             }
-        } else if (key == kEscKey) {
+        } else if (key == kEsc) {
             while (length > 0) {
                 --length;
                 EraseLastEcho();

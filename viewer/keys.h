@@ -1,22 +1,21 @@
-// The PC key codes the viewer's loops act on, as ReadKeyByte delivers them.
+// The PC key codes the viewer's loops act on: the console's own, under the viewer's namespace.
 #pragma once
 
-#include <cstdint>
+#include "console/key_codes.h"
 
 namespace viewer {
 
-constexpr uint8_t kExtendedKey = 0;  // followed by the scan code
-constexpr uint8_t kCtrlC = 3;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
-
-constexpr uint8_t kScanUp = 72;
-constexpr uint8_t kScanDown = 80;
-constexpr uint8_t kScanLeft = 75;
-constexpr uint8_t kScanRight = 77;
-constexpr uint8_t kScanHome = 71;
-constexpr uint8_t kScanEnd = 79;
-constexpr uint8_t kScanPgUp = 73;
-constexpr uint8_t kScanPgDn = 81;
+using console::kCtrlC;
+using console::kEnter;
+using console::kEsc;
+using console::kExtendedKey;
+using console::kScanDown;
+using console::kScanEnd;
+using console::kScanHome;
+using console::kScanLeft;
+using console::kScanPgDn;
+using console::kScanPgUp;
+using console::kScanRight;
+using console::kScanUp;
 
 }  // namespace viewer

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/key_decoder.h"
-#include "console/renderer.h"
+#include "console/cp437/cp437.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/renderer.h"
 #include "content/article_store.h"
 #include "content/issue_pictures.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/screen_picture.h"
+#include "console/model/screen_picture.h"
 
 namespace console {
 

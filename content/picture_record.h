@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "console/screen_picture.h"
+#include "console/model/screen_picture.h"
 
 namespace content {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/headless.h"
+#include "console/headless/headless.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "siteapp/form_fields.h"
 #include "siteapp/form_picture.h"
 #include "siteapp/form_test_support.h"

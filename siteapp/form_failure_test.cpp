@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "siteapp/application_file.h"
 #include "siteapp/form_test_support.h"
 

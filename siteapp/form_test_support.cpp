@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "siteapp/application_file.h"
 #include "siteapp/application_form.h"
 

@@ -1,7 +1,7 @@
 // The PC key codes the viewer's loops act on: the console's own, under the viewer's namespace.
 #pragma once
 
-#include "console/key_codes.h"
+#include "console/model/key_codes.h"
 
 namespace viewer {
 

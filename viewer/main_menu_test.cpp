@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "content/issue_pictures.h"
 #include "content/labels.h"
 #include "viewer/pager.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "content/issue_pictures.h"
 #include "viewer/main_menu.h"
 #include "viewer/test_support.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/headless.h"
+#include "console/headless/headless.h"
 #include "content/article_store.h"
 #include "content/issue_pictures.h"
 #include "content/labels.h"

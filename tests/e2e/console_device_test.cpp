@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp437.h"
+#include "console/cp437/cp437.h"
 #include "tests/e2e/dec_graphics.h"
 #include "tests/e2e/pty_screen.h"
 

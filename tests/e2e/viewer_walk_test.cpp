@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp437.h"
+#include "console/cp437/cp437.h"
 #include "content/article_store.h"
 #include "content/issue_pictures.h"
 #include "content/labels.h"

@@ -2,7 +2,7 @@
 // text area and ratings, the news frame's rules, the credits headings.
 #include "tools/content/picture_rules.h"
 
-#include "console/cp437.h"
+#include "console/cp437/cp437.h"
 #include "content/labels.h"
 #include "tools/content/colours.h"
 

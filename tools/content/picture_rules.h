@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/screen_picture.h"
+#include "console/model/screen_picture.h"
 #include "tools/content/picture_source.h"
 
 namespace content_tool {

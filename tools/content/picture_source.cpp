@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <map>
 
-#include "console/cp437.h"
+#include "console/cp437/cp437.h"
 #include "tools/content/colours.h"
 
 namespace content_tool {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "console/cp437.h"
+#include "console/cp437/cp437.h"
 
 namespace content_tool {
 

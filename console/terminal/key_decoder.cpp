@@ -1,0 +1,542 @@
+// The key decoder: terminal byte sequences (xterm, VT220, rxvt, Linux console) to PC key codes,
+// through constant tables of sequences, modifier codes and Alt scan codes.
+#include "console/terminal/key_decoder.h"
+
+#include <array>
+
+#include "console/cp437/cp437.h"
+
+namespace console {
+namespace {
+
+constexpr uint8_t kEsc = 0x1B;
+constexpr uint8_t kBreakByte = 0x1C;  // Ctrl-\ reaches us as a byte once ISIG is off
+constexpr uint8_t kBel = 0x07;
+
+enum Modifier : uint8_t { kShift = 1, kAlt = 2, kCtrl = 4 };
+
+enum Key : uint8_t {
+    kUp,
+    kDown,
+    kRight,
+    kLeft,
+    kHome,
+    kEnd,
+    kPageUp,
+    kPageDown,
+    kInsert,
+    kDelete,
+    kF1,
+    kF2,
+    kF3,
+    kF4,
+    kF5,
+    kF6,
+    kF7,
+    kF8,
+    kF9,
+    kF10,
+    kF11,
+    kF12,
+    kBackTab,
+};
+
+// Scan codes the PC gives per key, plain and with Shift, Ctrl or Alt; 0 where it gives none.
+struct KeyCodes {
+    uint8_t plain, shift, ctrl, alt;
+};
+constexpr KeyCodes kKeyCodes[] = {
+    {72, 72, 141, 152},   {80, 80, 145, 160},   {77, 77, 116, 157}, {75, 75, 115, 155},
+    {71, 71, 119, 151},   {79, 79, 117, 159},   {73, 73, 132, 153}, {81, 81, 118, 161},
+    {82, 82, 146, 162},   {83, 83, 147, 163},   {59, 84, 94, 104},  {60, 85, 95, 105},
+    {61, 86, 96, 106},    {62, 87, 97, 107},    {63, 88, 98, 108},  {64, 89, 99, 109},
+    {65, 90, 100, 110},   {66, 91, 101, 111},   {67, 92, 102, 112}, {68, 93, 103, 113},
+    {133, 135, 137, 139}, {134, 136, 138, 140}, {15, 15, 0, 0},
+};
+
+// A final byte (CSI or SS3 letter forms) or a number (CSI n ~ forms) and the key it names.
+struct SequenceKey {
+    uint8_t code;
+    Key key;
+    uint8_t modifiers;  // implied by the form itself (rxvt)
+};
+
+constexpr SequenceKey kCsiLetters[] = {
+    {'A', kUp, 0},        {'B', kDown, 0},       {'C', kRight, 0},     {'D', kLeft, 0},
+    {'H', kHome, 0},      {'F', kEnd, 0},        {'P', kF1, 0},        {'Q', kF2, 0},
+    {'R', kF3, 0},        {'S', kF4, 0},         {'Z', kBackTab, 0},   {'a', kUp, kShift},
+    {'b', kDown, kShift}, {'c', kRight, kShift}, {'d', kLeft, kShift},
+};
+
+constexpr SequenceKey kSs3Letters[] = {
+    {'A', kUp, 0},        {'B', kDown, 0},     {'C', kRight, 0},  {'D', kLeft, 0},
+    {'H', kHome, 0},      {'F', kEnd, 0},      {'P', kF1, 0},     {'Q', kF2, 0},
+    {'R', kF3, 0},        {'S', kF4, 0},       {'a', kUp, kCtrl}, {'b', kDown, kCtrl},
+    {'c', kRight, kCtrl}, {'d', kLeft, kCtrl},
+};
+
+// Linux console function keys: CSI [ A to CSI [ E.
+constexpr SequenceKey kLinuxLetters[] = {
+    {'A', kF1, 0}, {'B', kF2, 0}, {'C', kF3, 0}, {'D', kF4, 0}, {'E', kF5, 0},
+};
+
+constexpr SequenceKey kTildeNumbers[] = {
+    {1, kHome, 0},     {2, kInsert, 0},   {3, kDelete, 0},    {4, kEnd, 0},      {5, kPageUp, 0},
+    {6, kPageDown, 0}, {7, kHome, 0},     {8, kEnd, 0},       {11, kF1, 0},      {12, kF2, 0},
+    {13, kF3, 0},      {14, kF4, 0},      {15, kF5, 0},       {17, kF6, 0},      {18, kF7, 0},
+    {19, kF8, 0},      {20, kF9, 0},      {21, kF10, 0},      {23, kF11, 0},     {24, kF12, 0},
+    {25, kF3, kShift}, {26, kF4, kShift}, {28, kF5, kShift},  {29, kF6, kShift}, {31, kF7, kShift},
+    {32, kF8, kShift}, {33, kF9, kShift}, {34, kF10, kShift},
+};
+
+// rxvt ends the numbered keys in ^ for Ctrl, $ for Shift and @ for both.
+struct TildeFinal {
+    uint8_t final;
+    uint8_t modifiers;
+};
+constexpr TildeFinal kTildeFinals[] = {
+    {'~', 0},
+    {'^', kCtrl},
+    {'$', kShift},
+    {'@', kCtrl | kShift},
+};
+
+// Alt with a typed character: the PC's scan code for that key (0: the PC gives none).
+struct AltKey {
+    char character;
+    uint8_t scanCode;
+};
+constexpr AltKey kAltKeys[] = {
+    {'q', 16},
+    {'w', 17},
+    {'e', 18},
+    {'r', 19},
+    {'t', 20},
+    {'y', 21},
+    {'u', 22},
+    {'i', 23},
+    {'o', 24},
+    {'p', 25},
+    {'[', 26},
+    {']', 27},
+    {'a', 30},
+    {'s', 31},
+    {'d', 32},
+    {'f', 33},
+    {'g', 34},
+    {'h', 35},
+    {'j', 36},
+    {'k', 37},
+    {'l', 38},
+    {';', 39},
+    {'\'', 40},
+    {'`', 41},
+    {'\\', 43},
+    {'z', 44},
+    {'x', 45},
+    {'c', 46},
+    {'v', 47},
+    {'b', 48},
+    {'n', 49},
+    {'m', 50},
+    {',', 51},
+    {'.', 52},
+    {'/', 53},
+    {'1', 120},
+    {'2', 121},
+    {'3', 122},
+    {'4', 123},
+    {'5', 124},
+    {'6', 125},
+    {'7', 126},
+    {'8', 127},
+    {'9', 128},
+    {'0', 129},
+    {'-', 130},
+    {'=', 131},
+    // Alt with Backspace, Tab and Enter, as the enhanced keyboard's BIOS reports them.
+    {'\x7F', 14},
+    {'\x08', 14},
+    {'\t', 165},
+    {'\r', 28},
+};
+
+constexpr std::array<uint8_t, 128> BuildAltScanCodes() {
+    std::array<uint8_t, 128> table{};
+    for (const AltKey& k : kAltKeys) {
+        table[static_cast<uint8_t>(k.character)] = k.scanCode;
+        if (k.character >= 'a' && k.character <= 'z') table[k.character - 'a' + 'A'] = k.scanCode;
+    }
+    return table;
+}
+constexpr std::array<uint8_t, 128> kAltScanCodes = BuildAltScanCodes();
+
+constexpr uint8_t kAltBracketScan = 26;  // ESC [ with nothing after it: Alt-[
+constexpr uint8_t kAltOScan = 24;        // ESC O likewise: Alt-O
+constexpr uint8_t kNullKeyScan = 3;      // Ctrl-Space / NUL: the PC's null key
+
+const SequenceKey* FindKey(const SequenceKey* table, int size, int code) {
+    for (int i = 0; i < size; ++i) {
+        if (table[i].code == code) return &table[i];
+    }
+    return nullptr;
+}
+template <int N>
+const SequenceKey* FindKey(const SequenceKey (&table)[N], int code) {
+    return FindKey(table, N, code);
+}
+
+bool IsDigit(uint8_t b) {
+    return b >= '0' && b <= '9';
+}
+
+void Push(KeyDecoder& d, uint8_t byte) {
+    if (d.queueCount == kKeyQueueSize) return;  // typed ahead too far: dropped, as the PC did
+    d.queue[(d.queueHead + d.queueCount) % kKeyQueueSize] = byte;
+    ++d.queueCount;
+}
+
+void PushExtended(KeyDecoder& d, uint8_t scanCode) {
+    if (d.queueCount > kKeyQueueSize - 2) return;
+    Push(d, 0);
+    Push(d, scanCode);
+}
+
+// xterm's modifier parameter: 1 + Shift 1 + Alt 2 + Ctrl 4. Meta and beyond: -1 (dropped).
+int ModifiersFromParameter(int parameter) {
+    if (parameter <= 1) return 0;
+    const int bits = parameter - 1;
+    return bits > (kShift | kAlt | kCtrl) ? -1 : bits;
+}
+
+void PushKey(KeyDecoder& d, Key key, int modifiers) {
+    if (modifiers < 0) return;
+    const KeyCodes& codes = kKeyCodes[key];
+    uint8_t scan = codes.plain;
+    if (modifiers & kAlt) {
+        scan = (modifiers & kCtrl) ? 0 : codes.alt;
+    } else if (modifiers & kCtrl) {
+        scan = codes.ctrl;
+    } else if (modifiers & kShift) {
+        scan = codes.shift;
+    }
+    if (scan != 0) PushExtended(d, scan);
+}
+
+// Up to three numbers of a CSI's parameters; false when anything but digits and ';' is there.
+bool ParseParameters(const KeyDecoder& d, int first, int (&numbers)[3], int& count) {
+    numbers[0] = numbers[1] = numbers[2] = 0;
+    count = 0;
+    if (d.sequenceLength == first) return true;
+    count = 1;
+    for (int i = first; i < d.sequenceLength; ++i) {
+        const uint8_t b = d.sequence[i];
+        if (b == ';') {
+            if (count == 3) return false;
+            ++count;
+        } else if (IsDigit(b)) {
+            int& n = numbers[count - 1];
+            if (n < 1000) n = n * 10 + (b - '0');
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void FinishCsi(KeyDecoder& d, uint8_t final) {
+    if (d.sequenceTooLong) return;
+    if (d.sequenceLength == 1 && d.sequence[0] == '[') {
+        if (const SequenceKey* k = FindKey(kLinuxLetters, final)) PushKey(d, k->key, 0);
+        return;
+    }
+    int numbers[3];
+    int count;
+    if (!ParseParameters(d, 0, numbers, count) || count > 2) return;
+    for (const TildeFinal& t : kTildeFinals) {
+        if (t.final != final) continue;
+        const SequenceKey* k = FindKey(kTildeNumbers, numbers[0]);
+        if (k == nullptr) return;
+        const int modifiers = ModifiersFromParameter(count == 2 ? numbers[1] : 1);
+        PushKey(d, k->key, modifiers < 0 ? -1 : modifiers | t.modifiers | k->modifiers);
+        return;
+    }
+    const SequenceKey* k = FindKey(kCsiLetters, final);
+    if (k == nullptr || numbers[0] > 1) return;
+    const int modifiers = ModifiersFromParameter(count == 2 ? numbers[1] : 1);
+    PushKey(d, k->key, modifiers < 0 ? -1 : modifiers | k->modifiers);
+}
+
+void FinishSs3(KeyDecoder& d, uint8_t final) {
+    const SequenceKey* k = FindKey(kSs3Letters, final);
+    if (k == nullptr || d.sequenceTooLong) return;
+    int numbers[3];
+    int count;
+    if (!ParseParameters(d, 0, numbers, count) || count > 2) return;
+    // Old xterms put a lone modifier before the letter (SS3 5 A); newer ones send 1;5.
+    const int parameter = count == 2 ? numbers[1] : numbers[0];
+    const int modifiers = ModifiersFromParameter(parameter);
+    PushKey(d, k->key, modifiers < 0 ? -1 : modifiers | k->modifiers);
+}
+
+void Remember(KeyDecoder& d, uint8_t byte) {
+    if (d.sequenceLength < kSequenceMax) {
+        d.sequence[d.sequenceLength++] = byte;
+    } else {
+        d.sequenceTooLong = true;
+    }
+}
+
+void OpenSequence(KeyDecoder& d, DecoderMode mode) {
+    d.mode = mode;
+    d.sequenceLength = 0;
+    d.sequenceTooLong = false;
+    d.silentMs = 0;
+}
+
+void DecodeGround(KeyDecoder& d, uint8_t byte, bool afterCr);
+
+void DecodeUtf8Start(KeyDecoder& d, uint8_t byte) {
+    // Lead bytes of 2-, 3- and 4-byte forms; C0, C1 and F5-FF never start a valid character.
+    if (byte >= 0xC2 && byte <= 0xDF) {
+        d.utf8Code = byte & 0x1F;
+        d.utf8Left = 1;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+        d.utf8Code = byte & 0x0F;
+        d.utf8Left = 2;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+        d.utf8Code = byte & 0x07;
+        d.utf8Left = 3;
+    } else {
+        return;
+    }
+    d.utf8Length = d.utf8Left + 1;
+    OpenSequence(d, DecoderMode::kUtf8);
+}
+
+void DecodeUtf8More(KeyDecoder& d, uint8_t byte) {
+    if ((byte & 0xC0) != 0x80) {
+        d.mode = DecoderMode::kGround;  // the broken character is dropped
+        DecodeGround(d, byte, false);
+        return;
+    }
+    d.utf8Code = (d.utf8Code << 6) | (byte & 0x3F);
+    if (--d.utf8Left > 0) return;
+    d.mode = DecoderMode::kGround;
+    constexpr char32_t kShortest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    const char32_t c = d.utf8Code;
+    if (c < kShortest[d.utf8Length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return;
+    // A glyph whose code is a control (the PC's 0x01-0x1F, 0x7F) would read as Enter or Esc.
+    const int code = UnicodeToCp437(c);
+    if (code >= 0x80) Push(d, static_cast<uint8_t>(code));
+}
+
+void DecodeGround(KeyDecoder& d, uint8_t byte, bool afterCr) {
+    if (byte == kEsc) {
+        OpenSequence(d, DecoderMode::kEscape);
+    } else if (byte == 0) {
+        PushExtended(d, kNullKeyScan);
+    } else if (byte == 0x7F || byte == 0x08) {
+        Push(d, 8);
+    } else if (byte == '\r') {
+        Push(d, 13);
+        d.lastWasCr = true;
+    } else if (byte == '\n') {
+        if (!afterCr) Push(d, d.lineFeedIsEnter ? 13 : 10);  // CR LF is one Enter
+    } else if (byte == kBreakByte) {
+        d.breakSeen = true;
+    } else if (byte < 0x80) {
+        Push(d, byte);
+    } else {
+        DecodeUtf8Start(d, byte);
+    }
+}
+
+void DecodeEscape(KeyDecoder& d, uint8_t byte) {
+    if (byte == kEsc) {
+        Push(d, 27);  // ESC ESC: an Esc, and the second one starts afresh
+        OpenSequence(d, DecoderMode::kEscape);
+    } else if (byte == '[') {
+        OpenSequence(d, DecoderMode::kCsi);
+    } else if (byte == 'O') {
+        OpenSequence(d, DecoderMode::kSs3);
+    } else if (byte == ']') {
+        OpenSequence(d, DecoderMode::kOsc);
+    } else if (byte < 0x80 && kAltScanCodes[byte] != 0) {
+        d.mode = DecoderMode::kGround;
+        PushExtended(d, kAltScanCodes[byte]);
+    } else if (byte >= 0x20 && byte < 0x7F) {
+        d.mode = DecoderMode::kGround;  // Alt with a key the PC has no Alt code for
+    } else {
+        Push(d, 27);
+        d.mode = DecoderMode::kGround;
+        DecodeGround(d, byte, false);
+    }
+}
+
+// A byte that cannot be part of the open sequence: the sequence is dropped, the byte counts.
+void AbandonSequence(KeyDecoder& d, uint8_t byte) {
+    if (byte == kEsc) {
+        OpenSequence(d, DecoderMode::kEscape);
+        return;
+    }
+    d.mode = DecoderMode::kGround;
+    DecodeGround(d, byte, false);
+}
+
+bool OnlyDigits(const KeyDecoder& d) {
+    if (d.sequenceLength == 0) return false;
+    for (int i = 0; i < d.sequenceLength; ++i) {
+        if (!IsDigit(d.sequence[i])) return false;
+    }
+    return true;
+}
+
+void DecodeCsi(KeyDecoder& d, uint8_t byte) {
+    if (byte >= 0x30 && byte <= 0x3F) {
+        Remember(d, byte);
+    } else if (byte == '$' && OnlyDigits(d)) {
+        d.mode = DecoderMode::kGround;  // rxvt's Shift form of a numbered key
+        FinishCsi(d, byte);
+    } else if (byte >= 0x20 && byte <= 0x2F) {
+        Remember(d, byte);
+    } else if (byte == '[' && d.sequenceLength == 0) {
+        Remember(d, byte);  // Linux console: CSI [ letter
+    } else if (byte >= 0x40 && byte <= 0x7E) {
+        d.mode = DecoderMode::kGround;
+        FinishCsi(d, byte);
+    } else {
+        AbandonSequence(d, byte);
+    }
+}
+
+void DecodeSs3(KeyDecoder& d, uint8_t byte) {
+    if (IsDigit(byte) || byte == ';') {
+        Remember(d, byte);
+    } else if (byte >= 0x20 && byte <= 0x7E) {
+        d.mode = DecoderMode::kGround;
+        FinishSs3(d, byte);
+    } else {
+        AbandonSequence(d, byte);
+    }
+}
+
+void DecodeOsc(KeyDecoder& d, uint8_t byte) {
+    if (byte == kBel) {
+        d.mode = DecoderMode::kGround;
+    } else if (byte == kEsc) {
+        d.mode = DecoderMode::kOscEscape;
+    }
+}
+
+void DecodeOscEscape(KeyDecoder& d, uint8_t byte) {
+    if (byte == '\\') {
+        d.mode = DecoderMode::kGround;  // ST ends the string
+    } else {
+        OpenSequence(d, DecoderMode::kEscape);
+        DecodeEscape(d, byte);
+    }
+}
+
+// What an open sequence means once no more bytes come.
+void Settle(KeyDecoder& d) {
+    const bool bare = d.sequenceLength == 0;
+    switch (d.mode) {
+        case DecoderMode::kEscape:
+            Push(d, 27);
+            break;
+        case DecoderMode::kCsi:
+            if (bare) PushExtended(d, kAltBracketScan);
+            break;
+        case DecoderMode::kSs3:
+            if (bare) PushExtended(d, kAltOScan);
+            break;
+        default:
+            break;  // an unfinished OSC, sequence or character is dropped
+    }
+    d.mode = DecoderMode::kGround;
+}
+
+}  // namespace
+
+int EscDelayFromText(const char* text) {
+    if (text == nullptr || *text == '\0') return kDefaultEscDelayMs;
+    int value = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return kDefaultEscDelayMs;
+        if (value < kMaxEscDelayMs) value = value * 10 + (*p - '0');
+    }
+    if (value < kMinEscDelayMs) return kMinEscDelayMs;
+    return value > kMaxEscDelayMs ? kMaxEscDelayMs : value;
+}
+
+void StartDecoder(KeyDecoder& decoder, int escDelayMs) {
+    decoder = KeyDecoder{};
+    decoder.escDelayMs = escDelayMs;
+    decoder.lineFeedIsEnter = true;
+    decoder.mode = DecoderMode::kGround;
+}
+
+void DecodeByte(KeyDecoder& d, uint8_t byte) {
+    const bool afterCr = d.lastWasCr;
+    d.lastWasCr = false;
+    d.silentMs = 0;
+    switch (d.mode) {
+        case DecoderMode::kGround:
+            DecodeGround(d, byte, afterCr);
+            break;
+        case DecoderMode::kEscape:
+            DecodeEscape(d, byte);
+            break;
+        case DecoderMode::kCsi:
+            DecodeCsi(d, byte);
+            break;
+        case DecoderMode::kSs3:
+            DecodeSs3(d, byte);
+            break;
+        case DecoderMode::kOsc:
+            DecodeOsc(d, byte);
+            break;
+        case DecoderMode::kOscEscape:
+            DecodeOscEscape(d, byte);
+            break;
+        case DecoderMode::kUtf8:
+            DecodeUtf8More(d, byte);
+            break;
+    }
+}
+
+void DecodeSilence(KeyDecoder& d, int ms) {
+    if (ms > 0) d.lastWasCr = false;  // an LF after a pause is a key of its own
+    if (d.mode == DecoderMode::kGround) return;
+    d.silentMs += ms;
+    if (d.silentMs >= d.escDelayMs) Settle(d);
+}
+
+void DecodeEndOfInput(KeyDecoder& d) {
+    if (d.mode != DecoderMode::kGround) Settle(d);
+}
+
+int DecoderWaitMs(const KeyDecoder& d) {
+    if (d.mode == DecoderMode::kGround) return -1;
+    return d.silentMs >= d.escDelayMs ? 0 : d.escDelayMs - d.silentMs;
+}
+
+bool HasKeyByte(const KeyDecoder& d) {
+    return d.queueCount > 0;
+}
+
+int TakeKeyByte(KeyDecoder& d) {
+    if (d.queueCount == 0) return -1;
+    const uint8_t byte = d.queue[d.queueHead];
+    d.queueHead = (d.queueHead + 1) % kKeyQueueSize;
+    --d.queueCount;
+    return byte;
+}
+
+void DropKeyBytes(KeyDecoder& d) {
+    d.queueHead = 0;
+    d.queueCount = 0;
+}
+
+}  // namespace console

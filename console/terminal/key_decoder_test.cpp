@@ -1,0 +1,336 @@
+// The key decoder, fed the byte forms terminals really send, whole and split, with and without
+// the silence that settles a lone Esc.
+#include "console/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace std::string_literals;
+using console::KeyDecoder;
+
+struct Case {
+    const char* name;
+    std::string input;
+    std::string keys;  // PC codes: "\0H"s is Up
+};
+
+// Decodes input as one burst, then reports a long silence.
+std::string Decode(const std::string& input, int escDelay = console::kDefaultEscDelayMs) {
+    KeyDecoder d;
+    console::StartDecoder(d, escDelay);
+    for (char c : input)
+        console::DecodeByte(d, static_cast<uint8_t>(c));
+    console::DecodeSilence(d, 1000);
+    std::string out;
+    for (int k; (k = console::TakeKeyByte(d)) >= 0;)
+        out += static_cast<char>(k);
+    return out;
+}
+
+const Case kSequences[] = {
+    {"CSI arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", "\0H\0P\0M\0K"s},
+    {"SS3 arrows", "\x1bOA\x1bOB\x1bOC\x1bOD", "\0H\0P\0M\0K"s},
+    {"CSI Home End", "\x1b[H\x1b[F", "\0G\0O"s},
+    {"SS3 Home End", "\x1bOH\x1bOF", "\0G\0O"s},
+    {"VT220 Home End", "\x1b[1~\x1b[4~", "\0G\0O"s},
+    {"rxvt Home End", "\x1b[7~\x1b[8~", "\0G\0O"s},
+    {"PgUp PgDn", "\x1b[5~\x1b[6~", "\0I\0Q"s},
+    {"Insert Delete", "\x1b[2~\x1b[3~", "\0R\0S"s},
+    {"SS3 F1-F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", "\0;\0<\0=\0>"s},
+    {"rxvt F1-F4", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~", "\0;\0<\0=\0>"s},
+    {"Linux F1-F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", "\0;\0<\0=\0>\0?"s},
+    {"F5-F10", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", "\0?\0@\0A\0B\0C\0D"s},
+    {"F11 F12", "\x1b[23~\x1b[24~", "\0\x85\0\x86"s},
+    {"Shift-Tab", "\x1b[Z", "\0\x0f"s},
+    {"xterm Ctrl-Up Ctrl-Down", "\x1b[1;5A\x1b[1;5B", "\0\x8d\0\x91"s},
+    {"xterm Ctrl-Left Ctrl-Right", "\x1b[1;5D\x1b[1;5C", "\0s\0t"s},
+    {"xterm Ctrl-Home Ctrl-End", "\x1b[1;5H\x1b[1;5F", "\0w\0u"s},
+    {"xterm Ctrl-PgUp Ctrl-PgDn", "\x1b[5;5~\x1b[6;5~", "\0\x84\0v"s},
+    {"xterm Shift-Up is Up", "\x1b[1;2A", "\0H"s},
+    {"xterm Alt-Up", "\x1b[1;3A", "\0\x98"s},
+    {"xterm Ctrl-Shift-Left is Ctrl-Left", "\x1b[1;6D", "\0s"s},
+    {"xterm Ctrl-Alt-Left has no PC code", "\x1b[1;7D", ""},
+    {"xterm Meta dropped", "\x1b[1;9A", ""},
+    {"xterm Shift-F1 Ctrl-F5 Alt-F12", "\x1b[1;2P\x1b[15;5~\x1b[24;3~", "\0T\0b\0\x8c"s},
+    {"rxvt Shift arrows", "\x1b[a\x1b[b\x1b[c\x1b[d", "\0H\0P\0M\0K"s},
+    {"rxvt Ctrl arrows", "\x1bOa\x1bOb\x1bOc\x1bOd", "\0\x8d\0\x91\0t\0s"s},
+    {"rxvt Ctrl Home PgDn", "\x1b[7^\x1b[6^", "\0w\0v"s},
+    {"rxvt Shift Delete", "\x1b[3$", "\0S"s},
+    {"rxvt Shift F3", "\x1b[25~", "\0V"s},
+    {"old xterm SS3 modifier", "\x1bO5D", "\0s"s},
+};
+
+const Case kPlainBytes[] = {
+    {"letters", "aZ~ ", "aZ~ "},
+    {"NUL is the null key", "\0"s, "\0\x03"s},
+    {"Backspace forms", "\x7f\x08", "\x08\x08"},
+    {"Ctrl-C Ctrl-Z Ctrl-S Ctrl-Q", "\x03\x1a\x13\x11", "\x03\x1a\x13\x11"},
+    {"CR", "\r", "\r"},
+    {"LF", "\n", "\r"},
+    {"CR LF is one Enter", "a\r\nb", "a\rb"},
+    {"LF CR is two", "\n\r", "\r\r"},
+    {"CR CR LF", "\r\r\n", "\r\r"},
+    {"Tab", "\t", "\t"},
+    {"Ctrl-backslash is no key",
+     "a\x1c"
+     "b",
+     "ab"},
+};
+
+const Case kEscapes[] = {
+    {"lone Esc", "\x1b", "\x1b"},
+    {"Esc Esc", "\x1b\x1b", "\x1b\x1b"},
+    {"Esc then Up", "\x1b\x1b[A", "\x1b\0H"s},
+    {"Alt-x", "\x1bx", "\0-"s},
+    {"Alt-X same code", "\x1bX", "\0-"s},
+    {"Alt digits",
+     "\x1b"
+     "1\x1b"
+     "0\x1b-\x1b=",
+     "\0x\0\x81\0\x82\0\x83"s},
+    {"Alt without PC code", "\x1b!", ""},
+    {"Alt-Backspace", "\x1b\x7f", "\0\x0e"s},
+    {"Esc then control key", "\x1b\x03", "\x1b\x03"},
+    {"ESC [ alone is Alt-[", "\x1b[", "\0\x1a"s},
+    {"ESC O alone is Alt-O", "\x1bO", "\0\x18"s},
+    {"unfinished CSI dropped", "\x1b[1;5", ""},
+    {"Esc before UTF-8", "\x1b\xc3\xa9", "\x1b\x82"},
+};
+
+const Case kGarbage[] = {
+    {"unknown CSI", "\x1b[99~a", "a"},
+    {"private CSI (mouse)",
+     "\x1b[<0;10;5M"
+     "b",
+     "b"},
+    {"focus in",
+     "\x1b[I"
+     "c",
+     "c"},
+    {"CSI with intermediates",
+     "\x1b[1 q"
+     "d",
+     "d"},
+    {"unknown SS3",
+     "\x1bOz"
+     "e",
+     "e"},
+    {"OSC with BEL",
+     "\x1b]11;rgb:0000/0000/0000\x07"
+     "f",
+     "f"},
+    {"OSC with ST", "\x1b]0;title\x1b\\g", "g"},
+    {"three parameters",
+     "\x1b[1;5;2A"
+     "h",
+     "h"},
+    {"huge number", "\x1b[99999999999~i", "i"},
+    {"overlong CSI", "\x1b[" + std::string(200, '1') + "~j", "j"},
+    {"control inside CSI", "\x1b[1\x03", "\x03"},
+    {"ESC inside CSI restarts", "\x1b[1\x1b[B", "\0P"s},
+    {"Ctrl-backslash inside CSI",
+     "\x1b[1\x1c"
+     "k",
+     "k"},
+};
+
+const Case kUtf8[] = {
+    {"e acute", "\xc3\xa9", "\x82"},
+    {"sharp s", "\xc3\x9f", "\xe1"},
+    {"beta as sharp s", "\xce\xb2", "\xe1"},
+    {"box line", "\xe2\x94\x80", "\xc4"},
+    {"pound sign", "\xc2\xa3", "\x9c"},
+    {"no CP437 code: euro",
+     "\xe2\x82\xac"
+     "a",
+     "a"},
+    {"no CP437 code: emoji",
+     "\xf0\x9f\x98\x80"
+     "a",
+     "a"},
+    {"smiley would read as a control",
+     "\xe2\x98\xba"
+     "a",
+     "a"},
+    {"overlong slash",
+     "\xc0\xaf"
+     "a",
+     "a"},
+    {"overlong 3-byte",
+     "\xe0\x80\xaf"
+     "a",
+     "a"},
+    {"surrogate",
+     "\xed\xa0\x80"
+     "a",
+     "a"},
+    {"beyond U+10FFFF",
+     "\xf4\x90\x80\x80"
+     "a",
+     "a"},
+    {"lone continuation",
+     "\x80\xbf"
+     "a",
+     "a"},
+    {"truncated then ASCII",
+     "\xc3"
+     "a",
+     "a"},
+    {"truncated then Esc", "\xe2\x94\x1b[A", "\0H"s},
+    {"truncated at the end", "\xe2\x94", ""},
+    {"invalid lead bytes",
+     "\xf5\xff\xfe"
+     "a",
+     "a"},
+};
+
+void RunTable(const Case* cases, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(Decode(cases[i].input), cases[i].keys) << cases[i].name;
+    }
+}
+
+TEST(KeyDecoder, KeySequences) {
+    RunTable(kSequences, std::size(kSequences));
+}
+TEST(KeyDecoder, PlainBytes) {
+    RunTable(kPlainBytes, std::size(kPlainBytes));
+}
+TEST(KeyDecoder, EscAndAlt) {
+    RunTable(kEscapes, std::size(kEscapes));
+}
+TEST(KeyDecoder, UnknownSequencesDroppedWhole) {
+    RunTable(kGarbage, std::size(kGarbage));
+}
+TEST(KeyDecoder, TypedUtf8) {
+    RunTable(kUtf8, std::size(kUtf8));
+}
+
+// Every split point of every sequence, with a silence shorter than the Esc delay between the
+// two reads, gives the same keys as the whole sequence.
+TEST(KeyDecoder, SequenceSplitAcrossReadsIsOneKey) {
+    for (const Case& c : kSequences) {
+        for (size_t cut = 1; cut < c.input.size(); ++cut) {
+            KeyDecoder d;
+            console::StartDecoder(d, 25);
+            for (size_t i = 0; i < c.input.size(); ++i) {
+                if (i == cut) console::DecodeSilence(d, 24);
+                console::DecodeByte(d, static_cast<uint8_t>(c.input[i]));
+            }
+            console::DecodeSilence(d, 1000);
+            std::string out;
+            for (int k; (k = console::TakeKeyByte(d)) >= 0;)
+                out += static_cast<char>(k);
+            EXPECT_EQ(out, c.keys) << c.name << " cut at " << cut;
+        }
+    }
+}
+
+// From a terminal, Enter sends CR and LF is Ctrl-J; a terminal in newline mode sends CR LF.
+TEST(KeyDecoder, LineFeedFromATerminalIsCtrlJ) {
+    const struct {
+        std::string input, keys;
+    } cases[] = {{"\n", "\n"},
+                 {"\r", "\r"},
+                 {"\r\n", "\r"},
+                 {"\r|\n", "\r\n"},
+                 {"a\nb\n\n", "a\nb\n\n"}};  // | : a pause between keys
+    for (const auto& c : cases) {
+        KeyDecoder d;
+        console::StartDecoder(d, 25);
+        d.lineFeedIsEnter = false;
+        for (char b : c.input) {
+            if (b == '|') {
+                console::DecodeSilence(d, 1);
+            } else {
+                console::DecodeByte(d, static_cast<uint8_t>(b));
+            }
+        }
+        std::string out;
+        for (int k; (k = console::TakeKeyByte(d)) >= 0;)
+            out += static_cast<char>(k);
+        EXPECT_EQ(out, c.keys) << testing::PrintToString(c.input);
+    }
+}
+
+TEST(KeyDecoder, LoneEscWaitsForSilenceThenComes) {
+    KeyDecoder d;
+    console::StartDecoder(d, 40);
+    EXPECT_EQ(console::DecoderWaitMs(d), -1);
+    console::DecodeByte(d, 0x1b);
+    EXPECT_FALSE(console::HasKeyByte(d)) << "Esc delivered before the silence";
+    EXPECT_EQ(console::DecoderWaitMs(d), 40);
+    console::DecodeSilence(d, 15);
+    console::DecodeSilence(d, 15);
+    EXPECT_EQ(console::DecoderWaitMs(d), 10);
+    EXPECT_FALSE(console::HasKeyByte(d));
+    console::DecodeSilence(d, 10);
+    EXPECT_EQ(console::TakeKeyByte(d), 27);
+    EXPECT_EQ(console::DecoderWaitMs(d), -1);
+    // A byte resets the silence: 30 ms, a byte of the sequence, 30 ms more is not yet settled.
+    console::DecodeByte(d, 0x1b);
+    console::DecodeSilence(d, 30);
+    console::DecodeByte(d, '[');
+    console::DecodeSilence(d, 30);
+    EXPECT_FALSE(console::HasKeyByte(d));
+    console::DecodeByte(d, 'B');
+    EXPECT_EQ(console::TakeKeyByte(d), 0);
+    EXPECT_EQ(console::TakeKeyByte(d), 80);
+}
+
+TEST(KeyDecoder, EndOfInputSettlesAnOpenEsc) {
+    KeyDecoder d;
+    console::StartDecoder(d, 25);
+    for (uint8_t b : {uint8_t('a'), uint8_t(0x1b)})
+        console::DecodeByte(d, b);
+    console::DecodeEndOfInput(d);
+    EXPECT_EQ(console::TakeKeyByte(d), 'a');
+    EXPECT_EQ(console::TakeKeyByte(d), 27);
+    EXPECT_EQ(console::TakeKeyByte(d), -1);
+}
+
+TEST(KeyDecoder, BreakIsAFlagNotAKey) {
+    KeyDecoder d;
+    console::StartDecoder(d, 25);
+    console::DecodeByte(d, 'a');
+    EXPECT_FALSE(d.breakSeen);
+    console::DecodeByte(d, 0x1c);
+    EXPECT_TRUE(d.breakSeen);
+    EXPECT_EQ(console::TakeKeyByte(d), 'a');
+    EXPECT_EQ(console::TakeKeyByte(d), -1);
+}
+
+// A full queue drops new keys whole: never the first half of an extended key.
+TEST(KeyDecoder, FullQueueNeverSplitsAnExtendedKey) {
+    KeyDecoder d;
+    console::StartDecoder(d, 25);
+    for (int i = 0; i < console::kKeyQueueSize - 1; ++i)
+        console::DecodeByte(d, 'x');
+    for (char c : std::string("\x1b[A"))
+        console::DecodeByte(d, static_cast<uint8_t>(c));
+    int count = 0;
+    for (int k; (k = console::TakeKeyByte(d)) >= 0; ++count)
+        EXPECT_EQ(k, 'x');
+    EXPECT_EQ(count, console::kKeyQueueSize - 1);
+    console::DecodeByte(d, 'y');
+    console::DropKeyBytes(d);
+    EXPECT_FALSE(console::HasKeyByte(d));
+}
+
+TEST(KeyDecoder, EscDelayFromEnvironmentText) {
+    const struct {
+        const char* text;
+        int ms;
+    } cases[] = {
+        {nullptr, 25},           {"", 25},    {"100", 100}, {"5", 10},    {"0", 10}, {"501", 500},
+        {"99999999999999", 500}, {"abc", 25}, {"-50", 25},  {"40ms", 25},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(console::EscDelayFromText(c.text), c.ms) << (c.text ? c.text : "(null)");
+    }
+}
+
+}  // namespace

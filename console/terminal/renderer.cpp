@@ -1,0 +1,688 @@
+// The renderer: diff of display memory against the terminal's copy, block scrolls, SGR from the
+// PC attribute through constant colour maps, CP437 glyphs in UTF-8 or the DEC/ASCII fallback.
+#include "console/terminal/renderer.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "console/cp437/cp437.h"
+
+namespace console {
+namespace {
+
+// Escape sequences, each with why it is sent.
+constexpr std::string_view kSyncBegin = "\x1b[?2026h";  // terminal holds the frame until the end
+constexpr std::string_view kSyncEnd = "\x1b[?2026l";
+constexpr std::string_view kCursorHide = "\x1b[?25l";  // no cursor flying across the screen
+constexpr std::string_view kCursorShow = "\x1b[?25h";  // the PC's cursor is always visible
+constexpr std::string_view kAutowrapOff = "\x1b[?7l";  // cell (80,25) must not scroll
+constexpr std::string_view kResetSgr = "\x1b[0m";      // the clear below uses default colours
+constexpr std::string_view kHomeClear = "\x1b[H\x1b[2J";
+constexpr std::string_view kRegionReset = "\x1b[r";     // also homes the cursor
+constexpr std::string_view kReverseIndex = "\x1bM";     // at the region's top: scrolls down
+constexpr std::string_view kDecGraphicsOn = "\x1b(0";   // G0 = DEC special graphics
+constexpr std::string_view kDecGraphicsOff = "\x1b(B";  // G0 = ASCII
+constexpr char kLineFeed = '\n';                        // at the region's bottom: scrolls up
+constexpr char kBell = '\a';
+
+// PC colour n is ANSI colour kAnsi[n mod 8]: the PC has blue in bit 0, ANSI red.
+constexpr uint8_t kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr uint8_t kIndexed[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                                  240, 63, 83, 87, 203, 207, 227, 231};
+struct Rgb {
+    uint8_t r, g, b;
+};
+// The VGA text palette (brown is AA5500, not dark yellow).
+constexpr Rgb kVga[16] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+constexpr int kUnknown = -1;
+constexpr int kRowBytes = kColumns * 2;
+constexpr int kGapFillMax = 3;  // rewriting up to this many unchanged cells beats a move
+constexpr int kMoveCost = 6;    // about what a cursor move costs, for choosing scrolls
+constexpr int kMaxScrolls = 3;
+constexpr int kSgrCost = 12;  // about what one colour change costs, for choosing erases
+// A row that moved but for more cells than this is not worth carrying along in a scroll.
+constexpr int kNearMatchMax = 8;
+
+// The halves of a cell's attribute that its glyph shows.
+constexpr uint8_t kForeground = 1, kBackground = 2, kBoth = 3;
+constexpr uint8_t kForegroundUnknown = 0x80;  // in the copy: an erased cell
+
+// Terminals whose erases and scrolls fill with the SGR background (TERM prefixes). screen and
+// tmux paint erased cells in the default colours, so they are not here.
+constexpr std::string_view kBackgroundEraseTerms[] = {
+    "xterm",  // xterm, and the many terminals that pass for it (kitty as xterm-kitty, Windows
+              // Terminal, VTE and Konsole by default)
+    "vte",
+    "alacritty",
+    "wezterm",
+    "foot",
+    "ms-terminal",
+    "linux",
+};
+
+int Digits(int n) {
+    return n >= 100 ? 3 : (n >= 10 ? 2 : 1);
+}
+// A numeric parameter that may be left out when it is 1.
+int CountCost(int n) {
+    return n == 1 ? 0 : Digits(n);
+}
+
+// What a byte draws: its code point, or outside UTF-8 its look-alike (DEC ones apart).
+char32_t DrawnGlyph(bool utf8, uint8_t byte) {
+    if (utf8) return Cp437ToUnicode(byte);
+    const FallbackGlyph g = Cp437Fallback(byte);
+    return static_cast<char32_t>(static_cast<unsigned char>(g.character)) |
+           (g.decGraphics ? 0x100 : 0);
+}
+
+// A space shows only its background. A full block shows only its foreground, but the viewer's
+// end-to-end checks read its background too, so it keeps both for now.
+void FillGlyphTables(Renderer& r) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const char32_t drawn = DrawnGlyph(r.utf8, static_cast<uint8_t>(byte));
+        r.halves[byte] = drawn == U' ' ? kBackground : kBoth;
+        r.glyphKey[byte] = static_cast<uint8_t>(byte);
+        for (int first = 0; first < byte; ++first) {
+            if (DrawnGlyph(r.utf8, static_cast<uint8_t>(first)) == drawn) {
+                r.glyphKey[byte] = static_cast<uint8_t>(first);
+                break;
+            }
+        }
+    }
+}
+
+bool IsSpaceGlyph(const Renderer& r, uint8_t byte) {
+    return r.halves[byte] == kBackground;
+}
+
+uint8_t ShownHalves(const Renderer& r, uint8_t byte) {
+    return r.halves[byte];
+}
+
+bool SameGlyph(const Renderer& r, uint8_t a, uint8_t b) {
+    return r.glyphKey[a] == r.glyphKey[b];
+}
+
+// Whether the terminal's cell, as the copy records it, looks like the wanted one. Under the
+// cursor both colours count: terminals draw the cursor in the cell's foreground, as the PC did.
+bool LooksSame(const Renderer& r, const uint8_t* shown, const uint8_t* wanted, uint8_t extra) {
+    if (shown[0] == wanted[0] && shown[1] == (wanted[1] & 0x7F)) return true;
+    if (!SameGlyph(r, shown[0], wanted[0])) return false;
+    const uint8_t halves = ShownHalves(r, wanted[0]) | extra;
+    if ((halves & kForeground) &&
+        ((shown[1] & kForegroundUnknown) || (shown[1] & 0x0F) != (wanted[1] & 0x0F))) {
+        return false;
+    }
+    return !(halves & kBackground) || (shown[1] & 0x70) == (wanted[1] & 0x70);
+}
+
+// Appends to the frame and follows the terminal's cursor, SGR and character set.
+struct Writer {
+    Frame& frame;
+    Renderer& renderer;
+    int column, row;  // kUnknown when not known
+    int attribute;    // kUnknown, or both halves known
+    bool decActive;
+    bool regionSet;  // a scroll region is set and must be reset before the frame ends
+
+    void Put(std::string_view text) {
+        const int room = kFrameMax - frame.length;
+        const int n = static_cast<int>(text.size()) < room ? static_cast<int>(text.size()) : room;
+        std::memcpy(frame.bytes + frame.length, text.data(), n);
+        frame.length += n;
+    }
+    void Put(char c) {
+        if (frame.length < kFrameMax) frame.bytes[frame.length++] = c;
+    }
+    void PutNumber(int n) {
+        char digits[12];
+        int count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n > 0);
+        while (count > 0)
+            Put(digits[--count]);
+    }
+    void Csi() { Put("\x1b["); }
+    // CSI n final, n left out when it is 1.
+    void CsiCount(int n, char final) {
+        Csi();
+        if (n != 1) PutNumber(n);
+        Put(final);
+    }
+
+    // Bytes of the cheapest move to toColumn on the cursor's row.
+    int ColumnMoveCost(int toColumn) const {
+        if (column == toColumn) return 0;
+        int best = 3 + (toColumn != 1 ? Digits(toColumn) : 0);  // CHA
+        if (toColumn == 1) best = 1;                            // CR
+        if (1 + 3 + CountCost(toColumn - 1) < best) best = 1 + 3 + CountCost(toColumn - 1);
+        if (column != kUnknown) {
+            const int distance = toColumn > column ? toColumn - column : column - toColumn;
+            if (3 + CountCost(distance) < best) best = 3 + CountCost(distance);  // CUF, CUB
+        }
+        return best;
+    }
+    void ColumnMove(int toColumn) {
+        const int cost = ColumnMoveCost(toColumn);
+        if (cost == 0) return;
+        if (toColumn == 1) {
+            Put('\r');  // CR: column 1 of the same row
+        } else if (column != kUnknown &&
+                   3 + CountCost(toColumn > column ? toColumn - column : column - toColumn) ==
+                       cost) {
+            CsiCount(toColumn > column ? toColumn - column : column - toColumn,
+                     toColumn > column ? 'C' : 'D');  // CUF, CUB: relative, on the same row
+        } else if (3 + (toColumn != 1 ? Digits(toColumn) : 0) == cost) {
+            Csi();  // CHA: a column of the same row, also after a glyph of uncertain width
+            PutNumber(toColumn);
+            Put('G');
+        } else {
+            Put('\r');
+            CsiCount(toColumn - 1, 'C');
+        }
+        column = toColumn;
+    }
+
+    void MoveTo(int toColumn, int toRow) {
+        if (row == toRow && column == toColumn) return;
+        if (row == toRow) {
+            ColumnMove(toColumn);
+            return;
+        }
+        // CUP: absolute place, omitting the 1s.
+        const int cup = 3 + (toRow != 1 || toColumn != 1 ? Digits(toRow) : 0) +
+                        (toColumn != 1 ? 1 + Digits(toColumn) : 0);
+        // CUU/CUD keep the column but stop at a scroll region's margins: not while one is set.
+        if (row != kUnknown && !regionSet) {
+            const int distance = toRow > row ? toRow - row : row - toRow;
+            if (3 + CountCost(distance) + ColumnMoveCost(toColumn) < cup) {
+                CsiCount(distance, toRow > row ? 'B' : 'A');
+                row = toRow;
+                ColumnMove(toColumn);
+                return;
+            }
+        }
+        Csi();
+        if (toRow != 1 || toColumn != 1) PutNumber(toRow);
+        if (toColumn != 1) {
+            Put(';');
+            PutNumber(toColumn);
+        }
+        Put('H');
+        column = toColumn;
+        row = toRow;
+    }
+
+    void PutColour(int colour, bool background) {
+        switch (renderer.colours) {
+            case ColourMode::kSixteen:
+                if (background) {
+                    PutNumber(40 + kAnsi[colour & 7]);
+                } else {
+                    PutNumber((colour < 8 ? 30 : 90) + kAnsi[colour & 7]);  // never bold
+                }
+                break;
+            case ColourMode::kIndexed256:
+                Put(background ? "48;5;" : "38;5;");
+                PutNumber(kIndexed[colour]);
+                break;
+            case ColourMode::kTrueColour:
+                Put(background ? "48;2;" : "38;2;");
+                PutNumber(kVga[colour].r);
+                Put(';');
+                PutNumber(kVga[colour].g);
+                Put(';');
+                PutNumber(kVga[colour].b);
+                break;
+        }
+    }
+
+    // Only the halves asked for are brought to the wanted colours. Bit 7 (blink) is used by no
+    // picture and not shown.
+    void SetAttribute(int wanted, uint8_t halves) {
+        wanted &= 0x7F;
+        const bool unknown = attribute == kUnknown;
+        const bool foreground =
+            unknown || ((halves & kForeground) && (attribute & 0x0F) != (wanted & 0x0F));
+        const bool background =
+            unknown || ((halves & kBackground) && (attribute & 0x70) != (wanted & 0x70));
+        if (!foreground && !background) return;
+        Csi();
+        if (foreground) PutColour(wanted & 0x0F, false);
+        if (foreground && background) Put(';');
+        if (background) PutColour((wanted >> 4) & 7, true);
+        Put('m');
+        attribute =
+            ((foreground ? wanted : attribute) & 0x0F) | ((background ? wanted : attribute) & 0x70);
+    }
+
+    void SetDec(bool on) {
+        if (on == decActive) return;
+        Put(on ? kDecGraphicsOn : kDecGraphicsOff);
+        decActive = on;
+    }
+
+    void PutGlyph(uint8_t byte) {
+        if (renderer.utf8) {
+            const Utf8Glyph& g = Cp437ToUtf8(byte);
+            Put(std::string_view(g.bytes, g.length));
+            // A few terminals draw some symbols two cells wide: do not trust the cursor then.
+            if (g.length > 1 && !IsBoxOrBlock(byte)) {
+                column = kUnknown;
+                return;
+            }
+        } else {
+            const FallbackGlyph g = Cp437Fallback(byte);
+            SetDec(g.decGraphics);
+            Put(g.character);
+        }
+        if (column != kUnknown) ++column;
+        if (column > kColumns) column = kUnknown;  // stays at 80, or moved on to 81
+    }
+
+    // Writes the cell and records in the copy what the terminal now has there.
+    void PutCell(uint8_t glyph, int wanted, uint8_t* shown, uint8_t halves) {
+        SetAttribute(wanted, halves);
+        PutGlyph(glyph);
+        shown[0] = glyph;
+        shown[1] = static_cast<uint8_t>(attribute);
+    }
+};
+
+// A rough byte cost of bringing one row of the terminal to the target row, from what the copy
+// has in row shownRow0; past limit, the cost of drawing the row whole.
+int RowCost(const Renderer& r, const uint8_t* target, int shownRow0, int limit) {
+    const int whole = kColumns + kMoveCost;
+    if (!r.rowKnown[shownRow0]) return whole;
+    const uint8_t* shown = r.shown + shownRow0 * kRowBytes;
+    if (std::memcmp(shown, target, kRowBytes) == 0) return 0;
+    int differing = 0;
+    for (int c = 0; c < kColumns; ++c) {
+        if (LooksSame(r, shown + c * 2, target + c * 2, 0)) continue;
+        if (++differing + kMoveCost > limit) return whole;
+    }
+    return differing == 0 ? 0 : differing + kMoveCost;
+}
+
+// The background that costs the fewest cells to draw the row over, and that cost: what a row
+// a scroll exposes costs when the terminal fills it with the background in force.
+struct Exposure {
+    int background;  // 0-7; -1: the terminal fills with its default colours
+    int cost;
+};
+Exposure ExposedRowCost(const Renderer& r, const uint8_t* target) {
+    if (!r.backgroundErase) return {-1, kColumns + kMoveCost};
+    int spaces[8] = {};
+    for (int c = 0; c < kColumns; ++c) {
+        if (IsSpaceGlyph(r, target[c * 2])) ++spaces[(target[c * 2 + 1] >> 4) & 7];
+    }
+    int best = 0;
+    for (int b = 1; b < 8; ++b)
+        best = spaces[b] > spaces[best] ? b : best;
+    const int others = kColumns - spaces[best];
+    return {best, others == 0 ? kSgrCost : others + kMoveCost + kSgrCost};
+}
+
+struct Scroll {
+    int top0, bottom0;  // region rows, 0-based inclusive
+    int shift;          // > 0: content moves up by shift; < 0: down
+    int saving;
+};
+
+// The block move that saves the most bytes, if any saves some. Rows need not match exactly:
+// a row that moved but for a few cells (the pager's position marker) still rides the scroll.
+Scroll BestScroll(const Renderer& r, const uint8_t* cells, const int (&cost)[kRows],
+                  const int (&exposed)[kRows]) {
+    Scroll best{0, 0, 0, 0};
+    for (int shift = -(kRows - 1); shift <= kRows - 1; ++shift) {
+        if (shift == 0) continue;
+        const int magnitude = shift > 0 ? shift : -shift;
+        // kept[i]: target row i drawn over the shown row i + shift.
+        // Changed rows first: only they can gain, and most shifts gain nothing.
+        int kept[kRows];
+        bool any = false;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int i = 0; i < kRows; ++i) {
+                if ((cost[i] > 0) != (pass == 0)) continue;
+                const int from = i + shift;
+                const int limit =
+                    cost[i] < kNearMatchMax + kMoveCost ? cost[i] : kNearMatchMax + kMoveCost;
+                kept[i] = from >= 0 && from < kRows ? RowCost(r, cells + i * kRowBytes, from, limit)
+                                                    : kColumns + kMoveCost;
+                any = any || kept[i] < cost[i];
+            }
+            if (!any) break;
+        }
+        if (!any) continue;
+        // Sums from the top of what keeping or exposing each row saves, for any region at once.
+        int keptSum[kRows + 1] = {}, exposedSum[kRows + 1] = {};
+        for (int i = 0; i < kRows; ++i) {
+            keptSum[i + 1] = keptSum[i] + cost[i] - kept[i];
+            exposedSum[i + 1] = exposedSum[i] + cost[i] - exposed[i];
+        }
+        for (int top0 = 0; top0 < kRows; ++top0) {
+            for (int bottom0 = top0 + magnitude; bottom0 < kRows; ++bottom0) {
+                // Moving up, the bottom rows are exposed; moving down, the top rows.
+                const int split = shift > 0 ? bottom0 + 1 - magnitude : top0 + magnitude;
+                const int saving = shift > 0 ? keptSum[split] - keptSum[top0] +
+                                                   exposedSum[bottom0 + 1] - exposedSum[split]
+                                             : exposedSum[split] - exposedSum[top0] +
+                                                   keptSum[bottom0 + 1] - keptSum[split];
+                const int net = saving - (16 + magnitude + kMoveCost);
+                if (net > best.saving) best = {top0, bottom0, shift, net};
+            }
+        }
+    }
+    return best;
+}
+
+void ApplyScroll(Writer& w, const uint8_t* cells, const Scroll& s) {
+    Renderer& r = w.renderer;
+    const int magnitude = s.shift > 0 ? s.shift : -s.shift;
+    const int exposedTop0 = s.shift > 0 ? s.bottom0 - magnitude + 1 : s.top0;
+    int background = -1;
+    if (r.backgroundErase) {
+        // The exposed rows take the SGR background in force: change it only when that saves
+        // more spaces than the change costs.
+        int spaces[8] = {};
+        for (int i = exposedTop0; i < exposedTop0 + magnitude; ++i) {
+            const uint8_t* row = cells + i * kRowBytes;
+            for (int c = 0; c < kColumns; ++c) {
+                if (IsSpaceGlyph(r, row[c * 2])) ++spaces[(row[c * 2 + 1] >> 4) & 7];
+            }
+        }
+        int best = 0;
+        for (int b = 1; b < 8; ++b)
+            best = spaces[b] > spaces[best] ? b : best;
+        background = w.attribute == kUnknown ? -1 : (w.attribute >> 4) & 7;
+        if (background < 0 || spaces[best] - spaces[background] > kSgrCost) {
+            const int foreground = w.attribute == kUnknown ? 7 : (w.attribute & 0x0F);
+            w.SetAttribute(foreground | best << 4, kBackground);
+            background = best;
+        }
+    }
+    w.Csi();  // DECSTBM: the region; also homes the cursor
+    w.PutNumber(s.top0 + 1);
+    w.Put(';');
+    w.PutNumber(s.bottom0 + 1);
+    w.Put('r');
+    w.row = w.column = kUnknown;
+    w.regionSet = true;
+    // LF and ESC M leave the cursor where it was, so the exposed row can start right there. The
+    // region stays set while rows are drawn (no vertical relative moves then) and goes at the end.
+    if (s.shift > 0) {
+        w.MoveTo(1, s.bottom0 + 1);
+        for (int i = 0; i < s.shift; ++i)
+            w.Put(kLineFeed);
+    } else {
+        w.MoveTo(1, s.top0 + 1);
+        for (int i = 0; i < -s.shift; ++i)
+            w.Put(kReverseIndex);
+    }
+
+    const int kept = s.bottom0 - s.top0 + 1 - magnitude;
+    uint8_t* region = r.shown + s.top0 * kRowBytes;
+    bool* known = r.rowKnown + s.top0;
+    if (s.shift > 0) {
+        std::memmove(region, region + magnitude * kRowBytes, kept * kRowBytes);
+        std::memmove(known, known + magnitude, kept * sizeof(bool));
+    } else {
+        std::memmove(region + magnitude * kRowBytes, region, kept * kRowBytes);
+        std::memmove(known + magnitude, known, kept * sizeof(bool));
+    }
+    for (int i = exposedTop0; i < exposedTop0 + magnitude; ++i) {
+        r.rowKnown[i] = background >= 0;
+        if (background < 0) continue;  // default colours: drawn whole
+        uint8_t* row = r.shown + i * kRowBytes;
+        for (int c = 0; c < kColumns; ++c) {
+            row[c * 2] = ' ';
+            row[c * 2 + 1] = static_cast<uint8_t>(kForegroundUnknown | background << 4);
+        }
+    }
+}
+
+void PutScrolls(Writer& w, const uint8_t* cells) {
+    for (int attempt = 0; attempt < kMaxScrolls; ++attempt) {
+        int cost[kRows], exposed[kRows];
+        for (int row0 = 0; row0 < kRows; ++row0) {
+            const uint8_t* target = cells + row0 * kRowBytes;
+            cost[row0] = RowCost(w.renderer, target, row0, kColumns + kMoveCost);
+            exposed[row0] = ExposedRowCost(w.renderer, target).cost;
+        }
+        const Scroll s = BestScroll(w.renderer, cells, cost, exposed);
+        if (s.saving <= 0) return;
+        ApplyScroll(w, cells, s);
+    }
+}
+
+struct Place {
+    int column0, row0;
+};
+
+uint8_t ExtraHalves(const Place& cursor, int column0, int row0) {
+    return cursor.column0 == column0 && cursor.row0 == row0 ? kBoth : 0;
+}
+
+// With background-colour erase, a run of spaces of one background from column c may go out as
+// ECH (the cursor stays). The run's end, and whether erasing it beats writing its spaces.
+struct EraseRun {
+    int end;
+    bool worth;
+};
+EraseRun SpaceRun(const Renderer& r, const uint8_t* target, const uint8_t* shown, bool known,
+                  int row0, int c, const Place& cursor) {
+    const int background = target[c * 2 + 1] & 0x70;
+    int end = c;
+    int differing = 0;
+    while (end < kColumns && IsSpaceGlyph(r, target[end * 2]) &&
+           (target[end * 2 + 1] & 0x70) == background && !ExtraHalves(cursor, end, row0)) {
+        if (!known || !LooksSame(r, shown + end * 2, target + end * 2, 0)) ++differing;
+        ++end;
+    }
+    const int n = end - c;
+    const int erase = 3 + CountCost(n) + (end < kColumns ? 3 + CountCost(n) : 0);
+    return {end, differing > erase};
+}
+
+void PutRow(Writer& w, const uint8_t* cells, int row0, const Place& cursor) {
+    Renderer& r = w.renderer;
+    uint8_t* shown = r.shown + row0 * kRowBytes;
+    const uint8_t* target = cells + row0 * kRowBytes;
+    const bool known = r.rowKnown[row0];
+    int c = 0;
+    int runEnd = 0;  // a run of spaces looked at and not worth erasing ends here
+    while (c < kColumns) {
+        const uint8_t extra = ExtraHalves(cursor, c, row0);
+        if (known && LooksSame(r, shown + c * 2, target + c * 2, extra)) {
+            ++c;
+            continue;
+        }
+        if (r.backgroundErase && c >= runEnd && ShownHalves(r, target[c * 2]) == kBackground &&
+            extra == 0) {
+            const EraseRun run = SpaceRun(r, target, shown, known, row0, c, cursor);
+            runEnd = run.end;
+            if (run.worth) {
+                const int end = run.end;
+                w.MoveTo(c + 1, row0 + 1);
+                w.SetAttribute(target[c * 2 + 1], kBackground);
+                w.CsiCount(end - c, 'X');  // ECH: erase in the background in force
+                for (int g = c; g < end; ++g) {
+                    shown[g * 2] = ' ';
+                    shown[g * 2 + 1] =
+                        static_cast<uint8_t>(kForegroundUnknown | (w.attribute & 0x70));
+                }
+                c = end;
+                continue;
+            }
+        }
+        // Unchanged cells just before this one cost less rewritten than skipped by a move, when
+        // plain ASCII in the colours in force shows them as they are.
+        if (w.row == row0 + 1 && w.column != kUnknown && w.column - 1 < c &&
+            c - (w.column - 1) <= kGapFillMax && !w.decActive) {
+            bool cheap = true;
+            for (int g = w.column - 1; g < c && cheap; ++g) {
+                const uint8_t written[2] = {target[g * 2], static_cast<uint8_t>(w.attribute)};
+                cheap = target[g * 2] >= 0x20 && target[g * 2] < 0x7F &&
+                        LooksSame(r, written, target + g * 2, ExtraHalves(cursor, g, row0));
+            }
+            if (cheap) {
+                for (int g = w.column - 1; g < c; ++g) {
+                    w.PutGlyph(target[g * 2]);
+                    shown[g * 2] = target[g * 2];
+                    shown[g * 2 + 1] = static_cast<uint8_t>(w.attribute);
+                }
+            }
+        }
+        w.MoveTo(c + 1, row0 + 1);
+        uint8_t halves = ShownHalves(r, target[c * 2]) | extra;
+        int attribute = target[c * 2 + 1] & 0x7F;
+        // The half this glyph hides may as well take what the next cell needs: one SGR, not two.
+        if (halves != kBoth && c + 1 < kColumns && w.attribute != kUnknown) {
+            const uint8_t* next = target + (c + 1) * 2;
+            const uint8_t hidden = kBoth & ~halves;
+            const int mask = hidden == kForeground ? 0x0F : 0x70;
+            const bool nextWritten = !known || !LooksSame(r, shown + (c + 1) * 2, next, 0);
+            const uint8_t nextHalves = ShownHalves(r, next[0]) | ExtraHalves(cursor, c + 1, row0);
+            if (nextWritten && (nextHalves & hidden) && (next[1] & mask) != (w.attribute & mask)) {
+                attribute = (attribute & ~mask) | (next[1] & mask);
+                halves = kBoth;
+            }
+        }
+        w.PutCell(target[c * 2], attribute, shown + c * 2, halves);
+        ++c;
+    }
+    r.rowKnown[row0] = true;
+}
+
+bool SameScreen(const Renderer& r, const uint8_t* cells, const Place& cursor) {
+    for (int row0 = 0; row0 < kRows; ++row0) {
+        if (!r.rowKnown[row0]) return false;
+        const uint8_t* a = cells + row0 * kRowBytes;
+        const uint8_t* b = r.shown + row0 * kRowBytes;
+        for (int c = 0; c < kColumns; ++c) {
+            if (!LooksSame(r, b + c * 2, a + c * 2, ExtraHalves(cursor, c, row0))) return false;
+        }
+    }
+    return true;
+}
+
+void PutTooSmall(Writer& w, int columns, int rows) {
+    w.Put(kResetSgr);
+    w.Put(kHomeClear);
+    w.Put("needs 80x25, now ");
+    w.PutNumber(columns);
+    w.Put('x');
+    w.PutNumber(rows);
+}
+
+}  // namespace
+
+ColourMode ColourModeFor(const char* term, const char* colorTerm) {
+    const std::string_view t = term != nullptr ? term : "";
+    const std::string_view ct = colorTerm != nullptr ? colorTerm : "";
+    // screen 4.x misreads 24-bit colour codes, whatever COLORTERM says.
+    if ((ct == "truecolor" || ct == "24bit") && !t.starts_with("screen")) {
+        return ColourMode::kTrueColour;
+    }
+    return t.ends_with("256color") ? ColourMode::kIndexed256 : ColourMode::kSixteen;
+}
+
+bool BackgroundEraseFor(const char* term) {
+    const std::string_view t = term != nullptr ? term : "";
+    for (std::string_view prefix : kBackgroundEraseTerms) {
+        if (t.starts_with(prefix)) return true;
+    }
+    return false;
+}
+
+void StartRenderer(Renderer& renderer, ColourMode colours, bool utf8, bool backgroundErase) {
+    std::memset(&renderer, 0, sizeof renderer);
+    renderer.colours = colours;
+    renderer.utf8 = utf8;
+    renderer.backgroundErase = backgroundErase;
+    FillGlyphTables(renderer);
+    ForgetScreen(renderer);
+}
+
+void ForgetScreen(Renderer& renderer) {
+    renderer.screenKnown = false;
+    for (bool& known : renderer.rowKnown)
+        known = false;
+    renderer.shownAttribute = kUnknown;
+    renderer.shownColumn = renderer.shownRow = kUnknown;
+    renderer.messageColumns = renderer.messageRows = 0;
+}
+
+void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorRow, int columns,
+                int rows, bool beep, Frame& frame) {
+    frame.length = 0;
+    if (columns == 0 && rows == 0) {
+        columns = kColumns;
+        rows = kRows;
+    }
+    cursorColumn = cursorColumn < 1 ? 1 : (cursorColumn > kColumns ? kColumns : cursorColumn);
+    cursorRow = cursorRow < 1 ? 1 : (cursorRow > kRows ? kRows : cursorRow);
+    const bool tooSmall = columns < kColumns || rows < kRows;
+    if (tooSmall) {
+        const bool messageShown = r.messageColumns == columns && r.messageRows == rows;
+        if (messageShown && !beep) return;
+        Writer w{frame, r, kUnknown, kUnknown, kUnknown, false, false};
+        w.Put(kSyncBegin);
+        if (!messageShown) {
+            ForgetScreen(r);
+            PutTooSmall(w, columns, rows);
+            r.messageColumns = columns;
+            r.messageRows = rows;
+        }
+        if (beep) w.Put(kBell);
+        w.Put(kSyncEnd);
+        return;
+    }
+    if (r.messageColumns != 0) ForgetScreen(r);
+    const Place cursor{cursorColumn - 1, cursorRow - 1};
+    if (r.screenKnown && SameScreen(r, cells, cursor) && r.shownColumn == cursorColumn &&
+        r.shownRow == cursorRow && !beep) {
+        return;
+    }
+
+    Writer w{frame, r, r.shownColumn, r.shownRow, r.shownAttribute, false, false};
+    w.Put(kSyncBegin);
+    w.Put(kCursorHide);
+    if (!r.screenKnown) {
+        w.Put(kAutowrapOff);
+        w.Put(kResetSgr);
+        w.Put(kHomeClear);
+        w.column = w.row = 1;
+        w.attribute = kUnknown;
+        for (bool& known : r.rowKnown)
+            known = false;
+        r.screenKnown = true;
+    } else {
+        PutScrolls(w, cells);
+    }
+    for (int row0 = 0; row0 < kRows; ++row0)
+        PutRow(w, cells, row0, cursor);
+    w.SetDec(false);
+    if (w.regionSet) {
+        w.Put(kRegionReset);
+        w.row = w.column = kUnknown;
+    }
+    w.MoveTo(cursorColumn, cursorRow);
+    if (beep) w.Put(kBell);
+    w.Put(kCursorShow);
+    w.Put(kSyncEnd);
+    r.shownColumn = cursorColumn;
+    r.shownRow = cursorRow;
+    r.shownAttribute = w.attribute;
+}
+
+}  // namespace console

@@ -1,0 +1,56 @@
+// Turns display memory and the cursor into the bytes that bring the terminal from what it shows
+// to what the program drew: only cells whose visible look changed, SGR only for what a glyph
+// shows, block scrolls for moved rows, erases where the terminal fills with the background,
+// short cursor moves, one synchronized frame. Pure: state in, bytes out, no allocation.
+#pragma once
+
+#include <cstdint>
+
+#include "console/model/screen_picture.h"
+
+namespace console {
+
+enum class ColourMode : uint8_t { kSixteen, kIndexed256, kTrueColour };
+
+// From TERM and COLORTERM (either may be null).
+ColourMode ColourModeFor(const char* term, const char* colorTerm);
+
+// Whether the terminal that TERM names fills erased cells (ECH, rows a scroll exposes) with the
+// background colour in force. screen, tmux, dumb and unknown terminals do not.
+bool BackgroundEraseFor(const char* term);
+
+// The worst frame: every cell with a move, both colours in 24-bit form and a DEC switch.
+constexpr int kFrameMax = kCells * 64 + 1024;
+
+struct Frame {
+    char bytes[kFrameMax];
+    int length;
+};
+
+struct Renderer {
+    ColourMode colours;
+    bool utf8;             // else DEC line graphics and ASCII look-alikes
+    bool backgroundErase;  // erased cells take the SGR background in force
+    // What the terminal shows: each cell's glyph and the attribute in force when it was written,
+    // which may differ from display memory in a half its glyph does not show; bit 7 set: an
+    // erased cell, whose foreground the terminal chose.
+    uint8_t shown[kScreenBytes];
+    uint8_t glyphKey[256];            // bytes that draw the same glyph share a key
+    uint8_t halves[256];              // which colours each glyph shows: 1 foreground, 2 background
+    bool rowKnown[kRows];             // false: the row's cells on the terminal are unknown
+    bool screenKnown;                 // false: clear and repaint everything
+    int shownColumn, shownRow;        // where the last frame left the cursor
+    int shownAttribute;               // the terminal's SGR as a PC attribute; -1 unknown
+    int messageColumns, messageRows;  // the size the "needs 80x25" message shows; 0 when none
+};
+
+void StartRenderer(Renderer& renderer, ColourMode colours, bool utf8, bool backgroundErase);
+// After a resize or anything else that may have changed the screen behind our back.
+void ForgetScreen(Renderer& renderer);
+
+// Builds the frame for display memory cells and the cursor (1-based) on a terminal of
+// columns x rows (0x0 counts as 80x25). An empty frame (length 0) means nothing to send.
+void BuildFrame(Renderer& renderer, const uint8_t* cells, int cursorColumn, int cursorRow,
+                int columns, int rows, bool beep, Frame& frame);
+
+}  // namespace console

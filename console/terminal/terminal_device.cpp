@@ -1,0 +1,197 @@
+// The console device for a real terminal: keys from standard input through the key decoder,
+// frames of display memory to standard output through the renderer, break from Ctrl-\ and
+// signals, and the terminal put back on every way out. All state is static: no heap after start.
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <exception>
+
+#include "console/device.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/renderer.h"
+#include "console/terminal/terminal_parts.h"
+
+namespace console {
+namespace {
+
+constexpr int kInputChunk = 256;
+constexpr int kMaxSilenceMs = 1000;  // more than any Esc delay: longer waits say nothing new
+
+struct TerminalDevice {
+    KeyDecoder decoder;
+    Renderer renderer;
+    Frame frame;
+    int columns, rows;
+    bool inputEnded;
+    bool breakRequested;
+    bool beepPending;
+};
+
+TerminalDevice device;
+
+// A closed standard stream would hand its number to the next file the program opens, and our
+// frames, key reads or a library's error message would land in that file: give it /dev/null.
+void KeepStandardStreamsOpen() {
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
+// The size of the terminal the frames go to; output to a file or pipe is taken as 80x25.
+void ReadSize() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
+        size.ws_col = kColumns;
+        size.ws_row = kRows;
+    }
+    device.columns = size.ws_col;
+    device.rows = size.ws_row;
+}
+
+void SendFrame() {
+    if (terminal::TakeResize()) {
+        ReadSize();
+        ForgetScreen(device.renderer);
+    }
+    BuildFrame(device.renderer, Console.displayMemory, Console.cursorColumn, Console.cursorRow,
+               device.columns, device.rows, device.beepPending, device.frame);
+    device.beepPending = false;
+    if (device.frame.length == 0) return;
+    terminal::MarkOutputChanged();
+    terminal::WriteAll(STDOUT_FILENO, device.frame.bytes, device.frame.length);
+}
+
+long NowMs() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
+}
+
+// Reads what standard input has; false when nothing could be read. One input byte gives at most
+// two key bytes (a NUL gives 0,3), so reading no more than half the queue's free room never
+// drops piped or pasted keys: the rest waits in the kernel's buffer.
+bool ReadInput() {
+    char bytes[kInputChunk];
+    const int room = (kKeyQueueSize - device.decoder.queueCount) / 2;
+    if (room == 0) return false;
+    const ssize_t n = read(STDIN_FILENO, bytes, room < kInputChunk ? room : kInputChunk);
+    if (n > 0) {
+        for (ssize_t i = 0; i < n; ++i)
+            DecodeByte(device.decoder, static_cast<uint8_t>(bytes[i]));
+        return true;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+    // End of a pipe or file, or EIO from a terminal that hung up: the keys have run out.
+    DecodeEndOfInput(device.decoder);
+    device.inputEnded = true;
+    return false;
+}
+
+// Waits for key bytes, a signal, or the moment an open Esc is settled; timeoutMs -1: no limit.
+void WaitForInput(int timeoutMs) {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal::SignalPipeFd(), POLLIN, 0}};
+    const long start = NowMs();
+    const int ready = poll(fds, 2, timeoutMs);
+    // The wait was silence, however it ended; the decoder hears of it before the new bytes.
+    const long waited = NowMs() - start;
+    int silence = waited > kMaxSilenceMs ? kMaxSilenceMs : static_cast<int>(waited);
+    if (ready == 0 && timeoutMs > silence) silence = timeoutMs;
+    if (silence > 0) DecodeSilence(device.decoder, silence);
+    if (ready <= 0) return;
+    if (fds[1].revents & POLLIN) terminal::DrainSignalPipe();
+    if (fds[0].revents & POLLNVAL) {
+        DecodeEndOfInput(device.decoder);
+        device.inputEnded = true;
+    } else if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        ReadInput();
+    }
+}
+
+bool BreakSeen() {
+    if (terminal::BreakSignalled() || device.decoder.breakSeen) device.breakRequested = true;
+    return device.breakRequested;
+}
+
+void OnTerminate() {
+    terminal::LeaveTerminal();
+    std::abort();
+}
+
+}  // namespace
+
+void DeviceStart() {
+    KeepStandardStreamsOpen();
+    std::setlocale(LC_CTYPE, "");
+    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const char* term = std::getenv("TERM");
+    StartRenderer(device.renderer, ColourModeFor(term, std::getenv("COLORTERM")), utf8,
+                  BackgroundEraseFor(term));
+    StartDecoder(device.decoder, EscDelayFromText(std::getenv("ESCDELAY")));
+    tzset();  // localtime_r needs the zone; load it now rather than at the first date
+    terminal::InstallSignalHandlers();
+    std::set_terminate(OnTerminate);
+    device.decoder.lineFeedIsEnter = !terminal::EnterRawMode(STDIN_FILENO);
+    ReadSize();
+}
+
+// The PC noticed Ctrl-Break at screen writes too, so look at the keyboard without waiting.
+bool DeviceBreakRequested() {
+    if (BreakSeen()) return true;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (!device.inputEnded && poll(&input, 1, 0) > 0 && (input.revents & POLLIN)) ReadInput();
+    return BreakSeen();
+}
+
+int DeviceReadKeyByte() {
+    for (;;) {
+        if (BreakSeen()) return kBreakOrEnd;
+        const int key = TakeKeyByte(device.decoder);
+        if (key >= 0) return key;
+        if (device.inputEnded) {
+            device.breakRequested = true;  // the end of piped keys ends the program as a break
+            return kBreakOrEnd;
+        }
+        SendFrame();  // the program is about to wait: show it what it drew
+        WaitForInput(DecoderWaitMs(device.decoder));
+    }
+}
+
+void DeviceDropPendingKeys() {
+    DropKeyBytes(device.decoder);
+    if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+void DeviceBeep() {
+    device.beepPending = true;
+}
+
+CalendarDate DeviceCalendarDate() {
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    return CalendarDate{static_cast<uint16_t>(local.tm_year + 1900),
+                        static_cast<uint16_t>(local.tm_mon + 1),
+                        static_cast<uint16_t>(local.tm_mday)};
+}
+
+void DeviceEndProgram(int exitCode) {
+    SendFrame();
+    terminal::LeaveTerminal();
+    std::exit(exitCode);
+}
+
+}  // namespace console

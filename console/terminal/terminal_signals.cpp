@@ -1,0 +1,122 @@
+// Signal handling for the terminal device. Handlers only set flags and write the self-pipe, so
+// a blocked key read wakes; crash signals put the terminal back and re-raise; a stop from
+// outside (SIGTSTP) puts it back, stops, and takes raw mode again on continue (SIGCONT).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "console/terminal/terminal_parts.h"
+
+namespace console::terminal {
+namespace {
+
+constexpr int kBreakExitCode = 255;
+constexpr int kBreakSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+int pipeFds[2] = {-1, -1};
+volatile sig_atomic_t breakSignalled = 0;
+volatile sig_atomic_t resized = 0;
+
+void Wake() {
+    const int savedErrno = errno;
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = write(pipeFds[1], &byte, 1);  // full pipe: already awake
+    errno = savedErrno;
+}
+
+void OnBreakSignal(int) {
+    if (breakSignalled) {
+        // A second one while the first is not yet honoured: the program is stuck, end now.
+        LeaveTerminal();
+        _exit(kBreakExitCode);
+    }
+    breakSignalled = 1;
+    Wake();
+}
+
+void OnResize(int) {
+    resized = 1;
+    Wake();
+}
+
+// Continued after a stop we did not see (SIGSTOP): the shell may have reset the terminal and
+// drawn over the screen.
+void OnContinue(int) {
+    ReenterRawMode();
+    resized = 1;
+    Wake();
+}
+
+void OnCrash(int signalNumber) {
+    LeaveTerminal();
+    raise(signalNumber);  // the handler was reset on entry: this ends the program as it would
+}
+
+void Install(int signalNumber, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(signalNumber, &action, nullptr);
+}
+
+void OnStop(int) {
+    const int savedErrno = errno;
+    SuspendTerminal();
+    Install(SIGTSTP, SIG_DFL, 0);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(SIGTSTP);
+    // Continued: raw mode again and a full repaint, as the shell drew over the screen.
+    Install(SIGTSTP, OnStop, SA_RESTART);
+    ReenterRawMode();
+    resized = 1;
+    Wake();
+    errno = savedErrno;
+}
+
+}  // namespace
+
+void InstallSignalHandlers() {
+    if (pipe(pipeFds) == 0) {
+        for (int fd : pipeFds) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    }
+    for (int s : kBreakSignals)
+        Install(s, OnBreakSignal, SA_RESTART);
+    for (int s : kCrashSignals)
+        Install(s, OnCrash, SA_RESETHAND | SA_NODEFER);
+    Install(SIGWINCH, OnResize, SA_RESTART);
+    Install(SIGTSTP, OnStop, SA_RESTART);
+    Install(SIGCONT, OnContinue, SA_RESTART);
+    Install(SIGPIPE, SIG_IGN, 0);  // a closed output shows as EPIPE, which writes ignore
+}
+
+int SignalPipeFd() {
+    return pipeFds[0];
+}
+
+void DrainSignalPipe() {
+    char bytes[64];
+    while (read(pipeFds[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
+bool BreakSignalled() {
+    return breakSignalled != 0;
+}
+
+bool TakeResize() {
+    if (!resized) return false;
+    resized = 0;
+    return true;
+}
+
+}  // namespace console::terminal

@@ -1,18 +1,15 @@
 // Turns the calendar date into the form's date stamp.
 #include "siteapp/date_stamp.h"
 
+#include "console/model/decimal.h"
+
 namespace siteapp {
 namespace {
 
 void AppendDecimal(DateText& date, uint16_t number) {
-    char digits[5];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number != 0);
-    while (count > 0)
-        date.text[date.length++] = digits[--count];
+    const console::DecimalText digits = console::FormatDecimal(number);
+    for (char c : digits.View())
+        date.text[date.length++] = c;
 }
 
 }  // namespace

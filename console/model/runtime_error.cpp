@@ -1,4 +1,5 @@
 // The report of a failed file operation: "Runtime error NNN at XXXX:YYYY." and the exit.
+#include "console/model/decimal.h"
 #include "console/model/model.h"
 
 namespace console {
@@ -13,26 +14,6 @@ char* PutHex4(char* out, uint16_t value) {
     return out;
 }
 
-// Appends number with at least three digits (zeros in front); a sign if negative.
-char* PutNumber3(char* out, int number) {
-    long long magnitude = number;
-    if (magnitude < 0) {
-        *out++ = '-';
-        magnitude = -magnitude;
-    }
-    char digits[12];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude > 0);
-    while (count < 3)
-        digits[count++] = '0';
-    while (count > 0)
-        *out++ = digits[--count];
-    return out;
-}
-
 }  // namespace
 
 void ReportRuntimeError(int number, uint16_t segment, uint16_t offset) {
@@ -41,7 +22,9 @@ void ReportRuntimeError(int number, uint16_t segment, uint16_t offset) {
     char* out = text;
     for (char c : kLead)
         *out++ = c;
-    out = PutNumber3(out, number);
+    const DecimalText digits = FormatDecimal(number, 3);
+    for (char c : digits.View())
+        *out++ = c;
     for (char c : std::string_view(" at "))
         *out++ = c;
     out = PutHex4(out, segment);

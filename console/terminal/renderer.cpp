@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/cp437/cp437.h"
+#include "console/model/decimal.h"
 
 namespace console {
 namespace {
@@ -142,14 +143,8 @@ struct Writer {
         if (frame.length < kFrameMax) frame.bytes[frame.length++] = c;
     }
     void PutNumber(int n) {
-        char digits[12];
-        int count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + n % 10);
-            n /= 10;
-        } while (n > 0);
-        while (count > 0)
-            Put(digits[--count]);
+        const DecimalText digits = FormatDecimal(n);
+        Put(digits.View());
     }
     void Csi() { Put("\x1b["); }
     // CSI n final, n left out when it is 1.

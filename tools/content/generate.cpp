@@ -123,4 +123,20 @@ bool GenerateFormSource(const LoadedSources& sources, std::string& out, Problems
     return true;
 }
 
+std::string GenerateGlyphSource(const uint8_t (&glyphs)[256][16]) {
+    std::string out(kGeneratedNote);
+    out += "#include \"content/vga_font.h\"\n\nnamespace content {\n\n";
+    out += "const uint8_t kVgaFont[256][16] = {\n";
+    for (int code = 0; code < 256; ++code) {
+        char label[16];
+        std::snprintf(label, sizeof label, "  /* %02Xh */ {", code);
+        out += label;
+        for (int row = 0; row < 16; ++row)
+            AppendByte(out, glyphs[code][row]);
+        out += "},\n";
+    }
+    out += "};\n\n}  // namespace content\n";
+    return out;
+}
+
 }  // namespace content_tool

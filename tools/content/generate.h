@@ -1,5 +1,5 @@
 // Writing the checked sources as C++ constant data: the issue's catalogue and article store,
-// and siteapp's form picture.
+// siteapp's form picture, and the VGA glyphs of the web edition.
 #pragma once
 
 #include <string>
@@ -19,5 +19,8 @@ bool GenerateIssueSource(const LoadedSources& sources, std::string& out, Problem
 
 // siteapp's form: exactly the one form picture.
 bool GenerateFormSource(const LoadedSources& sources, std::string& out, Problems& problems);
+
+// content::kVgaFont (content/vga_font.h) holding these glyphs.
+std::string GenerateGlyphSource(const uint8_t (&glyphs)[256][16]);
 
 }  // namespace content_tool

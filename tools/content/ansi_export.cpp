@@ -10,7 +10,7 @@ namespace content_tool {
 namespace {
 
 // SAUCE flags: blink, not iCE colours (bit 0 clear); 9-dot letter spacing (bits 1-2 = 10b); the
-// aspect ratio of the PC's screen, whose dots were taller than wide (bits 3-4 = 01b).
+// shape of the PC's screen, whose dots were taller than wide, to be stretched (bits 3-4 = 01b).
 constexpr uint8_t kSauceFlags = 0x04 | 0x08;
 constexpr std::string_view kSauceFontName = "IBM VGA";
 

@@ -143,7 +143,7 @@ TEST(AnsiExport, SauceRecordReadsBack) {
     const auto flags = static_cast<uint8_t>(sauce[105]);
     EXPECT_EQ(flags & 0x01, 0);         // blink, not iCE colours
     EXPECT_EQ((flags >> 1) & 0x03, 2);  // 9-dot letter spacing
-    EXPECT_EQ((flags >> 3) & 0x03, 1);  // the aspect ratio of the PC's screen
+    EXPECT_EQ((flags >> 3) & 0x03, 1);  // the PC's tall dots, stretched to its screen
     EXPECT_EQ(flags >> 5, 0);
     EXPECT_EQ(sauce.substr(106, 22), "IBM VGA" + std::string(15, '\0'));
 }

@@ -11,7 +11,7 @@ namespace content_tool {
 
 // CP437 bytes with SGR colours, as art editors write them: trailing blank cells on black left
 // out, CR LF after a row only where it ends before column 80; then EOF (1Ah) and a SAUCE record
-// (80x25, "IBM VGA", 9-dot letter spacing, the PC's aspect ratio).
+// (80x25, "IBM VGA", 9-dot letter spacing, the PC's tall dots).
 std::string FormatAnsi(const console::ScreenPicture& picture, std::string_view title);
 
 // The cells of a .bin without the SAUCE record (and comments, and EOF byte) an editor may add.

@@ -19,7 +19,8 @@ using content_tool_test::Glyph;
 // Plays an ANSI file as art viewers and ANSI.SYS do (SGR 0, 1, 30-37, 40-47; CR, LF; a write
 // in column 80 wraps to the next row) into cells; cells never written are spaces, 07h.
 bool PlayAnsi(const std::string& ans, console::ScreenPicture& picture) {
-    constexpr int kPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // ANSI colour to PC colour
+    // ANSI colour to PC colour: the oracle keeps its own copy, apart from the export it checks.
+    constexpr int kPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     for (int cell = 0; cell < console::kCells; ++cell) {
         picture.bytes[cell * 2] = ' ';
         picture.bytes[cell * 2 + 1] = 0x07;

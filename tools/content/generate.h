@@ -13,7 +13,7 @@ namespace content_tool {
 // The 6-byte stored header followed by the 4000 bytes, as a PictureRecord holds them.
 void AppendRecordInitialiser(std::string& out, const console::ScreenPicture& picture);
 
-// The issue: all 15 catalogue pictures and all 13 articles, each exactly once. False, with
+// The issue: every catalogue picture and every article, each exactly once. False, with
 // problems, when any is missing, doubled or fails a check.
 bool GenerateIssueSource(const LoadedSources& sources, std::string& out, Problems& problems);
 

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kUsage =
     "usage:\n"
     "  content_tool check FILE...                   check .pic and .txt sources\n"
-    "  content_tool generate issue OUT.cpp FILE...  the 15 pictures and 13 articles as C++\n"
+    "  content_tool generate issue OUT.cpp FILE...  the issue's pictures and articles as C++\n"
     "  content_tool generate form OUT.cpp FORM.pic  siteapp's form picture as C++\n"
     "  content_tool png [--dots 8|9] IN OUT.png     IN (.pic or .bin) drawn by libansilove\n"
     "  content_tool ans FILE.pic OUT.ans            ANSI art with a SAUCE record\n"

@@ -142,7 +142,8 @@ void ReviewFrameRules(const console::ScreenPicture& picture, std::vector<CellFau
                                       " has a two-digit score NN/10"});
             }
             score = score * 10 + (glyph - '0');
-            if (Foreground(AttributeAt(picture, column, kRatingsRow)) != kYellow) {
+            if (console::AttributeForeground(AttributeAt(picture, column, kRatingsRow)) !=
+                kYellow) {
                 faults.push_back({column, kRatingsRow, CellPart::kColour,
                                   "is " +
                                       DescribeAttribute(AttributeAt(picture, column, kRatingsRow)) +
@@ -237,7 +238,7 @@ void ExpectAttribute(const console::ScreenPicture& picture, int column, int row,
 void ExpectBackground(const console::ScreenPicture& picture, int column, int row, int background,
                       std::string_view what, std::vector<CellFault>& faults) {
     const uint8_t actual = AttributeAt(picture, column, row);
-    if (Background(actual) != background) {
+    if (console::AttributeBackground(actual) != background) {
         faults.push_back({column, row, CellPart::kColour,
                           "is " + DescribeAttribute(actual) + " where " + std::string(what) +
                               " has a " + std::string(kColourNames[background]) + " background"});

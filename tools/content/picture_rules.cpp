@@ -1,5 +1,6 @@
 // The fixed places of the pictures: labels under the menus' highlight, the pager's
-// text area and ratings, the news frame's rules, the credits headings.
+// text area and ratings, the news frame's rules, the Introduction's colours, the credits
+// headings.
 #include "tools/content/picture_rules.h"
 
 #include "console/cp437/cp437.h"
@@ -21,6 +22,7 @@ constexpr int kPanelFirstColumn = 4;
 constexpr int kPanelLastColumn = 77;
 constexpr uint8_t kReviewTextAttribute = 0x19;
 constexpr uint8_t kNewsTextAttribute = 0x0F;
+constexpr uint8_t kIntroductionAttribute = 0x0F;
 constexpr int kYellow = 14;
 constexpr int kBlue = 1;
 constexpr int kLightBlue = 9;
@@ -178,6 +180,16 @@ void NewsFrameRules(const console::ScreenPicture& picture, std::vector<CellFault
     ExpectText(picture, 1, 24, kMagazineName, "the magazine's name", faults);
 }
 
+// The Introduction is a whole page, white on black: no other colour anywhere on it.
+void IntroductionRules(const console::ScreenPicture& picture, std::vector<CellFault>& faults) {
+    for (int row = 1; row <= console::kRows; ++row) {
+        for (int column = 1; column <= console::kColumns; ++column) {
+            ExpectAttribute(picture, column, row, kIntroductionAttribute, "the white-on-black page",
+                            faults);
+        }
+    }
+}
+
 void CreditsRules(const console::ScreenPicture& picture, std::vector<CellFault>& faults) {
     ExpectText(picture, 23, 9, "Members:", "the members heading", faults);
     ExpectText(picture, 40, 14, "Sites:", "the sites heading", faults);
@@ -276,6 +288,8 @@ std::vector<CellFault> CheckPictureCells(std::string_view name,
         SectionMenuRules(picture, content::kNewsLabels, 4, content::kNewsFirstRow, 0x03, faults);
     } else if (name.rfind("ReviewFramePicture", 0) == 0) {
         ReviewFrameRules(picture, faults);
+    } else if (name == "IntroductionPicture") {
+        IntroductionRules(picture, faults);
     } else if (name == "CreditsPicture") {
         CreditsRules(picture, faults);
     } else if (name == "NewsFramePicture") {

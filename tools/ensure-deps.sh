@@ -4,7 +4,7 @@
 set -eu
 
 packages="cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-libvterm-dev zlib1g-dev console-data clang libclang-rt-14-dev"
+libvterm-dev libansilove-dev libpng-dev clang libclang-rt-14-dev"
 # The web pages: Emscripten, the acorn its optimiser needs, and the browser the tests drive.
 packages="$packages emscripten node-acorn chromium"
 # node and npm for the browser tests: any node 18 or later will do, Debian's if there is none.

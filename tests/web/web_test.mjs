@@ -95,13 +95,14 @@ async function expectScreen(page, want, what) {
 }
 
 const workDir = tempDir('web-test-');
+let keepWorkDir = false;  // a failed comparison leaves its images there
 
 // The content tool's 9-dot VGA render of cells, as RGBA bytes.
 function renderCells(cells, name) {
   const bin = path.join(workDir, `${name}.bin`);
   const png = path.join(workDir, `${name}.png`);
   fs.writeFileSync(bin, Buffer.from(cells));
-  execFileSync(path.resolve(paths.contentTool), ['png', '--nine-dots', bin, png]);
+  execFileSync(path.resolve(paths.contentTool), ['png', '--dots', '9', bin, png]);
   const image = PNG.sync.read(fs.readFileSync(png));
   assert.equal(image.width, kWidth, `${name}: render width`);
   assert.equal(image.height, kHeight, `${name}: render height`);
@@ -118,6 +119,7 @@ async function expectCanvasMatchesCells(page, name) {
   for (let i = 0; i < want.length; i += 4) {
     if (pixels[i] !== want[i] || pixels[i + 1] !== want[i + 1] || pixels[i + 2] !== want[i + 2]) {
       const x = (i / 4) % kWidth, y = Math.floor(i / 4 / kWidth);
+      keepWorkDir = true;
       fs.writeFileSync(path.join(workDir, `${name}-canvas.png`),
                        PNG.sync.write(Object.assign(new PNG({ width: kWidth, height: kHeight }),
                                                     { data: pixels })));
@@ -199,7 +201,7 @@ before(async () => {
 });
 after(async () => {
   await browser.close();
-  fs.rmSync(workDir, { recursive: true, force: true });
+  if (!keepWorkDir) fs.rmSync(workDir, { recursive: true, force: true });
 });
 
 describe('issueview in the browser', () => {

@@ -55,6 +55,10 @@
       fit();
     };
     touch.addEventListener('change', show);
+    window.addEventListener('touchstart', function () {
+      bar.hidden = false;
+      fit();
+    }, { once: true });
     show();
   }
 

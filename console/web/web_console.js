@@ -208,7 +208,9 @@ var WebConsole = (function () {
   }
 
   function beep() {
-    if (!audio) return;  // no key yet, so the browser would not let the page sound
+    // Made at the first beep, which a key brings about: browsers let a page sound after one.
+    if (!audio && window.AudioContext) audio = new AudioContext();
+    if (!audio) return;
     var tone = audio.createOscillator();
     var volume = audio.createGain();
     tone.type = 'square';
@@ -231,9 +233,6 @@ var WebConsole = (function () {
       mirror.append(mirrorRows[row]);
     }
     window.addEventListener('keydown', onKeyDown, true);
-    window.addEventListener('keydown', function () {
-      if (!audio && window.AudioContext) audio = new AudioContext();
-    }, { once: true });
     setInterval(drawCursor, kCursorPhaseMs / 2);
   }
 

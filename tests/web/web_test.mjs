@@ -289,6 +289,24 @@ describe('issueview in the browser', () => {
     await page.close();
   });
 
+  it('takes keys from the touch key bar', async () => {
+    const page = await openPage(browser, pageUrl('index.html'),
+                                { width: 800, height: 600, hasTouch: true, isMobile: true });
+    assert.equal(await page.$eval('#keybar', (bar) => bar.hidden), false);
+    const taps = ['down', 'enter', 'enter', 'pgdn', 'end', 'up', 'home', 'esc', 'up', 'esc'];
+    const bytes = { down: [0, 80], up: [0, 72], pgdn: [0, 81], end: [0, 79], home: [0, 71],
+                    enter: [13], esc: [27] };
+    const records = replay('issueview', await todayInPage(page),
+                           taps.flatMap((tap) => bytes[tap]), workDir);
+    let read = 0;
+    for (const tap of taps) {
+      await page.tap(`#keybar [data-key="${tap}"]`);
+      read += bytes[tap].length;
+      await expectScreen(page, records.find((r) => r.read === read), `tap ${tap}`);
+    }
+    await page.close();
+  });
+
   it('scales the screen by whole device pixels, centred on black, or 4:3', async () => {
     const cases = [
       { viewport: { width: 1600, height: 1000 }, shape: false, size: [1440, 800] },

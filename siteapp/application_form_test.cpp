@@ -22,10 +22,10 @@ using console::headless::RowText;
 const std::string kFirstClosingEnd = "SITE.QAX) to QAX WHQ at Cinder Hollow.";
 
 uint8_t PictureCharAt(int column, int row) {
-    return siteapp::ApplicationFormPicture.bytes[((row - 1) * 80 + column - 1) * 2];
+    return siteapp::ApplicationFormPicture.bytes[console::CellIndex(column, row) * 2];
 }
 uint8_t PictureAttributeAt(int column, int row) {
-    return siteapp::ApplicationFormPicture.bytes[((row - 1) * 80 + column - 1) * 2 + 1];
+    return siteapp::ApplicationFormPicture.bytes[console::CellIndex(column, row) * 2 + 1];
 }
 
 using FormRunTest = FormDirectoryTest;
@@ -140,7 +140,7 @@ TEST_P(DateStampTest, StandsBrownFromColumn70AndHeadsTheFile) {
     for (int column = 70; column < 70 + static_cast<int>(stamp.size()); ++column) {
         EXPECT_EQ(AttributeAt(column, 2), 0x06) << "column " << column;
     }
-    for (int column = 70 + static_cast<int>(stamp.size()); column <= 80; ++column) {
+    for (int column = 70 + static_cast<int>(stamp.size()); column <= console::kColumns; ++column) {
         EXPECT_EQ(CharAt(column, 2), PictureCharAt(column, 2)) << "column " << column;
         EXPECT_EQ(AttributeAt(column, 2), PictureAttributeAt(column, 2)) << "column " << column;
     }
@@ -191,7 +191,7 @@ TEST_F(FormRunTest, ClosingMessageScrollsUpUnderTheForm) {
     ASSERT_EQ(RunForm(AnswersWithBoardName("")), 0);
     // Answer 1 was on row 4, which scrolled off; all else is the picture moved up four rows.
     for (int row = 1; row <= 21; ++row) {
-        for (int column = 1; column <= 80; ++column) {
+        for (int column = 1; column <= console::kColumns; ++column) {
             ASSERT_EQ(CharAt(column, row), PictureCharAt(column, row + 4))
                 << "(" << column << ", " << row << ")";
             ASSERT_EQ(AttributeAt(column, row), PictureAttributeAt(column, row + 4))

@@ -33,7 +33,7 @@ void ExpectReport(const std::string& report) {
     EXPECT_EQ(RowText(24), report);
     EXPECT_EQ(RowText(25), "");
     EXPECT_EQ(console::headless::CharAt(1, 23), 0xC0);  // the bottom border's corner
-    EXPECT_EQ(console::headless::CharAt(80, 23), 0xD9);
+    EXPECT_EQ(console::headless::CharAt(console::kColumns, 23), 0xD9);
     for (int row = 1; row <= 25; ++row) {
         EXPECT_EQ(RowText(row).find("Send your application"), std::string::npos) << row;
     }

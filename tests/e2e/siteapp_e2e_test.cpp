@@ -22,6 +22,10 @@
 
 namespace {
 
+using console::CellIndex;
+using console::kColumns;
+using console::kRows;
+
 constexpr int kTimeoutMs = 15000;  // generous: sanitizer builds start slowly
 
 // Typed as UTF-8, as a terminal sends them; "é" arrives as CP437 0x82.
@@ -58,13 +62,13 @@ std::string FileAnswer(const std::string& typed) {
 }
 
 struct Screen {
-    std::array<uint8_t, 4000> cells;
+    std::array<uint8_t, console::kScreenBytes> cells;
     int cursorColumn, cursorRow;
 };
 
 void Put(Screen& s, int column, int row, const std::string& bytes, uint8_t attribute) {
     for (size_t i = 0; i < bytes.size(); ++i) {
-        const int cell = (row - 1) * 80 + column - 1 + static_cast<int>(i);
+        const int cell = CellIndex(column, row) + static_cast<int>(i);
         s.cells[cell * 2] = static_cast<uint8_t>(bytes[i]);
         s.cells[cell * 2 + 1] = attribute;
     }
@@ -85,7 +89,7 @@ std::string Today() {
 // The form as painted, the date stamped, and the first answers echoed.
 Screen Form(const std::string& date, int answersShown) {
     Screen s{};
-    std::memcpy(s.cells.data(), siteapp::ApplicationFormPicture.bytes, 4000);
+    std::memcpy(s.cells.data(), siteapp::ApplicationFormPicture.bytes, console::kScreenBytes);
     Put(s, 70, 2, date, 0x06);
     s.cursorColumn = siteapp::FormFieldTable[0].column;
     s.cursorRow = siteapp::FormFieldTable[0].row;
@@ -103,8 +107,9 @@ Screen Form(const std::string& date, int answersShown) {
 Screen Closed(const std::string& date, const std::string& prefix) {
     const Screen form = Form(date, siteapp::kAnswerCount);
     Screen s{};
-    std::memcpy(s.cells.data(), form.cells.data() + 4 * 160, 21 * 160);
-    for (int cell = 21 * 80; cell < 25 * 80; ++cell) {
+    constexpr int kRowBytes = kColumns * 2;
+    std::memcpy(s.cells.data(), form.cells.data() + 4 * kRowBytes, (kRows - 4) * kRowBytes);
+    for (int cell = CellIndex(1, kRows - 3); cell < console::kCells; ++cell) {
         s.cells[cell * 2] = ' ';
         s.cells[cell * 2 + 1] = 0x07;
     }
@@ -124,9 +129,9 @@ Screen Closed(const std::string& date, const std::string& prefix) {
 std::string Differences(const e2e::PtyScreen& screen, const Screen& s) {
     std::ostringstream out;
     int shown = 0;
-    for (int r = 1; r <= 25 && shown < 5; ++r) {
-        for (int c = 1; c <= 80 && shown < 5; ++c) {
-            const int cell = (r - 1) * 80 + c - 1;
+    for (int r = 1; r <= kRows && shown < 5; ++r) {
+        for (int c = 1; c <= kColumns && shown < 5; ++c) {
+            const int cell = CellIndex(c, r);
             const uint8_t attribute = s.cells[cell * 2 + 1];
             const char32_t glyph = console::Cp437ToUnicode(s.cells[cell * 2]);
             const int fg = screen.PcForegroundAt(c, r), bg = screen.PcBackgroundAt(c, r);

@@ -77,22 +77,25 @@ TEST_P(FilePrefixTest, NamesTheFileAndTheClosingLine) {
               std::string("Send your application (") + c.closingPrefix + kFirstClosingEnd);
 }
 
-INSTANTIATE_TEST_SUITE_P(Prefixes, FilePrefixTest,
-                         ::testing::Values(PrefixCase{"", "site.qax", ""},  //
-                                           PrefixCase{"Q", "Qsite.qax", "Q"},
-                                           PrefixCase{"Qx", "Qxsite.qax", "Qx"},
-                                           PrefixCase{"Cinder Hollow", "Cinsite.qax", "Cin"},
-                                           PrefixCase{" Lost Coast", " Losite.qax", " Lo"},
-                                           PrefixCase{"low tide", "lowsite.qax", "low"},
-                                           PrefixCase{"a b", "a bsite.qax", "a b"},
-                                           PrefixCase{"A/B Board", "A_Bsite.qax", "A_B"},
-                                           PrefixCase{"../up", "_._site.qax", "_._"},
-                                           PrefixCase{".hidden", "_hisite.qax", "_hi"},
-                                           PrefixCase{"a.b", "a.bsite.qax", "a.b"},
-                                           PrefixCase{"\x8e"
-                                                      "rger",
-                                                      "_rgsite.qax", "_rg"},
-                                           PrefixCase{"..", "_.site.qax", "_."}));
+INSTANTIATE_TEST_SUITE_P(
+    Prefixes, FilePrefixTest,
+    ::testing::Values(
+        PrefixCase{"", "site.qax", ""},  //
+        PrefixCase{"Q", "Qsite.qax", "Q"}, PrefixCase{"Qx", "Qxsite.qax", "Qx"},
+        PrefixCase{"Cinder Hollow", "Cinsite.qax", "Cin"},
+        PrefixCase{" Lost Coast", " Losite.qax", " Lo"},
+        PrefixCase{"low tide", "lowsite.qax", "low"}, PrefixCase{"a b", "a bsite.qax", "a b"},
+        PrefixCase{"A/B Board", "A_Bsite.qax", "A_B"}, PrefixCase{"../up", ".._site.qax", ".._"},
+        PrefixCase{".Net Hub", ".Nesite.qax", ".Ne"}, PrefixCase{"a.b", "a.bsite.qax", "a.b"},
+        // CP437 typed, UTF-8 in the name, CP437 on the screen
+        PrefixCase{"\x8e"
+                   "bc Board",
+                   "\xc3\x84"
+                   "bcsite.qax",
+                   "\x8e"
+                   "bc"},
+        PrefixCase{"\xe1\xb0\xfe", "\xc3\x9f\xe2\x96\x91\xe2\x96\xa0site.qax", "\xe1\xb0\xfe"},
+        PrefixCase{"..", "..site.qax", ".."}, PrefixCase{".", ".site.qax", "."}));
 
 TEST_F(FormRunTest, AnAnswerStopsAtTheLineInputsLimit) {
     const std::string full(console::kInputLineMax, 'W');
@@ -106,10 +109,22 @@ TEST_F(FormRunTest, AnAnswerStopsAtTheLineInputsLimit) {
     EXPECT_EQ(ReadFileBytes("WWWsite.qax"), ExpectedFileBytes(answers));
 }
 
-TEST_F(FormRunTest, ReplacesAnEarlierFileWhollyWithANewOneOfUsualMode) {
-    WriteFileBytes("Olosite.qax", std::string(8000, 'x') + "\r\n");
-    chmod("Olosite.qax", 0600);
-    const mode_t formerMask = umask(027);
+struct ModeCase {
+    int earlierMode;  // -1: no earlier file
+    mode_t umask;
+    mode_t mode;
+};
+
+class FileModeTest : public FormDirectoryTest, public ::testing::WithParamInterface<ModeCase> {};
+
+// A replaced file keeps its permission bits whatever the umask; a new one is 0666 less it.
+TEST_P(FileModeTest, ReplacesAnEarlierFileWhollyKeepingItsMode) {
+    const ModeCase& c = GetParam();
+    if (c.earlierMode >= 0) {
+        WriteFileBytes("Olosite.qax", std::string(8000, 'x') + "\r\n");
+        ASSERT_EQ(chmod("Olosite.qax", static_cast<mode_t>(c.earlierMode)), 0);
+    }
+    const mode_t formerMask = umask(c.umask);
     const std::vector<std::string> answers = AnswersWithBoardName("Olo");
     const int exitCode = RunForm(answers);
     umask(formerMask);
@@ -117,9 +132,15 @@ TEST_F(FormRunTest, ReplacesAnEarlierFileWhollyWithANewOneOfUsualMode) {
     EXPECT_EQ(ReadFileBytes("Olosite.qax"), ExpectedFileBytes(answers));
     struct stat status {};
     ASSERT_EQ(stat("Olosite.qax", &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0640u);  // 0666 less the umask
+    EXPECT_EQ(status.st_mode & 07777, c.mode);
     EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"Olosite.qax"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, FileModeTest,
+                         ::testing::Values(ModeCase{-1, 027, 0640}, ModeCase{-1, 022, 0644},
+                                           ModeCase{0600, 022, 0600}, ModeCase{0600, 027, 0600},
+                                           ModeCase{0644, 077, 0644}, ModeCase{0640, 0, 0640},
+                                           ModeCase{0604, 022, 0604}));
 
 struct DateCase {
     console::CalendarDate date;

@@ -13,6 +13,8 @@
 namespace siteapp {
 namespace {
 
+static_assert(console::kInputLineMax <= kAnswerMax, "a typed line is always a whole answer");
+
 constexpr std::string_view kLineEnd = "\r\n";
 
 void ReadAnswers(AnswerList& answers) {
@@ -21,8 +23,7 @@ void ReadAnswers(AnswerList& answers) {
         if (BeginsFieldGroup(index)) console::SetForeground(FieldColour(field));
         console::MoveCursor(field.column, field.row);
         AnswerText& answer = answers[field.answer - 1];
-        const int length = console::ReadInputLine(answer.text);
-        answer.length = static_cast<uint8_t>(length < kAnswerMax ? length : kAnswerMax);
+        answer.length = static_cast<uint8_t>(console::ReadInputLine(answer.text));
     }
 }
 

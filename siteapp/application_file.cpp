@@ -72,6 +72,9 @@ struct NewFileMode {
     mode_t bits;
 };
 
+// A 17-character date line and 23 lines of 255 characters, each with its line end.
+constexpr int kApplicationFileMax = kDateStampMax + 2 + kAnswerCount * (kAnswerMax + 2);
+
 char FileBytes[kApplicationFileMax];
 
 void Append(char* bytes, int& count, std::string_view text) {
@@ -79,6 +82,15 @@ void Append(char* bytes, int& count, std::string_view text) {
         bytes[count++] = character;
     bytes[count++] = '\r';
     bytes[count++] = '\n';
+}
+
+// The file's exact bytes into bytes (room for kApplicationFileMax); returns their count.
+int FormApplicationFileBytes(const DateText& date, const AnswerList& answers, char* bytes) {
+    int count = 0;
+    Append(bytes, count, View(date));
+    for (const AnswerText& answer : answers)
+        Append(bytes, count, View(answer));
+    return count;
 }
 
 void Abandon(FileInProgress& file) {
@@ -258,14 +270,6 @@ const HostFileCalls kPosixFileCalls = {PosixLstat,  PosixAccess, PosixOpen,     
                                        PosixWrite,  PosixFsync,  PosixLinkUnnamed, PosixClose,
                                        PosixRename, PosixUnlink};
 HostFileCalls FileCalls = kPosixFileCalls;
-
-int FormApplicationFileBytes(const DateText& date, const AnswerList& answers, char* bytes) {
-    int count = 0;
-    Append(bytes, count, View(date));
-    for (const AnswerText& answer : answers)
-        Append(bytes, count, View(answer));
-    return count;
-}
 
 bool IsOwnTemporaryName(const char* name, long* pid) {
     const std::string_view text(name);

@@ -42,12 +42,6 @@ struct HostFileCalls {
 extern HostFileCalls FileCalls;
 extern const HostFileCalls kPosixFileCalls;
 
-// A 17-character date line and 23 lines of 255 characters, each with its line end.
-constexpr int kApplicationFileMax = kDateStampMax + 2 + kAnswerCount * (kAnswerMax + 2);
-
-// The file's exact bytes into bytes (room for kApplicationFileMax); returns their count.
-int FormApplicationFileBytes(const DateText& date, const AnswerList& answers, char* bytes);
-
 // Our temporaries are named ".siteapp-PID-N.tmp".
 bool IsOwnTemporaryName(const char* name, long* pid);
 

@@ -4,11 +4,14 @@
 #include "console/cp437/cp437.h"
 
 namespace siteapp {
+namespace {
 
 uint8_t NameCharacter(uint8_t prefixByte) {
     if (prefixByte < 0x20 || prefixByte == '/') return kNameStandIn;
     return prefixByte;
 }
+
+}  // namespace
 
 FileNameText FormApplicationFileName(const PrefixText& prefix) {
     FileNameText name{};

@@ -23,13 +23,11 @@ struct FileNameText {
     char text[kPrefixMax * kNameBytesPerCharacter + kFileNameEnd.size() + 1];
 };
 
-// The character a prefix byte stands as in the name: itself, except the path separator '/' and
-// the control bytes, which become kNameStandIn. So the name is always one entry of the current
-// directory; a leading '.' is kept as typed.
-uint8_t NameCharacter(uint8_t prefixByte);
-
-// Each kept character goes into the name as the character it shows (code page 437 read as
-// Unicode, in UTF-8), so "Äbc" gives "Äbcsite.qax"; the file's contents keep the typed bytes.
+// Each prefix character stands in the name as itself, except the path separator '/' and the
+// control bytes, which become kNameStandIn: so the name is always one entry of the current
+// directory, and a leading '.' is kept as typed. It goes in as the character it shows (code page
+// 437 read as Unicode, in UTF-8), so "Äbc" gives "Äbcsite.qax"; the file's contents keep the
+// typed bytes.
 FileNameText FormApplicationFileName(const PrefixText& prefix);
 
 inline std::string_view View(const FileNameText& name) {

@@ -38,12 +38,21 @@ inline constexpr ArticleRow ArticleTable[kArticleTableRows] = {
     {ArticleKind::NewsArticle, 20, content::kNewsLabels[3], 13},
 };
 
+// Place in ArticleTable of entryNumber's row in section's part of it, or -1. An index rather
+// than a pointer, as the build-time checks below need it: the sanitizer builds cannot compare
+// a pointer into the table with nullptr in a constant expression.
+constexpr int FindArticleIndex(ArticleKind section, int entryNumber) {
+    for (int i = 0; i < kArticleTableRows; ++i) {
+        const ArticleRow& row = ArticleTable[i];
+        if (row.section == section && row.entryNumber == entryNumber) return i;
+    }
+    return -1;
+}
+
 // The row of entryNumber in section's part of the table, or nullptr.
 constexpr const ArticleRow* FindArticle(ArticleKind section, int entryNumber) {
-    for (const ArticleRow& row : ArticleTable) {
-        if (row.section == section && row.entryNumber == entryNumber) return &row;
-    }
-    return nullptr;
+    const int i = FindArticleIndex(section, entryNumber);
+    return i < 0 ? nullptr : &ArticleTable[i];
 }
 
 constexpr const content::ArticleEntry& ArticleEntryOf(const ArticleRow& row) {
@@ -72,7 +81,7 @@ static_assert(EveryArticleFits(), "an article the pager cannot show");
 
 constexpr bool EveryEntryHasARow(ArticleKind section, int firstRow, int lastRow) {
     for (int entry = firstRow; entry <= lastRow; ++entry) {
-        if (FindArticle(section, entry) == nullptr) return false;
+        if (FindArticleIndex(section, entry) < 0) return false;
     }
     return true;
 }

@@ -55,6 +55,9 @@ int PosixUnlink(const char* path) {
 
 constexpr int kTemporaryTries = 100;
 constexpr mode_t kNewFileMode = 0666;  // less the umask, as any new file
+// A file that will take an earlier file's mode starts owner-only, so that nobody can open it
+// under wider bits before they are set.
+constexpr mode_t kOwnerOnlyMode = 0600;
 constexpr mode_t kPermissionBits = 0777;
 constexpr std::string_view kTemporaryLead = ".siteapp-";
 constexpr std::string_view kTemporaryEnd = ".tmp";
@@ -149,6 +152,10 @@ NewFileMode CheckName(FileInProgress& file, const FileNameText& name) {
     return {true, status.st_mode & kPermissionBits};
 }
 
+mode_t CreationMode(NewFileMode mode) {
+    return mode.keepsEarlier ? kOwnerOnlyMode : kNewFileMode;
+}
+
 void GiveMode(FileInProgress& file, NewFileMode mode) {
     if (!mode.keepsEarlier) return;  // open gave it 0666 less the umask
     if (FileCalls.fchmod(file.fd, mode.bits) != 0) Fail(file, FileStep::CreateTemporary, errno);
@@ -159,7 +166,7 @@ void GiveMode(FileInProgress& file, NewFileMode mode) {
 // tried next and reports the fault as the host names it there.
 bool CreateUnnamed(FileInProgress& file, NewFileMode mode) {
     for (;;) {
-        const int fd = FileCalls.open(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode);
+        const int fd = FileCalls.open(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, CreationMode(mode));
         if (fd >= 0) {
             file.fd = fd;
             GiveMode(file, mode);
@@ -180,7 +187,7 @@ void CreateTemporary(FileInProgress& file, NewFileMode mode) {
     constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
         FormTemporaryName(file, attempt);
-        const int fd = FileCalls.open(file.temporaryName, kFlags, kNewFileMode);
+        const int fd = FileCalls.open(file.temporaryName, kFlags, CreationMode(mode));
         if (fd >= 0) {
             file.fd = fd;
             GiveMode(file, mode);

@@ -380,6 +380,26 @@ INSTANTIATE_TEST_SUITE_P(Refusals, FallbackTest,
                                                                                    : "NamingIt");
                          });
 
+// Until it has the earlier file's bits, the new file is the owner's alone: nobody can open it
+// under the wider bits of a fresh file and read the answers as they are written.
+std::vector<mode_t> CreationModes;
+int RecordingOpen(const char* path, int flags, mode_t mode) {
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) CreationModes.push_back(mode);
+    return siteapp::kPosixFileCalls.open(path, flags, mode);
+}
+
+TEST_F(FileFailureTest, AFileTakingAnEarlierModeIsCreatedOwnerOnly) {
+    WriteFileBytes(kName, kEarlier);
+    ASSERT_EQ(chmod(kName.c_str(), 0640), 0);
+    CreationModes.clear();
+    siteapp::FileCalls.open = RecordingOpen;
+    ASSERT_EQ(RunForm(kAnswers), 0);
+    EXPECT_EQ(CreationModes, std::vector<mode_t>{0600});
+    struct stat status {};
+    ASSERT_EQ(stat(kName.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
 // A run killed outright leaves its temporary; the next run removes it once its process is gone,
 // and leaves everything else alone.
 TEST_F(FileFailureTest, TemporaryOfAGoneProcessIsRemoved) {

@@ -23,7 +23,7 @@ constexpr int kBreakMark = -2;
 
 std::vector<int> Keys;
 size_t NextKey = 0;
-bool BreakPending = false;
+bool BreakPressed = false;
 console::CalendarDate Date{1991, 10, 19};
 
 void PutNumber(int32_t value) {
@@ -48,7 +48,7 @@ void WriteRecord(int exitCode) {
 void TakeBreakMark() {
     while (NextKey < Keys.size() && Keys[NextKey] == kBreakMark) {
         ++NextKey;
-        BreakPending = true;
+        BreakPressed = true;
     }
 }
 
@@ -65,14 +65,14 @@ void DeviceStart() {}
 
 // As in the browser, a break in the key list is pressed while the program waits for a key.
 bool DeviceBreakRequested() {
-    return BreakPending;
+    return BreakPressed;
 }
 
 int DeviceReadKeyByte() {
-    if (BreakPending) return kBreakOrEnd;
+    if (BreakPressed) return kBreakOrEnd;
     WriteRecord(-1);
     TakeBreakMark();
-    if (BreakPending) return kBreakOrEnd;
+    if (BreakPressed) return kBreakOrEnd;
     if (NextKey >= Keys.size()) {
         std::fflush(stdout);
         std::exit(0);  // the keys have run out: the screen so far is all there is to see

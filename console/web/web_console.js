@@ -74,7 +74,10 @@ var WebConsole = (function () {
     return null;
   }
 
+  // Keys from the page's own controls (the touch key bar, the on-screen keyboard) come here too;
+  // after the end any of them starts the program again, as a key does.
   function giveKeys(bytes) {
+    if (ended) return restart();
     for (var i = 0; i < bytes.length; i++) keys.push(bytes[i]);
     if (wake && keys.length > 0) {
       var resume = wake;

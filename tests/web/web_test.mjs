@@ -293,7 +293,7 @@ describe('issueview in the browser', () => {
     const page = await openPage(browser, pageUrl('index.html'),
                                 { width: 800, height: 600, hasTouch: true, isMobile: true });
     assert.equal(await page.$eval('#keybar', (bar) => bar.hidden), false);
-    const taps = ['down', 'enter', 'enter', 'pgdn', 'end', 'up', 'home', 'esc', 'up', 'esc'];
+    const taps = ['down', 'enter', 'enter', 'pgdn', 'end', 'up', 'home', 'esc', 'up', 'esc', 'esc'];
     const bytes = { down: [0, 80], up: [0, 72], pgdn: [0, 81], end: [0, 79], home: [0, 71],
                     enter: [13], esc: [27] };
     const records = replay('issueview', await todayInPage(page),
@@ -304,6 +304,11 @@ describe('issueview in the browser', () => {
       read += bytes[tap].length;
       await expectScreen(page, records.find((r) => r.read === read), `tap ${tap}`);
     }
+    assert.equal((await screen(page)).exitCode, 0);
+    // After the end a tap on the bar starts it again, as a key does.
+    await Promise.all([page.waitForNavigation(), page.tap('#keybar [data-key="enter"]')]);
+    await page.waitForFunction(() => window.textConsole && window.textConsole.timing.frames > 0);
+    await expectScreen(page, records[0], 'started again');
     await page.close();
   });
 

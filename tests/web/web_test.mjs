@@ -225,7 +225,8 @@ describe('issueview in the browser', () => {
     steps.push({ k: K.esc }, { k: K.down }, { k: K.enter, shot: 'credits' }, { k: K.x },
                { k: K.left }, { k: K.f5 }, { k: K.ctrlL }, { k: K.altX }, { k: K.esc },
                { k: K.down }, { k: K.enter, shot: 'introduction' }, { k: K.backspace },
-               { k: K.shiftTab }, { k: K.f1 }, { k: K.f12 }, { k: K.esc }, { k: K.up },
+               { k: K.shiftTab }, { k: K.f1 }, { k: K.f10 }, { k: K.f11 }, { k: K.f12 },
+               { k: K.ins }, { k: K.del }, { k: K.right }, { k: K.esc }, { k: K.up },
                { k: K.ctrlC }, { k: K.esc, shot: 'ended' });
     await walk(page, 'issueview', steps, { scrollCheck: true });
     await expectMirrorMatchesCells(page, 'at the end');
@@ -344,13 +345,13 @@ describe('issueview in the browser', () => {
   });
 });
 
-// The answers typed into the form; 'é' is CP437 82h.
+// The answers typed into the form, with characters outside ASCII (kPc: their CP437 bytes).
 const kAnswers = ['Cinder Hollow BBS', 'Ada Lane/34', '(503) 555-0142', '12 Kiln Road',
                   'Ashford, OR/USA', '14400 v.32bis', '386DX-33/340MB', 'Same day', '1989',
                   'Member', '', 'Dist. Site', 'Ada Lane', 'Tom Reed', '', 'Slag Heap/2/Rex',
-                  '', '', 'Café Noir runs the news net.', 'Two nodes.', '', 'Up since 1989.',
+                  '', '', 'Café Noir runs the news net.', 'Two nodes.', '', 'Up since 1989. ñ £5 ½',
                   'Thanks!'];
-const kPc = { 'é': 0x82 };
+const kPc = { 'é': 0x82, 'ñ': 0xA4, '£': 0x9C, '½': 0xAB };
 
 async function allowDownloads(page) {
   const directory = tempDir('web-download-');
@@ -395,6 +396,7 @@ describe('siteapp in the browser', () => {
     const now = new Date();
     assert.equal(lines[0], `${now.getMonth() + 1}/${now.getDate()}/${now.getFullYear()}`);
     assert.equal(lines[19], 'Caf\x82 Noir runs the news net.');
+    assert.equal(lines[22], 'Up since 1989. \xA4 \x9C5 \xAB');
     const status = await page.$eval('#status', (line) => line.textContent);
     assert.equal(status, `siteapp has ended; its file: ${name}. Press a key or tap the ` +
                  'screen to start it again.');

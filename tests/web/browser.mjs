@@ -26,6 +26,8 @@ export async function launchBrowser() {
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', `--user-data-dir=${userDataDir}`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  // Containers often give /dev/shm only 64 MB, too little for Chromium's shared memory.
+  args.push('--disable-dev-shm-usage');
   const executablePath = execSync('command -v chromium', { shell: '/bin/sh' }).toString().trim();
   const browser = await puppeteer.launch({ executablePath, headless: true, args, userDataDir });
   const close = browser.close.bind(browser);

@@ -4,8 +4,6 @@
 (function () {
   'use strict';
 
-  var kWidth = 720, kHeight = 400;
-  var kFourByThreeHeight = kWidth * 3 / 4;
   // What the touch key bar's buttons send, in PC codes.
   var kBarKeys = {
     up: [0, 72], down: [0, 80], left: [0, 75], right: [0, 77], pgup: [0, 73], pgdn: [0, 81],
@@ -17,13 +15,14 @@
     var shape = document.getElementById('shape');
     var below = document.getElementById('below');
     var ratio = window.devicePixelRatio || 1;
-    var height = shape.checked ? kFourByThreeHeight : kHeight;
+    var width = canvas.width;
+    var height = shape.checked ? width * 3 / 4 : canvas.height;
     var roomWidth = document.documentElement.clientWidth * ratio;
     var roomHeight = (window.innerHeight - below.offsetHeight) * ratio;
-    var scale = Math.floor(Math.min(roomWidth / kWidth, roomHeight / height));
+    var scale = Math.floor(Math.min(roomWidth / width, roomHeight / height));
     // A window smaller than the screen gets it shrunk to fit, no longer crisp.
-    if (scale < 1) scale = Math.min(roomWidth / kWidth, roomHeight / height);
-    canvas.style.width = (kWidth * scale / ratio) + 'px';
+    if (scale < 1) scale = Math.min(roomWidth / width, roomHeight / height);
+    canvas.style.width = (width * scale / ratio) + 'px';
     canvas.style.height = (height * scale / ratio) + 'px';
   }
 

@@ -6,13 +6,6 @@ var WebConsole = (function () {
 
   var kNoKey = -2;
   var kBreak = -1;
-  var kWidth = 720;
-  var kCellWidth = 9;
-  var kCellHeight = 16;
-  var kColumns = 80;
-  var kRows = 25;
-  var kCursorTop = 13;  // the cursor's two scan lines, as the BIOS sets them
-  var kCursorHeight = 2;
   var kCursorPhaseMs = 8000 / 70;  // eight frames on, eight off, at the VGA's 70 Hz
 
   // Keys that give 0 and then a scan code.
@@ -35,7 +28,8 @@ var WebConsole = (function () {
   var breakSeen = false;
   var ended = false;
   var cursor = { column: 0, row: 0, colour: '', drawn: false, held: null };
-  var shownCells = new Uint8Array(kColumns * kRows * 2);
+  var screenGeometry;  // cells, their pixels and the cursor's lines, from the device
+  var shownCells;
   var audio = null;
   var timing = { frames: 0, firstFrameMs: 0, keyMs: 0, keyToFrameMs: [] };
   var exitCode = null;
@@ -118,14 +112,17 @@ var WebConsole = (function () {
     else giveKeys(bytes);
   }
 
-  function cellRect(column, row) {
-    return [(column - 1) * kCellWidth, (row - 1) * kCellHeight];
+  // The top left of the cursor's lines in the cell at (column, row).
+  function cursorPlace(column, row) {
+    return [(column - 1) * screenGeometry.cellWidth, (row - 1) * screenGeometry.cellHeight +
+            screenGeometry.cursorFirstLine];
   }
 
   function eraseCursor() {
     if (!cursor.drawn) return;
-    var at = cellRect(cursor.column, cursor.row);
-    context.putImageData(screenImage, 0, 0, at[0], at[1] + kCursorTop, kCellWidth, kCursorHeight);
+    var at = cursorPlace(cursor.column, cursor.row);
+    context.putImageData(screenImage, 0, 0, at[0], at[1], screenGeometry.cellWidth,
+                         screenGeometry.cursorLines);
     cursor.drawn = false;
   }
 
@@ -138,29 +135,30 @@ var WebConsole = (function () {
     var on = cursorOn() && cursor.colour !== '';
     if (on === cursor.drawn) return;
     if (!on) return eraseCursor();
-    var at = cellRect(cursor.column, cursor.row);
+    var at = cursorPlace(cursor.column, cursor.row);
     context.fillStyle = cursor.colour;
-    context.fillRect(at[0], at[1] + kCursorTop, kCellWidth, kCursorHeight);
+    context.fillRect(at[0], at[1], screenGeometry.cellWidth, screenGeometry.cursorLines);
     cursor.drawn = true;
   }
 
   function rowText(row) {
     var text = '';
-    for (var column = 0; column < kColumns; column++)
-      text += glyphs[shownCells[(row * kColumns + column) * 2]];
+    var columns = screenGeometry.columns;
+    for (var column = 0; column < columns; column++)
+      text += glyphs[shownCells[(row * columns + column) * 2]];
     return text;
   }
 
   function showFrame(rgba, cells, firstRow, lastRow, cursorColumn, cursorRow, colour) {
+    var cellHeight = screenGeometry.cellHeight;
     if (!screenImage) {
       screenImage = new ImageData(
-        new Uint8ClampedArray(HEAPU8.buffer, rgba, kWidth * kRows * kCellHeight * 4), kWidth);
+        new Uint8ClampedArray(HEAPU8.buffer, rgba, canvas.width * canvas.height * 4), canvas.width);
     }
     eraseCursor();
     if (firstRow > 0) {
-      var top = (firstRow - 1) * kCellHeight;
-      context.putImageData(screenImage, 0, 0, 0, top, kWidth,
-                           (lastRow - firstRow + 1) * kCellHeight);
+      context.putImageData(screenImage, 0, 0, 0, (firstRow - 1) * cellHeight, canvas.width,
+                           (lastRow - firstRow + 1) * cellHeight);
       shownCells.set(HEAPU8.subarray(cells, cells + shownCells.length));
       for (var row = firstRow - 1; row < lastRow; row++) {
         var text = rowText(row);
@@ -224,14 +222,19 @@ var WebConsole = (function () {
     tone.stop(audio.currentTime + 0.25);
   }
 
-  function start(glyphCodePoints) {
+  function start(glyphCodePoints, geometry) {
+    screenGeometry = geometry;
+    shownCells = new Uint8Array(geometry.columns * geometry.rows * 2);
     for (var byte = 0; byte < 256; byte++)
       glyphs.push(String.fromCodePoint(HEAPU32[(glyphCodePoints >> 2) + byte]));
     canvas = document.getElementById('screen');
+    canvas.width = geometry.columns * geometry.cellWidth;
+    canvas.height = geometry.rows * geometry.cellHeight;
+    window.dispatchEvent(new Event('resize'));  // the page fits the screen's new size
     context = canvas.getContext('2d');
     statusLine = document.getElementById('status');
     var mirror = document.getElementById('mirror');
-    for (var row = 0; row < kRows; row++) {
+    for (var row = 0; row < geometry.rows; row++) {
       mirrorRows.push(document.createElement('div'));
       mirror.append(mirrorRows[row]);
     }

@@ -10,7 +10,8 @@
 
 // Implemented in web_device.js.
 extern "C" {
-void web_device_start(const uint32_t* glyphCodePoints);
+void web_device_start(const uint32_t* glyphCodePoints, int columns, int rows, int cellWidth,
+                      int cellHeight, int cursorFirstLine, int cursorLines);
 int web_take_key();  // a key byte, kNoKey, or kBreakOrEnd
 int web_wait_key();  // suspends until a key byte or a break
 int web_break_requested();
@@ -52,7 +53,8 @@ void ShowFrame() {
 void DeviceStart() {
     for (int byte = 0; byte < 256; ++byte)
         GlyphCodePoints[byte] = Cp437ToUnicode(static_cast<uint8_t>(byte));
-    web_device_start(GlyphCodePoints);
+    web_device_start(GlyphCodePoints, kColumns, kRows, web::kCellWidth, web::kCellHeight,
+                     web::kCursorFirstLine, web::kCursorLastLine - web::kCursorFirstLine + 1);
 }
 
 bool DeviceBreakRequested() {

@@ -1,8 +1,12 @@
 // The functions web_device.cpp imports, passed on to the page's console (web_console.js).
 // A key wait suspends the program through Asyncify, so it is named in ASYNCIFY_IMPORTS.
 mergeInto(LibraryManager.library, {
-  web_device_start: function (glyphCodePoints) {
-    WebConsole.start(glyphCodePoints);
+  web_device_start: function (glyphCodePoints, columns, rows, cellWidth, cellHeight,
+                              cursorFirstLine, cursorLines) {
+    WebConsole.start(glyphCodePoints, {
+      columns: columns, rows: rows, cellWidth: cellWidth, cellHeight: cellHeight,
+      cursorFirstLine: cursorFirstLine, cursorLines: cursorLines,
+    });
   },
   web_take_key: function () {
     return WebConsole.takeKey();

@@ -133,7 +133,7 @@ struct Rig {
     std::unique_ptr<console::Renderer> renderer = std::make_unique<console::Renderer>();
     std::unique_ptr<console::Frame> frame = std::make_unique<console::Frame>();
     Rig(ColourMode mode = ColourMode::kSixteen, bool utf8 = true, bool erase = false) {
-        console::StartRenderer(*renderer, mode, utf8, erase);
+        console::StartRenderer(*renderer, {mode, utf8, erase, true});
     }
     std::string_view Render(const Screen& s, int columns = 80, int rows = 25, bool beep = false) {
         console::BuildFrame(*renderer, s.cells, s.column, s.row, columns, rows, beep, *frame);
@@ -608,10 +608,10 @@ TEST(Renderer, TooSmallSaysSoAndRepaintsWhenItFits) {
 TEST(Renderer, ForgetScreenRepaintsAll) {
     Rig rig;
     Screen s;
-    s.Fill('q', 0x07);
+    s.Fill('w', 0x07);  // a letter no escape sequence of the frame holds
     rig.Render(s);
     console::ForgetScreen(*rig.renderer);
-    EXPECT_EQ(Count(rig.Render(s), "q"), console::kCells);
+    EXPECT_EQ(Count(rig.Render(s), "w"), console::kCells);
 }
 
 }  // namespace

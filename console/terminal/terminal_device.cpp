@@ -138,8 +138,7 @@ void DeviceStart() {
     std::setlocale(LC_CTYPE, "");
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     const char* term = std::getenv("TERM");
-    StartRenderer(device.renderer, ColourModeFor(term, std::getenv("COLORTERM")), utf8,
-                  BackgroundEraseFor(term));
+    StartRenderer(device.renderer, CapabilitiesFromNames(term, std::getenv("COLORTERM"), utf8));
     StartDecoder(device.decoder, EscDelayFromText(std::getenv("ESCDELAY")));
     tzset();  // localtime_r needs the zone; load it now rather than at the first date
     terminal::InstallSignalHandlers();

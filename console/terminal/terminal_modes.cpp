@@ -1,5 +1,7 @@
 // The tty's settings: saved once, raw mode for reading keys, and the one way back used by every
 // way out (normal end, break, signals, crashes), which must stay async-signal-safe.
+#include "console/terminal/terminal_modes.h"
+
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,14 +13,6 @@
 
 namespace console::terminal {
 namespace {
-
-// SGR reset; save the cursor, drop the scroll region (which homes it), bring it back; autowrap
-// on; G0 back to ASCII; synchronized output off; cursor shown. The shell's prompt then appears
-// at the program's cursor on its last screen.
-constexpr char kRestore[] =
-    "\x1b[0m\x1b"
-    "7\x1b[r\x1b"
-    "8\x1b[?7h\x1b(B\x1b[?2026l\x1b[?25h";
 
 termios savedSettings;
 int ttyFd = -1;
@@ -71,7 +65,7 @@ void SuspendTerminal() {
     const int savedErrno = errno;
     if (outputChanged) {
         outputChanged = 0;
-        WriteAll(STDOUT_FILENO, kRestore, sizeof kRestore - 1);
+        WriteAll(STDOUT_FILENO, kRestoreString.bytes, kRestoreString.length);
     }
     if (rawActive) {
         rawActive = 0;

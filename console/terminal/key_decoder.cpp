@@ -5,54 +5,19 @@
 #include <array>
 
 #include "console/cp437/cp437.h"
+#include "console/model/key_codes.h"
 
 namespace console {
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
+constexpr uint8_t kEscByte = 0x1B;
 constexpr uint8_t kBreakByte = 0x1C;  // Ctrl-\ reaches us as a byte once ISIG is off
 constexpr uint8_t kBel = 0x07;
 
 enum Modifier : uint8_t { kShift = 1, kAlt = 2, kCtrl = 4 };
 
-enum Key : uint8_t {
-    kUp,
-    kDown,
-    kRight,
-    kLeft,
-    kHome,
-    kEnd,
-    kPageUp,
-    kPageDown,
-    kInsert,
-    kDelete,
-    kF1,
-    kF2,
-    kF3,
-    kF4,
-    kF5,
-    kF6,
-    kF7,
-    kF8,
-    kF9,
-    kF10,
-    kF11,
-    kF12,
-    kBackTab,
-};
-
-// Scan codes the PC gives per key, plain and with Shift, Ctrl or Alt; 0 where it gives none.
-struct KeyCodes {
-    uint8_t plain, shift, ctrl, alt;
-};
-constexpr KeyCodes kKeyCodes[] = {
-    {72, 72, 141, 152},   {80, 80, 145, 160},   {77, 77, 116, 157}, {75, 75, 115, 155},
-    {71, 71, 119, 151},   {79, 79, 117, 159},   {73, 73, 132, 153}, {81, 81, 118, 161},
-    {82, 82, 146, 162},   {83, 83, 147, 163},   {59, 84, 94, 104},  {60, 85, 95, 105},
-    {61, 86, 96, 106},    {62, 87, 97, 107},    {63, 88, 98, 108},  {64, 89, 99, 109},
-    {65, 90, 100, 110},   {66, 91, 101, 111},   {67, 92, 102, 112}, {68, 93, 103, 113},
-    {133, 135, 137, 139}, {134, 136, 138, 140}, {15, 15, 0, 0},
-};
+using Key = ExtendedKey;
+using enum ExtendedKey;
 
 // A final byte (CSI or SS3 letter forms) or a number (CSI n ~ forms) and the key it names.
 struct SequenceKey {
@@ -101,79 +66,15 @@ constexpr TildeFinal kTildeFinals[] = {
     {'@', kCtrl | kShift},
 };
 
-// Alt with a typed character: the PC's scan code for that key (0: the PC gives none).
-struct AltKey {
-    char character;
-    uint8_t scanCode;
-};
-constexpr AltKey kAltKeys[] = {
-    {'q', 16},
-    {'w', 17},
-    {'e', 18},
-    {'r', 19},
-    {'t', 20},
-    {'y', 21},
-    {'u', 22},
-    {'i', 23},
-    {'o', 24},
-    {'p', 25},
-    {'[', 26},
-    {']', 27},
-    {'a', 30},
-    {'s', 31},
-    {'d', 32},
-    {'f', 33},
-    {'g', 34},
-    {'h', 35},
-    {'j', 36},
-    {'k', 37},
-    {'l', 38},
-    {';', 39},
-    {'\'', 40},
-    {'`', 41},
-    {'\\', 43},
-    {'z', 44},
-    {'x', 45},
-    {'c', 46},
-    {'v', 47},
-    {'b', 48},
-    {'n', 49},
-    {'m', 50},
-    {',', 51},
-    {'.', 52},
-    {'/', 53},
-    {'1', 120},
-    {'2', 121},
-    {'3', 122},
-    {'4', 123},
-    {'5', 124},
-    {'6', 125},
-    {'7', 126},
-    {'8', 127},
-    {'9', 128},
-    {'0', 129},
-    {'-', 130},
-    {'=', 131},
-    // Alt with Backspace, Tab and Enter, as the enhanced keyboard's BIOS reports them.
-    {'\x7F', 14},
-    {'\x08', 14},
-    {'\t', 165},
-    {'\r', 28},
-};
-
 constexpr std::array<uint8_t, 128> BuildAltScanCodes() {
     std::array<uint8_t, 128> table{};
-    for (const AltKey& k : kAltKeys) {
+    for (const AltKeyCode& k : kAltKeyCodes) {
         table[static_cast<uint8_t>(k.character)] = k.scanCode;
         if (k.character >= 'a' && k.character <= 'z') table[k.character - 'a' + 'A'] = k.scanCode;
     }
     return table;
 }
 constexpr std::array<uint8_t, 128> kAltScanCodes = BuildAltScanCodes();
-
-constexpr uint8_t kAltBracketScan = 26;  // ESC [ with nothing after it: Alt-[
-constexpr uint8_t kAltOScan = 24;        // ESC O likewise: Alt-O
-constexpr uint8_t kNullKeyScan = 3;      // Ctrl-Space / NUL: the PC's null key
 
 const SequenceKey* FindKey(const SequenceKey* table, int size, int code) {
     for (int i = 0; i < size; ++i) {
@@ -198,7 +99,7 @@ void Push(KeyDecoder& d, uint8_t byte) {
 
 void PushExtended(KeyDecoder& d, uint8_t scanCode) {
     if (d.queueCount > kKeyQueueSize - 2) return;
-    Push(d, 0);
+    Push(d, kExtendedKey);
     Push(d, scanCode);
 }
 
@@ -211,7 +112,7 @@ int ModifiersFromParameter(int parameter) {
 
 void PushKey(KeyDecoder& d, Key key, int modifiers) {
     if (modifiers < 0) return;
-    const KeyCodes& codes = kKeyCodes[key];
+    const ExtendedKeyCodes& codes = CodesOf(key);
     uint8_t scan = codes.plain;
     if (modifiers & kAlt) {
         scan = (modifiers & kCtrl) ? 0 : codes.alt;
@@ -332,17 +233,17 @@ void DecodeUtf8More(KeyDecoder& d, uint8_t byte) {
 }
 
 void DecodeGround(KeyDecoder& d, uint8_t byte, bool afterCr) {
-    if (byte == kEsc) {
+    if (byte == kEscByte) {
         OpenSequence(d, DecoderMode::kEscape);
     } else if (byte == 0) {
-        PushExtended(d, kNullKeyScan);
+        PushExtended(d, kScanNull);
     } else if (byte == 0x7F || byte == 0x08) {
-        Push(d, 8);
+        Push(d, kBackspaceKey);
     } else if (byte == '\r') {
-        Push(d, 13);
+        Push(d, kEnter);
         d.lastWasCr = true;
     } else if (byte == '\n') {
-        if (!afterCr) Push(d, d.lineFeedIsEnter ? 13 : 10);  // CR LF is one Enter
+        if (!afterCr) Push(d, d.lineFeedIsEnter ? kEnter : kCtrlEnter);  // CR LF is one Enter
     } else if (byte == kBreakByte) {
         d.breakSeen = true;
     } else if (byte < 0x80) {
@@ -353,8 +254,8 @@ void DecodeGround(KeyDecoder& d, uint8_t byte, bool afterCr) {
 }
 
 void DecodeEscape(KeyDecoder& d, uint8_t byte) {
-    if (byte == kEsc) {
-        Push(d, 27);  // ESC ESC: an Esc, and the second one starts afresh
+    if (byte == kEscByte) {
+        Push(d, kEsc);  // ESC ESC: an Esc, and the second one starts afresh
         OpenSequence(d, DecoderMode::kEscape);
     } else if (byte == '[') {
         OpenSequence(d, DecoderMode::kCsi);
@@ -368,7 +269,7 @@ void DecodeEscape(KeyDecoder& d, uint8_t byte) {
     } else if (byte >= 0x20 && byte < 0x7F) {
         d.mode = DecoderMode::kGround;  // Alt with a key the PC has no Alt code for
     } else {
-        Push(d, 27);
+        Push(d, kEsc);
         d.mode = DecoderMode::kGround;
         DecodeGround(d, byte, false);
     }
@@ -376,7 +277,7 @@ void DecodeEscape(KeyDecoder& d, uint8_t byte) {
 
 // A byte that cannot be part of the open sequence: the sequence is dropped, the byte counts.
 void AbandonSequence(KeyDecoder& d, uint8_t byte) {
-    if (byte == kEsc) {
+    if (byte == kEscByte) {
         OpenSequence(d, DecoderMode::kEscape);
         return;
     }
@@ -424,7 +325,7 @@ void DecodeSs3(KeyDecoder& d, uint8_t byte) {
 void DecodeOsc(KeyDecoder& d, uint8_t byte) {
     if (byte == kBel) {
         d.mode = DecoderMode::kGround;
-    } else if (byte == kEsc) {
+    } else if (byte == kEscByte) {
         d.mode = DecoderMode::kOscEscape;
     }
 }
@@ -443,13 +344,13 @@ void Settle(KeyDecoder& d) {
     const bool bare = d.sequenceLength == 0;
     switch (d.mode) {
         case DecoderMode::kEscape:
-            Push(d, 27);
+            Push(d, kEsc);
             break;
         case DecoderMode::kCsi:
-            if (bare) PushExtended(d, kAltBracketScan);
+            if (bare) PushExtended(d, kScanAltBracketLeft);
             break;
         case DecoderMode::kSs3:
-            if (bare) PushExtended(d, kAltOScan);
+            if (bare) PushExtended(d, kScanAltO);
             break;
         default:
             break;  // an unfinished OSC, sequence or character is dropped

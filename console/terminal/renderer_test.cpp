@@ -108,7 +108,8 @@ testing::AssertionResult ShowsScreen(const Emulator& e, const Screen& s, ColourM
                             : char32_t(console::Cp437Fallback(cell[0]).character));
             const char32_t shown = v.chars[0] == 0 ? U' ' : v.chars[0];
             // Only the colours one can see: a space has no foreground to see; under the cursor
-            // both count (the cursor takes the foreground).
+            // both count (the cursor takes the foreground). Every glyph shows its background,
+            // a full block too (fonts with line spacing leave a line of it above and below).
             const bool cursor = column == s.column && row == s.row;
             const bool foreground = expected != U' ' || cursor;
             const bool background = true;

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "console/cp437/cp437.h"
+#include "console/cp437/utf8.h"
 #include "console/model/key_codes.h"
 
 namespace console {
@@ -197,39 +198,29 @@ void OpenSequence(KeyDecoder& d, DecoderMode mode) {
 
 void DecodeGround(KeyDecoder& d, uint8_t byte, bool afterCr);
 
-void DecodeUtf8Start(KeyDecoder& d, uint8_t byte) {
-    // Lead bytes of 2-, 3- and 4-byte forms; C0, C1 and F5-FF never start a valid character.
-    if (byte >= 0xC2 && byte <= 0xDF) {
-        d.utf8Code = byte & 0x1F;
-        d.utf8Left = 1;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-        d.utf8Code = byte & 0x0F;
-        d.utf8Left = 2;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-        d.utf8Code = byte & 0x07;
-        d.utf8Left = 3;
-    } else {
-        return;
+// A byte of a typed UTF-8 character; a glyph the PC has is pushed as its CP437 code.
+void DecodeUtf8(KeyDecoder& d, uint8_t byte) {
+    char32_t c = 0;
+    switch (DecodeUtf8Byte(d.utf8, byte, c)) {
+        case Utf8Step::kMore:
+            if (d.mode != DecoderMode::kUtf8) OpenSequence(d, DecoderMode::kUtf8);
+            return;
+        case Utf8Step::kCharacter: {
+            d.mode = DecoderMode::kGround;
+            // A glyph whose code is a control (the PC's 0x01-0x1F, 0x7F) would read as Enter or
+            // Esc.
+            const int code = UnicodeToCp437(c);
+            if (code >= 0x80) Push(d, static_cast<uint8_t>(code));
+            return;
+        }
+        case Utf8Step::kInvalid:
+            d.mode = DecoderMode::kGround;
+            return;
+        case Utf8Step::kInvalidBefore:
+            d.mode = DecoderMode::kGround;  // the broken character is dropped; the byte counts
+            DecodeGround(d, byte, false);
+            return;
     }
-    d.utf8Length = d.utf8Left + 1;
-    OpenSequence(d, DecoderMode::kUtf8);
-}
-
-void DecodeUtf8More(KeyDecoder& d, uint8_t byte) {
-    if ((byte & 0xC0) != 0x80) {
-        d.mode = DecoderMode::kGround;  // the broken character is dropped
-        DecodeGround(d, byte, false);
-        return;
-    }
-    d.utf8Code = (d.utf8Code << 6) | (byte & 0x3F);
-    if (--d.utf8Left > 0) return;
-    d.mode = DecoderMode::kGround;
-    constexpr char32_t kShortest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    const char32_t c = d.utf8Code;
-    if (c < kShortest[d.utf8Length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return;
-    // A glyph whose code is a control (the PC's 0x01-0x1F, 0x7F) would read as Enter or Esc.
-    const int code = UnicodeToCp437(c);
-    if (code >= 0x80) Push(d, static_cast<uint8_t>(code));
 }
 
 void DecodeGround(KeyDecoder& d, uint8_t byte, bool afterCr) {
@@ -249,7 +240,7 @@ void DecodeGround(KeyDecoder& d, uint8_t byte, bool afterCr) {
     } else if (byte < 0x80) {
         Push(d, byte);
     } else {
-        DecodeUtf8Start(d, byte);
+        DecodeUtf8(d, byte);
     }
 }
 
@@ -355,6 +346,7 @@ void Settle(KeyDecoder& d) {
         default:
             break;  // an unfinished OSC, sequence or character is dropped
     }
+    d.utf8 = Utf8Decoder{};
     d.mode = DecoderMode::kGround;
 }
 
@@ -402,7 +394,7 @@ void DecodeByte(KeyDecoder& d, uint8_t byte) {
             DecodeOscEscape(d, byte);
             break;
         case DecoderMode::kUtf8:
-            DecodeUtf8More(d, byte);
+            DecodeUtf8(d, byte);
             break;
     }
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "console/cp437/utf8.h"
+
 namespace console {
 
 constexpr int kDefaultEscDelayMs = 25;
@@ -22,8 +24,7 @@ struct KeyDecoder {
     uint8_t sequence[kSequenceMax];  // CSI parameters and intermediates so far
     int sequenceLength;
     bool sequenceTooLong;  // dropped whole at its final byte
-    char32_t utf8Code;
-    int utf8Left, utf8Length;
+    Utf8Decoder utf8;
     bool lastWasCr;
     // LF is Enter from a pipe or a file; from a terminal it is Ctrl-J (Ctrl-Enter), code 10 as
     // the PC gives. Set by StartDecoder to true; the device clears it for a terminal.

@@ -48,6 +48,7 @@ void FillNoise(Screen& s, uint32_t seed) {
     }
 }
 
+// The oracle's own copies of the colour maps, so that a wrong entry in the renderer's cannot pass.
 constexpr uint8_t kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr uint8_t kIndexed[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                                   240, 63, 83, 87, 203, 207, 227, 231};

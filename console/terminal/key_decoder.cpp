@@ -146,8 +146,25 @@ bool ParseParameters(const KeyDecoder& d, int first, int (&numbers)[3], int& cou
     return true;
 }
 
+// Answers to DECRQM (CSI ? Pd ; Ps $ y) and DA1 (CSI ? ... c): recorded, never keys.
+bool FinishReply(KeyDecoder& d, uint8_t final) {
+    if (d.sequenceLength == 0 || d.sequence[0] != '?') return false;
+    if (final == 'c') {
+        ++d.replies.deviceAttributes;
+    } else if (final == 'y' && d.sequenceLength >= 2 && d.sequence[d.sequenceLength - 1] == '$') {
+        int numbers[3];
+        int count;
+        --d.sequenceLength;  // the '$'
+        if (ParseParameters(d, 1, numbers, count) && count == 2 && numbers[0] == 2026) {
+            d.replies.synchronizedOutput = numbers[1];
+        }
+    }
+    return true;
+}
+
 void FinishCsi(KeyDecoder& d, uint8_t final) {
     if (d.sequenceTooLong) return;
+    if (FinishReply(d, final)) return;
     if (d.sequenceLength == 1 && d.sequence[0] == '[') {
         if (const SequenceKey* k = FindKey(kLinuxLetters, final)) PushKey(d, k->key, 0);
         return;
@@ -252,8 +269,9 @@ void DecodeEscape(KeyDecoder& d, uint8_t byte) {
         OpenSequence(d, DecoderMode::kCsi);
     } else if (byte == 'O') {
         OpenSequence(d, DecoderMode::kSs3);
-    } else if (byte == ']') {
-        OpenSequence(d, DecoderMode::kOsc);
+    } else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') {
+        OpenSequence(d, DecoderMode::kString);  // OSC, DCS, APC, PM, SOS
+        d.introducer = byte;
     } else if (byte < 0x80 && kAltScanCodes[byte] != 0) {
         d.mode = DecoderMode::kGround;
         PushExtended(d, kAltScanCodes[byte]);
@@ -294,6 +312,9 @@ void DecodeCsi(KeyDecoder& d, uint8_t byte) {
         Remember(d, byte);
     } else if (byte == '[' && d.sequenceLength == 0) {
         Remember(d, byte);  // Linux console: CSI [ letter
+    } else if (byte == 'M' && d.sequenceLength == 0) {
+        d.mode = DecoderMode::kMouse;  // X10 mouse report: button, column, row follow
+        d.mouseBytesLeft = 3;
     } else if (byte >= 0x40 && byte <= 0x7E) {
         d.mode = DecoderMode::kGround;
         FinishCsi(d, byte);
@@ -313,21 +334,75 @@ void DecodeSs3(KeyDecoder& d, uint8_t byte) {
     }
 }
 
-void DecodeOsc(KeyDecoder& d, uint8_t byte) {
+// Whether the numbers of an SGR text (parameters split by ';' or ':', empty ones kept) hold
+// 38 followed by the colour: 5;130 for an index, 2;1;2;3 (or 2;<colour space>;1;2;3) for RGB.
+bool CarriesColour(const uint8_t* text, int length, bool direct) {
+    constexpr int kMaxNumbers = 16;
+    int numbers[kMaxNumbers];
+    int count = 1;
+    numbers[0] = -1;
+    for (int i = 0; i < length; ++i) {
+        if (text[i] == ';' || text[i] == ':') {
+            if (count == kMaxNumbers) return false;
+            numbers[count++] = -1;
+        } else if (IsDigit(text[i])) {
+            int& n = numbers[count - 1];
+            n = n < 0 ? text[i] - '0' : (n < 1000 ? n * 10 + (text[i] - '0') : n);
+        } else {
+            return false;
+        }
+    }
+    for (int i = 0; i + 2 < count; ++i) {
+        if (numbers[i] != 38) continue;
+        if (!direct && numbers[i + 1] == 5 && numbers[i + 2] == 130) return true;
+        if (!direct || numbers[i + 1] != 2) continue;
+        for (int first = i + 2; first <= i + 3 && first + 2 < count; ++first) {
+            if (numbers[first] == 1 && numbers[first + 1] == 2 && numbers[first + 2] == 3) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// DECRQSS answers: DCS 1 $ r <SGR> m ST for a valid request, DCS 0 $ r ST otherwise.
+void FinishDeviceControl(KeyDecoder& d) {
+    const uint8_t* text = d.sequence;
+    const int length = d.sequenceLength;
+    if (d.sequenceTooLong || length < 3 || text[1] != '$' || text[2] != 'r') return;
+    if (text[0] != '0' && text[0] != '1') return;
+    ++d.replies.statusReplies;
+    if (text[0] != '1' || text[length - 1] != 'm') return;
+    if (CarriesColour(text + 3, length - 4, false)) d.replies.indexedColourShown = true;
+    if (CarriesColour(text + 3, length - 4, true)) d.replies.directColourShown = true;
+}
+
+void FinishString(KeyDecoder& d) {
+    d.mode = DecoderMode::kGround;
+    if (d.introducer == 'P') FinishDeviceControl(d);
+}
+
+void DecodeString(KeyDecoder& d, uint8_t byte) {
     if (byte == kBel) {
-        d.mode = DecoderMode::kGround;
+        FinishString(d);
     } else if (byte == kEscByte) {
-        d.mode = DecoderMode::kOscEscape;
+        d.mode = DecoderMode::kStringEscape;
+    } else {
+        Remember(d, byte);
     }
 }
 
-void DecodeOscEscape(KeyDecoder& d, uint8_t byte) {
+void DecodeStringEscape(KeyDecoder& d, uint8_t byte) {
     if (byte == '\\') {
-        d.mode = DecoderMode::kGround;  // ST ends the string
+        FinishString(d);  // ST ends the string
     } else {
         OpenSequence(d, DecoderMode::kEscape);
         DecodeEscape(d, byte);
     }
+}
+
+void DecodeMouse(KeyDecoder& d) {
+    if (--d.mouseBytesLeft == 0) d.mode = DecoderMode::kGround;
 }
 
 // What an open sequence means once no more bytes come.
@@ -343,8 +418,14 @@ void Settle(KeyDecoder& d) {
         case DecoderMode::kSs3:
             if (bare) PushExtended(d, kScanAltO);
             break;
+        case DecoderMode::kString:
+            // ESC ] (ESC P, ...) and then silence: Alt with that key, as without the string.
+            if (bare && kAltScanCodes[d.introducer] != 0) {
+                PushExtended(d, kAltScanCodes[d.introducer]);
+            }
+            break;
         default:
-            break;  // an unfinished OSC, sequence or character is dropped
+            break;  // an unfinished string, sequence, report or character is dropped
     }
     d.utf8 = Utf8Decoder{};
     d.mode = DecoderMode::kGround;
@@ -368,6 +449,7 @@ void StartDecoder(KeyDecoder& decoder, int escDelayMs) {
     decoder.escDelayMs = escDelayMs;
     decoder.lineFeedIsEnter = true;
     decoder.mode = DecoderMode::kGround;
+    decoder.replies.synchronizedOutput = -1;
 }
 
 void DecodeByte(KeyDecoder& d, uint8_t byte) {
@@ -387,11 +469,14 @@ void DecodeByte(KeyDecoder& d, uint8_t byte) {
         case DecoderMode::kSs3:
             DecodeSs3(d, byte);
             break;
-        case DecoderMode::kOsc:
-            DecodeOsc(d, byte);
+        case DecoderMode::kString:
+            DecodeString(d, byte);
             break;
-        case DecoderMode::kOscEscape:
-            DecodeOscEscape(d, byte);
+        case DecoderMode::kStringEscape:
+            DecodeStringEscape(d, byte);
+            break;
+        case DecoderMode::kMouse:
+            DecodeMouse(d);
             break;
         case DecoderMode::kUtf8:
             DecodeUtf8(d, byte);

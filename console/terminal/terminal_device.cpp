@@ -27,6 +27,9 @@ namespace {
 
 constexpr int kInputChunk = 256;
 constexpr int kMaxSilenceMs = 1000;  // more than any Esc delay: longer waits say nothing new
+// After a break, a terminal that does not read gets this long for the last frame, so the program
+// still ends within a second (the restore has its own bound).
+constexpr int kBreakWriteWaitMs = 250;
 
 struct TerminalDevice {
     KeyDecoder decoder;
@@ -67,6 +70,31 @@ void ReadSize() {
     device.rows = size.ws_row;
 }
 
+bool BreakSeen();
+
+// Sends bytes to the terminal. A break abandons them at once; after a break the wait for room is
+// bounded, and a frame not sent in that time is given up.
+void WriteToTerminal(const char* bytes, int length) {
+    int sent = 0;
+    while (sent < length) {
+        const bool ending = BreakSeen();
+        const terminal::Written w =
+            terminal::WriteOutput(bytes + sent, length - sent, ending ? kBreakWriteWaitMs : -1,
+                                  ending ? -1 : terminal::SignalPipeFd());
+        sent += w.count;
+        if (w.status == terminal::WriteStatus::kWoken) {
+            terminal::DrainSignalPipe();
+            if (!BreakSeen()) continue;  // a resize or a continue: keep writing
+        }
+        if (w.status == terminal::WriteStatus::kWoken ||
+            w.status == terminal::WriteStatus::kTimedOut) {
+            terminal::MarkOutputCut();
+            ForgetScreen(device.renderer);
+        }
+        return;
+    }
+}
+
 void SendFrame() {
     if (terminal::TakeResize()) {
         ReadSize();
@@ -77,7 +105,7 @@ void SendFrame() {
     device.beepPending = false;
     if (device.frame.length == 0) return;
     terminal::MarkOutputChanged();
-    terminal::WriteAll(STDOUT_FILENO, device.frame.bytes, device.frame.length);
+    WriteToTerminal(device.frame.bytes, device.frame.length);
 }
 
 long NowMs() {
@@ -139,8 +167,7 @@ void StartProbe() {
     const int waitMs = ProbeWaitFromText(std::getenv("QAX_PROBE_MS"));
     if (waitMs == 0 || !InputAndOutputAreOneTerminal()) return;
     terminal::MarkOutputChanged();
-    terminal::WriteAll(STDOUT_FILENO, kProbeQuestions.data(),
-                       static_cast<int>(kProbeQuestions.size()));
+    WriteToTerminal(kProbeQuestions.data(), static_cast<int>(kProbeQuestions.size()));
     device.probing = true;
     device.probeDeadlineMs = NowMs() + waitMs;
 }
@@ -201,6 +228,7 @@ void DeviceStart() {
     StartRenderer(device.renderer, device.guessed);
     StartDecoder(device.decoder, EscDelayFromText(std::getenv("ESCDELAY")));
     tzset();  // localtime_r needs the zone; load it now rather than at the first date
+    terminal::OpenOutput();
     terminal::InstallSignalHandlers();
     std::set_terminate(OnTerminate);
     device.decoder.lineFeedIsEnter = !terminal::EnterRawMode(STDIN_FILENO);

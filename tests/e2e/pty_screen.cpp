@@ -491,6 +491,27 @@ bool PtyScreen::Running() {
     return pid_ > 0 && !reaped_;
 }
 
+ExitStatus PtyScreen::WaitExitWithoutReading(int timeoutMs) {
+    const int64_t deadline = NowMs() + timeoutMs;
+    while (Running() && NowMs() < deadline)
+        usleep(2000);
+    ExitStatus status{};
+    status.timedOut = !reaped_;
+    if (reaped_) {
+        status.exited = WIFEXITED(waitStatus_);
+        status.code = status.exited ? WEXITSTATUS(waitStatus_) : 0;
+        status.signalled = WIFSIGNALED(waitStatus_);
+        status.signal = status.signalled ? WTERMSIG(waitStatus_) : 0;
+    }
+    return status;
+}
+
+int PtyScreen::UnreadBytes() const {
+    int count = 0;
+    if (master_ < 0 || ioctl(master_, FIONREAD, &count) != 0) return 0;
+    return count;
+}
+
 ExitStatus PtyScreen::WaitExit(int timeoutMs) {
     const int64_t deadline = NowMs() + timeoutMs;
     while (Running() && NowMs() < deadline)

@@ -133,6 +133,10 @@ class PtyScreen {
     // Reads output until the child has ended (and then everything it left in the pty).
     ExitStatus WaitExit(int timeoutMs = kDefaultTimeoutMs);
     bool Running();
+    // Waits for the end without reading the output: a terminal that has stopped reading.
+    ExitStatus WaitExitWithoutReading(int timeoutMs);
+    // Output the child wrote that the terminal has not read yet.
+    int UnreadBytes() const;
 
     void Resize(int columns, int rows);  // the pty's size (SIGWINCH reaches the child) and ours
     void Signal(int signalNumber);

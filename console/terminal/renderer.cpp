@@ -35,7 +35,10 @@ constexpr int kRowBytes = kColumns * 2;
 constexpr int kGapFillMax = 3;  // rewriting up to this many unchanged cells beats a move
 constexpr int kMoveCost = 6;    // about what a cursor move costs, for choosing scrolls
 constexpr int kMaxScrolls = 3;
-constexpr int kSgrCost = 12;  // about what one colour change costs, for choosing erases
+// A frame this long or shorter goes out in one write that terminals read and show at once;
+// a longer one hides the cursor while it is drawn, unless the terminal holds frames itself.
+constexpr int kCursorHideMin = 1024;
+constexpr int kSgrCost = 12;  // about what one colour change costs, for choosing scrolls
 // A row that moved but for more cells than this is not worth carrying along in a scroll.
 constexpr int kNearMatchMax = 8;
 constexpr int kWholeRowCost = kColumns + kMoveCost;
@@ -360,30 +363,92 @@ struct Writer {
     }
 };
 
-// The background most spaces in rows [first0, first0 + count) have, and how many have it: what
-// a row a scroll exposes is best erased with, when the terminal fills with the background.
-struct SpaceCount {
-    int background;
-    int spaces[8];
-};
-SpaceCount CountSpaces(const Renderer& r, const uint8_t* cells, int first0, int count) {
-    SpaceCount out{0, {}};
-    for (int i = first0; i < first0 + count; ++i) {
-        const uint8_t* row = cells + i * kRowBytes;
-        for (int c = 0; c < kColumns; ++c) {
-            if (IsSpaceGlyph(r, row[c * 2])) ++out.spaces[AttributeBackground(row[c * 2 + 1])];
-        }
+// About what one colour change costs in the terminal's colour form, for choosing erases.
+int SgrCost(const Renderer& r) {
+    switch (r.capabilities.colours) {
+        case ColourMode::kSixteen:
+            return 7;
+        case ColourMode::kIndexed256:
+            return 14;
+        case ColourMode::kTrueColour:
+            return 22;
     }
-    for (int b = 1; b < 8; ++b)
-        out.background = out.spaces[b] > out.spaces[out.background] ? b : out.background;
-    return out;
+    return 14;
 }
 
-// What a row a scroll exposes costs: the terminal fills it with the background in force.
+// What drawing a row costs after a scroll exposed it filled with background fill (the
+// terminal's erase takes the background in force): cells that are not spaces of that
+// background are written, a colour change where the shown colours change, a long run of
+// spaces of one background goes as an erase, a long gap as a move.
+int FilledRowCost(const Renderer& r, const uint8_t* cells, int row0, int fill) {
+    const uint8_t* row = cells + row0 * kRowBytes;
+    const int sgr = SgrCost(r);
+    int cost = 0;
+    int last = -1;          // the last column written
+    int foreground = -1;    // colours in force while the row is drawn; -1 unknown
+    int background = fill;  // the fill's SGR is in force after the scroll
+    for (int c = 0; c < kColumns;) {
+        const uint8_t glyph = row[c * 2];
+        const int fg = AttributeForeground(row[c * 2 + 1]);
+        const int bg = AttributeBackground(row[c * 2 + 1]);
+        if (IsSpaceGlyph(r, glyph) && bg == fill) {
+            ++c;
+            continue;
+        }
+        const int gap = c - last - 1;
+        if (gap > 0) cost += gap <= kGapFillMax ? gap : kMoveCost;
+        if (bg != background) cost += sgr;
+        background = bg;
+        if (IsSpaceGlyph(r, glyph)) {
+            int end = c;
+            while (end < kColumns && IsSpaceGlyph(r, row[end * 2]) &&
+                   AttributeBackground(row[end * 2 + 1]) == bg) {
+                ++end;
+            }
+            cost += end - c < 5 ? end - c : 5;  // ECH
+            last = end - 1;
+            c = end;
+            continue;
+        }
+        if (fg != foreground) cost += sgr;
+        foreground = fg;
+        cost += r.capabilities.utf8 && glyph >= 0x80 ? 3 : 1;
+        last = c;
+        ++c;
+    }
+    return cost;
+}
+
+// The fill that costs least for the exposed rows [first0, first0 + count), counting the colour
+// change before the scroll when the fill is not the background in force (-1: unknown).
+struct Fill {
+    int background;
+    int cost;
+};
+Fill BestFill(const Renderer& r, const uint8_t* cells, int first0, int count, int inForce) {
+    Fill best{-1, 0};
+    for (int fill = 0; fill < 8; ++fill) {
+        int cost = fill == inForce ? 0 : SgrCost(r);
+        for (int i = first0; i < first0 + count; ++i)
+            cost += FilledRowCost(r, cells, i, fill);
+        if (best.background < 0 || cost < best.cost) best = {fill, cost};
+    }
+    return best;
+}
+
+// What a row a scroll exposes costs, in the same rough terms as a row drawn in place: the cells
+// that are not spaces of the background most spaces have.
 int ExposedRowCost(const Renderer& r, const uint8_t* cells, int row0) {
     if (!r.capabilities.backgroundErase) return kWholeRowCost;
-    const SpaceCount s = CountSpaces(r, cells, row0, 1);
-    const int others = kColumns - s.spaces[s.background];
+    int spaces[8] = {};
+    const uint8_t* row = cells + row0 * kRowBytes;
+    for (int c = 0; c < kColumns; ++c) {
+        if (IsSpaceGlyph(r, row[c * 2])) ++spaces[AttributeBackground(row[c * 2 + 1])];
+    }
+    int most = 0;
+    for (int b = 1; b < 8; ++b)
+        most = spaces[b] > spaces[most] ? b : most;
+    const int others = kColumns - spaces[most];
     return others == 0 ? kSgrCost : others + kMoveCost + kSgrCost;
 }
 
@@ -396,7 +461,8 @@ struct Scroll {
 // The block move that saves the most bytes, if any saves some. Rows need not match exactly:
 // a row that moved but for a few cells (the pager's position marker) still rides the scroll.
 Scroll BestScroll(const Renderer& r, const uint8_t* cells, const Place& cursor,
-                  const int (&cost)[kRows], const int (&exposed)[kRows]) {
+                  const int (&cost)[kRows], const int (&exposed)[kRows],
+                  const bool (&moved)[kRows]) {
     Scroll best{0, 0, 0, 0};
     for (int shift = -(kRows - 1); shift <= kRows - 1; ++shift) {
         if (shift == 0) continue;
@@ -431,7 +497,10 @@ Scroll BestScroll(const Renderer& r, const uint8_t* cells, const Place& cursor,
             exposedSum[i + 1] = exposedSum[i] + cost[i] - exposed[i];
         }
         for (int top0 = 0; top0 < kRows; ++top0) {
-            for (int bottom0 = top0 + magnitude; bottom0 < kRows; ++bottom0) {
+            // A row an earlier scroll of this frame moved is not moved again: two scrolls of
+            // one frame would only undo each other.
+            for (int bottom0 = top0 + magnitude; bottom0 < kRows && !moved[bottom0]; ++bottom0) {
+                if (moved[top0]) break;
                 // Moving up, the bottom rows are exposed; moving down, the top rows.
                 const int split = shift > 0 ? bottom0 + 1 - magnitude : top0 + magnitude;
                 const int saving = shift > 0 ? keptSum[split] - keptSum[top0] +
@@ -452,16 +521,15 @@ void ApplyScroll(Writer& w, const uint8_t* cells, const Scroll& s) {
     const int exposedTop0 = s.shift > 0 ? s.bottom0 - magnitude + 1 : s.top0;
     int background = -1;
     if (r.capabilities.backgroundErase) {
-        // The exposed rows take the SGR background in force: change it only when that saves
-        // more spaces than the change costs.
-        const SpaceCount spaces = CountSpaces(r, cells, exposedTop0, magnitude);
-        background = w.attribute == kUnknown ? -1 : AttributeBackground(w.attribute);
-        if (background < 0 ||
-            spaces.spaces[spaces.background] - spaces.spaces[background] > kSgrCost) {
+        // The exposed rows take the SGR background in force: change it only when drawing them
+        // over another one saves more than the change costs.
+        const int inForce = w.attribute == kUnknown ? -1 : AttributeBackground(w.attribute);
+        const Fill fill = BestFill(r, cells, exposedTop0, magnitude, inForce);
+        if (fill.background != inForce) {
             const int foreground = w.attribute == kUnknown ? 7 : AttributeForeground(w.attribute);
-            w.SetAttribute(foreground | spaces.background << 4, kBackground);
-            background = spaces.background;
+            w.SetAttribute(foreground | fill.background << 4, kBackground);
         }
+        background = fill.background;
     }
     w.Csi();  // DECSTBM: the region; also homes the cursor
     w.PutNumber(s.top0 + 1);
@@ -516,15 +584,18 @@ void MeasureRows(const Renderer& r, const uint8_t* cells, const Place& cursor, i
 }
 
 void PutScrolls(Writer& w, const uint8_t* cells, const Place& cursor, FrameDamage& damage) {
+    bool moved[kRows] = {};
     for (int attempt = 0; attempt < kMaxScrolls; ++attempt) {
         int cost[kRows], exposed[kRows];
         for (int row0 = 0; row0 < kRows; ++row0) {
             cost[row0] = DamageCost(w.renderer, row0, damage.rows[row0].count);
             exposed[row0] = ExposedRowCost(w.renderer, cells, row0);
         }
-        const Scroll s = BestScroll(w.renderer, cells, cursor, cost, exposed);
+        const Scroll s = BestScroll(w.renderer, cells, cursor, cost, exposed, moved);
         if (s.saving <= 0) return;
         ApplyScroll(w, cells, s);
+        for (int row0 = s.top0; row0 <= s.bottom0; ++row0)
+            moved[row0] = true;
         MeasureRows(w.renderer, cells, cursor, s.top0, s.bottom0, damage);
     }
 }
@@ -545,8 +616,12 @@ EraseRun SpaceRun(const Renderer& r, const uint8_t* target, const RowDamage& dam
         if (damage.changed[end]) ++differing;
         ++end;
     }
+    // ECH leaves the cursor where it was: a move past the run only when more follows.
+    bool more = false;
+    for (int k = end; k < kColumns && !more; ++k)
+        more = damage.changed[k];
     const int n = end - c;
-    const int erase = 3 + CountCost(n) + (end < kColumns ? 3 + CountCost(n) : 0);
+    const int erase = 3 + CountCost(n) + (more ? 3 + CountCost(n) : 0);
     return {end, differing > erase};
 }
 
@@ -702,7 +777,8 @@ void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorR
 
     Writer w{frame, r, r.shownColumn, r.shownRow, r.shownAttribute, false, false};
     w.PutFrameStart();
-    w.Put(ModeOn(Mode::kHiddenCursor));
+    const int bodyStart = frame.length;
+    const bool firstFrame = !r.screenKnown;
     if (!r.screenKnown) {
         w.Put(ModeOn(Mode::kAutowrapOff));
         w.Put(ModeOn(Mode::kCursorShape));
@@ -726,7 +802,17 @@ void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorR
     }
     w.MoveTo(cursorColumn, cursorRow);
     if (beep) w.Put(kBell);
-    w.Put(ModeOff(Mode::kHiddenCursor));
+    if (!r.capabilities.synchronizedOutput && frame.length - bodyStart > kCursorHideMin &&
+        frame.length + 12 <= kFrameMax) {
+        constexpr std::string_view hide = ModeOn(Mode::kHiddenCursor);
+        std::memmove(frame.bytes + bodyStart + hide.size(), frame.bytes + bodyStart,
+                     frame.length - bodyStart);
+        std::memcpy(frame.bytes + bodyStart, hide.data(), hide.size());
+        frame.length += static_cast<int>(hide.size());
+        w.Put(ModeOff(Mode::kHiddenCursor));
+    } else if (firstFrame) {
+        w.Put(ModeOff(Mode::kHiddenCursor));  // the PC's cursor shows, whoever hid it before
+    }
     w.PutFrameEnd();
     r.shownColumn = cursorColumn;
     r.shownRow = cursorRow;

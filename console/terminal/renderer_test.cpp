@@ -298,21 +298,36 @@ bool EndsWith(std::string_view s, std::string_view p) {
     return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
 }
 
+// Where the terminal holds frames (mode 2026) a frame is wrapped in it and needs no hidden
+// cursor; elsewhere a long frame hides the cursor while it is drawn and a short one, read by the
+// terminal at once, goes as it is. The first frame shows the cursor whatever hid it before.
 TEST(Renderer, FrameEnvelopeAndFirstFrame) {
     Rig rig;
     Screen s;
     s.Fill(' ', 0x07);
     const std::string first(rig.Render(s));
-    EXPECT_TRUE(StartsWith(first, "\x1b[?2026h\x1b[?25l")) << first;
+    EXPECT_TRUE(StartsWith(first, "\x1b[?2026h")) << first;
     EXPECT_TRUE(EndsWith(first, "\x1b[?25h\x1b[?2026l"));
+    EXPECT_EQ(first.find("\x1b[?25l"), std::string::npos) << "cursor hidden inside a held frame";
     EXPECT_NE(first.find("\x1b[?7l"), std::string::npos) << "autowrap left on";
+    EXPECT_NE(first.find("\x1b[3 q"), std::string::npos) << "no blinking underline cursor";
     EXPECT_NE(first.find("\x1b[2J"), std::string::npos) << "no clear at start";
     EXPECT_EQ(Count(first, "\x1b[37;40m"), 1) << "SGR sent more than once for one attribute";
     EXPECT_EQ(rig.Render(s), "") << "nothing changed, yet bytes went out";
     s.column = 10;
     s.row = 3;
-    EXPECT_EQ(rig.Render(s), "\x1b[?2026h\x1b[?25l\x1b[3;10H\x1b[?25h\x1b[?2026l");
-    EXPECT_EQ(rig.Render(s, 80, 25, true), "\x1b[?2026h\x1b[?25l\a\x1b[?25h\x1b[?2026l");
+    EXPECT_EQ(rig.Render(s), "\x1b[?2026h\x1b[3;10H\x1b[?2026l");
+    EXPECT_EQ(rig.Render(s, 80, 25, true), "\x1b[?2026h\a\x1b[?2026l");
+
+    console::Renderer& r = *rig.renderer;
+    console::ChangeCapabilities(r, {ColourMode::kSixteen, true, false, false});
+    s.column = 11;
+    EXPECT_EQ(rig.Render(s), "\x1b[C") << "a short frame needs no envelope";
+    FillNoise(s, 7);
+    const std::string big(rig.Render(s));
+    EXPECT_TRUE(StartsWith(big, "\x1b[?25l")) << big.substr(0, 20);
+    EXPECT_TRUE(EndsWith(big, "\x1b[?25h"));
+    EXPECT_EQ(big.find("\x1b[?2026"), std::string::npos);
 }
 
 // Attribute 9Eh: yellow on blue with the blink bit, which is not shown.

@@ -19,8 +19,8 @@ using terminal::ModeOn;
 
 // Escape sequences, each with why it is sent; the modes and their resets are in terminal_modes.h.
 constexpr std::string_view kHomeClear = "\x1b[H\x1b[2J";
-// Inside a frame the region goes with a bare DECSTBM (which homes the cursor): the frame places
-// the cursor itself afterwards.
+// A frame drops a region with a bare DECSTBM (which homes the cursor) and places the cursor
+// itself afterwards.
 constexpr std::string_view kRegionResetInFrame = "\x1b[r";
 constexpr std::string_view kReverseIndex = "\x1bM";  // at the region's top: scrolls down
 constexpr char kLineFeed = '\n';                     // at the region's bottom: scrolls up
@@ -210,7 +210,17 @@ struct Writer {
     int column, row;  // kUnknown when not known
     int attribute;    // kUnknown, or both halves known
     bool decActive;
-    bool regionSet;  // a scroll region is set and must be reset before the frame ends
+    int regionTop0, regionBottom0;  // the terminal's scroll region; -1 unknown
+
+    // CUU and CUD stop at a region's margins: no relative vertical moves while one may be set.
+    bool RegionSet() const { return regionTop0 != 0 || regionBottom0 != kRows - 1; }
+    void ResetRegion() {
+        if (!RegionSet()) return;
+        Put(kRegionResetInFrame);
+        row = column = kUnknown;
+        regionTop0 = 0;
+        regionBottom0 = kRows - 1;
+    }
 
     void Put(std::string_view text) {
         const int room = kFrameMax - frame.length;
@@ -234,7 +244,7 @@ struct Writer {
     }
 
     void MoveTo(int toColumn, int toRow) {
-        const CursorMove m = ChooseMove(column, row, toColumn, toRow, regionSet);
+        const CursorMove m = ChooseMove(column, row, toColumn, toRow, RegionSet());
         switch (m.rowStep) {
             case RowStep::kNone:
                 break;
@@ -531,15 +541,17 @@ void ApplyScroll(Writer& w, const uint8_t* cells, const Scroll& s) {
         }
         background = fill.background;
     }
-    w.Csi();  // DECSTBM: the region; also homes the cursor
-    w.PutNumber(s.top0 + 1);
-    w.Put(';');
-    w.PutNumber(s.bottom0 + 1);
-    w.Put('r');
-    w.row = w.column = kUnknown;
-    w.regionSet = true;
-    // LF and ESC M leave the cursor where it was, so the exposed row can start right there. The
-    // region stays set while rows are drawn (no vertical relative moves then) and goes at the end.
+    if (w.regionTop0 != s.top0 || w.regionBottom0 != s.bottom0) {
+        w.Csi();  // DECSTBM: the region; also homes the cursor
+        w.PutNumber(s.top0 + 1);
+        w.Put(';');
+        w.PutNumber(s.bottom0 + 1);
+        w.Put('r');
+        w.row = w.column = kUnknown;
+        w.regionTop0 = s.top0;
+        w.regionBottom0 = s.bottom0;
+    }
+    // LF and ESC M leave the cursor where it was, so the exposed row can start right there.
     if (s.shift > 0) {
         w.MoveTo(1, s.bottom0 + 1);
         for (int i = 0; i < s.shift; ++i)
@@ -703,6 +715,7 @@ bool NoDamage(const FrameDamage& damage) {
 }
 
 void PutTooSmall(Writer& w, int columns, int rows) {
+    w.ResetRegion();
     w.Put(ModeOff(Mode::kColours));
     w.Put(kHomeClear);
     w.Put("needs 80x25, now ");
@@ -718,6 +731,8 @@ void StartRenderer(Renderer& renderer, const TerminalCapabilities& capabilities)
     renderer.capabilities = capabilities;
     FillGlyphTables(renderer);
     ForgetScreen(renderer);
+    renderer.regionTop0 = 0;  // a terminal starts with the whole screen as its region
+    renderer.regionBottom0 = kRows - 1;
 }
 
 void ForgetScreen(Renderer& renderer) {
@@ -727,6 +742,7 @@ void ForgetScreen(Renderer& renderer) {
     renderer.shownAttribute = kUnknown;
     renderer.shownColumn = renderer.shownRow = kUnknown;
     renderer.messageColumns = renderer.messageRows = 0;
+    renderer.regionTop0 = renderer.regionBottom0 = kUnknown;
 }
 
 void ChangeCapabilities(Renderer& renderer, const TerminalCapabilities& capabilities) {
@@ -753,13 +769,15 @@ void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorR
     if (tooSmall) {
         const bool messageShown = r.messageColumns == columns && r.messageRows == rows;
         if (messageShown && !beep) return;
-        Writer w{frame, r, kUnknown, kUnknown, kUnknown, false, false};
+        Writer w{frame, r, kUnknown, kUnknown, kUnknown, false, r.regionTop0, r.regionBottom0};
         w.PutFrameStart();
         if (!messageShown) {
             ForgetScreen(r);
             PutTooSmall(w, columns, rows);
             r.messageColumns = columns;
             r.messageRows = rows;
+            r.regionTop0 = w.regionTop0;
+            r.regionBottom0 = w.regionBottom0;
         }
         if (beep) w.Put(kBell);
         w.PutFrameEnd();
@@ -775,7 +793,8 @@ void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorR
         }
     }
 
-    Writer w{frame, r, r.shownColumn, r.shownRow, r.shownAttribute, false, false};
+    Writer w{frame,          r, r.shownColumn, r.shownRow, r.shownAttribute, false, r.regionTop0,
+             r.regionBottom0};
     w.PutFrameStart();
     const int bodyStart = frame.length;
     const bool firstFrame = !r.screenKnown;
@@ -783,6 +802,7 @@ void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorR
         w.Put(ModeOn(Mode::kAutowrapOff));
         w.Put(ModeOn(Mode::kCursorShape));
         w.Put(ModeOff(Mode::kColours));  // the clear below uses default colours
+        w.ResetRegion();
         w.Put(kHomeClear);
         w.column = w.row = 1;
         w.attribute = kUnknown;
@@ -796,10 +816,6 @@ void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorR
     for (int row0 = 0; row0 < kRows; ++row0)
         PutRow(w, cells, row0, cursor, damage.rows[row0]);
     w.SetDec(false);
-    if (w.regionSet) {
-        w.Put(kRegionResetInFrame);
-        w.row = w.column = kUnknown;
-    }
     w.MoveTo(cursorColumn, cursorRow);
     if (beep) w.Put(kBell);
     if (!r.capabilities.synchronizedOutput && frame.length - bodyStart > kCursorHideMin &&
@@ -817,6 +833,8 @@ void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorR
     r.shownColumn = cursorColumn;
     r.shownRow = cursorRow;
     r.shownAttribute = w.attribute;
+    r.regionTop0 = w.regionTop0;
+    r.regionBottom0 = w.regionBottom0;
 }
 
 }  // namespace console

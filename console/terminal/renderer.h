@@ -25,12 +25,15 @@ struct Renderer {
     // which may differ from display memory in a half its glyph does not show; bit 7 set: an
     // erased cell, whose foreground the terminal chose.
     uint8_t shown[kScreenBytes];
-    uint8_t glyphKey[256];            // bytes that draw the same glyph share a key
-    uint8_t halves[256];              // which colours each glyph shows: 1 foreground, 2 background
-    bool rowKnown[kRows];             // false: the row's cells on the terminal are unknown
-    bool screenKnown;                 // false: clear and repaint everything
-    int shownColumn, shownRow;        // where the last frame left the cursor
-    int shownAttribute;               // the terminal's SGR as a PC attribute; -1 unknown
+    uint8_t glyphKey[256];      // bytes that draw the same glyph share a key
+    uint8_t halves[256];        // which colours each glyph shows: 1 foreground, 2 background
+    bool rowKnown[kRows];       // false: the row's cells on the terminal are unknown
+    bool screenKnown;           // false: clear and repaint everything
+    int shownColumn, shownRow;  // where the last frame left the cursor
+    int shownAttribute;         // the terminal's SGR as a PC attribute; -1 unknown
+    // The scroll region the terminal has (0-based rows): it stays set after a scroll, so the
+    // pager's next line needs no new one. -1: unknown, reset before anything relies on it.
+    int regionTop0, regionBottom0;
     int messageColumns, messageRows;  // the size the "needs 80x25" message shows; 0 when none
 };
 

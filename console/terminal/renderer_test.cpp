@@ -265,7 +265,11 @@ TEST(Renderer, EmulatorFollowsRandomEdits) {
                 rig.Render(s, 80, 24);
                 e.Feed(*rig.frame);
             }
-            scrolls += Count(rig.Render(s), "\x1b[r");
+            // A frame that scrolls sends LF at a region's bottom or ESC M at its top (the region
+            // itself may stay from an earlier frame).
+            const std::string_view f = rig.Render(s);
+            scrolls +=
+                f.find('\n') != std::string_view::npos || f.find("\x1bM") != std::string_view::npos;
             e.Feed(*rig.frame);
             ASSERT_TRUE(ShowsScreen(e, s, m.mode, m.utf8)) << "step " << step;
         }
@@ -432,9 +436,18 @@ TEST(Renderer, MovedRowsGoOutAsAScroll) {
         ShiftRows(s, 8, 22, c.shift, 0x1F, 'n');
         const std::string f(rig.Render(s));
         EXPECT_NE(f.find(c.scroll), std::string::npos) << c.shift << ": " << f;
-        EXPECT_EQ(Count(f, "\x1b[r"), 1) << "region not reset";
-        EXPECT_LT(f.find(c.scroll), f.find("\x1b[r"));
         EXPECT_LT(f.size(), 200u + 90u * (c.shift > 0 ? c.shift : -c.shift)) << c.shift;
+        // The region stays for the next scroll of the same rows, which then needs no DECSTBM;
+        // a repaint drops it before anything else.
+        if (c.shift == 1 || c.shift == -1) {
+            ShiftRows(s, 8, 22, c.shift, 0x1F, 'm');
+            const std::string again(rig.Render(s));
+            EXPECT_EQ(again.find("\x1b[8;22r"), std::string::npos) << again;
+            EXPECT_NE(again.find(std::string_view(c.scroll).substr(7)), std::string::npos) << again;
+        }
+        console::ForgetScreen(*rig.renderer);
+        const std::string repaint(rig.Render(s));
+        EXPECT_LT(repaint.find("\x1b[r"), repaint.find("\x1b[2J")) << "region not reset";
     }
 }
 

@@ -278,8 +278,9 @@ CalendarDate DeviceCalendarDate() {
 }
 
 void DeviceEndProgram(int exitCode) {
-    FinishProbe();
     SendFrame();
+    FinishProbe();
+    SendFrame();  // in the colours the answers chose, if they came only now
     terminal::LeaveTerminal();
     std::exit(exitCode);
 }

@@ -5,7 +5,7 @@
 set -eu
 
 packages="cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-libvterm-dev zlib1g-dev console-data clang libclang-rt-14-dev less dialog"
+libvterm-dev libansilove-dev libpng-dev clang libclang-rt-14-dev less dialog"
 
 missing=""
 for p in $packages; do

@@ -182,6 +182,10 @@ const KeyCase kKeys[] = {
     {"Backspace", "\x7f", "key 8"},
     {"Ctrl-Space", std::string_view("\0", 1), "key 0 3"},
     {"unknown sequence dropped, then b", "\x1b[99~b", "key 98"},
+    {"Alt-] (ESC ] and silence)", "\x1b]", "key 0 27"},
+    {"a key right after Alt-] is kept", "e", "key 101"},
+    {"DCS string dropped, then c", "\x1bP1$r0m\x1b\\c", "key 99"},
+    {"X10 mouse report dropped, then d", "\x1b[M !!d", "key 100"},
 };
 
 TEST(ConsoleDevice, KeysThroughTheDecoder) {

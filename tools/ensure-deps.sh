@@ -1,10 +1,11 @@
 #!/bin/sh
-# Installs the Debian packages that building and testing need, when any is missing.
+# Installs the Debian packages that building, testing and benchmarking need (less and dialog are
+# the benchmark's anchors), when any is missing.
 # As root it runs apt-get itself; otherwise it prints the one line to run and fails.
 set -eu
 
 packages="cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-libvterm-dev libansilove-dev libpng-dev clang libclang-rt-14-dev"
+libvterm-dev libansilove-dev libpng-dev clang libclang-rt-14-dev less dialog"
 # The web pages: Emscripten, the acorn its optimiser needs, and the browser the tests drive.
 packages="$packages emscripten node-acorn chromium"
 # node and npm for the browser tests: any node 18 or later will do, Debian's if there is none.

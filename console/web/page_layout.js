@@ -42,11 +42,17 @@
 
   function setUpKeyBar() {
     var bar = document.getElementById('keybar');
+    var pressedAfterEnd = false;  // not the tap whose key ended the program
     bar.addEventListener('pointerdown', function (event) {
       var button = event.target.closest('button');
       if (!button) return;
       event.preventDefault();  // keep the focus, and the on-screen keyboard, where they are
-      WebConsole.giveKeys(kBarKeys[button.dataset.key]);
+      pressedAfterEnd = WebConsole.ended();
+      if (!pressedAfterEnd) WebConsole.giveKeys(kBarKeys[button.dataset.key]);
+    });
+    // After the end a tap starts the program again, once the tap is over.
+    bar.addEventListener('click', function (event) {
+      if (pressedAfterEnd && event.target.closest('button')) WebConsole.restart();
     });
     var touch = window.matchMedia('(pointer: coarse)');
     var show = function () {

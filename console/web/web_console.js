@@ -69,7 +69,7 @@ var WebConsole = (function () {
   }
 
   // Keys from the page's own controls (the touch key bar, the on-screen keyboard) come here too;
-  // after the end any of them starts the program again, as a key does.
+  // after the end typing starts the program again, as a key does.
   function giveKeys(bytes) {
     if (ended) return restart();
     for (var i = 0; i < bytes.length; i++) keys.push(bytes[i]);
@@ -205,7 +205,8 @@ var WebConsole = (function () {
     });
     statusLine.append('. Press a key or tap the screen to start it again.');
     files.forEach(function (link) { link.click(); });
-    canvas.addEventListener('pointerup', restart);
+    // A click, not a pointer press, so that the tap is over before the page reloads.
+    canvas.addEventListener('click', restart);
   }
 
   function beep() {
@@ -255,6 +256,8 @@ var WebConsole = (function () {
     beep: beep,
     programEnded: programEnded,
     giveKeys: giveKeys,
+    ended: function () { return ended; },
+    restart: restart,
     // For tests and the benchmark: what the canvas shows, and when.
     cells: function () { return Array.from(shownCells); },
     cursor: function () { return { column: cursor.column, row: cursor.row }; },

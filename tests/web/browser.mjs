@@ -29,7 +29,9 @@ export async function launchBrowser() {
   // Containers often give /dev/shm only 64 MB, too little for Chromium's shared memory.
   args.push('--disable-dev-shm-usage');
   const executablePath = execSync('command -v chromium', { shell: '/bin/sh' }).toString().trim();
-  const browser = await puppeteer.launch({ executablePath, headless: true, args, userDataDir });
+  // A stuck browser fails the run in half a minute rather than three.
+  const browser = await puppeteer.launch({ executablePath, headless: true, args, userDataDir,
+                                           protocolTimeout: 30000 });
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();

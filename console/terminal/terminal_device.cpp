@@ -46,6 +46,8 @@ struct TerminalDevice {
 
 TerminalDevice device;
 
+using terminal::NowMs;
+
 // A closed standard stream would hand its number to the next file the program opens, and our
 // frames, key reads or a library's error message would land in that file: give it /dev/null.
 void KeepStandardStreamsOpen() {
@@ -106,12 +108,6 @@ void SendFrame() {
     if (device.frame.length == 0) return;
     terminal::MarkOutputChanged();
     WriteToTerminal(device.frame.bytes, device.frame.length);
-}
-
-long NowMs() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
 }
 
 // Reads what standard input has; false when nothing could be read. One input byte gives at most

@@ -19,13 +19,13 @@ int outputFd = STDOUT_FILENO;
 volatile sig_atomic_t writing = 0;
 volatile sig_atomic_t cut = 0;
 
+}  // namespace
+
 long NowMs() {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
 }
-
-}  // namespace
 
 void OpenOutput() {
     if (!isatty(STDOUT_FILENO)) return;  // files never block; pipes are written as they are

@@ -18,6 +18,7 @@ void LeaveTerminal();
 void SuspendTerminal();
 
 // terminal_output.cpp
+long NowMs();  // CLOCK_MONOTONIC in ms; async-signal-safe
 // From now on output goes through a non-blocking description of the terminal of its own.
 void OpenOutput();
 enum class WriteStatus { kDone, kTimedOut, kWoken, kGone };

@@ -370,9 +370,9 @@ void FinishDeviceControl(KeyDecoder& d) {
     const uint8_t* text = d.sequence;
     const int length = d.sequenceLength;
     if (d.sequenceTooLong || length < 3 || text[1] != '$' || text[2] != 'r') return;
-    if (text[0] != '0' && text[0] != '1') return;
+    if (text[0] != '1') return;
     ++d.replies.statusReplies;
-    if (text[0] != '1' || text[length - 1] != 'm') return;
+    if (text[length - 1] != 'm') return;
     if (CarriesColour(text + 3, length - 4, false)) d.replies.indexedColourShown = true;
     if (CarriesColour(text + 3, length - 4, true)) d.replies.directColourShown = true;
 }

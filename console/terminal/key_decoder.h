@@ -31,7 +31,9 @@ enum class DecoderMode : uint8_t {
 // What the terminal answered to the questions the device asked at start (see terminal_probe.h);
 // the answers themselves never reach the program as keys.
 struct TerminalReplies {
-    int statusReplies;        // DECRQSS answers (DCS 1 $ r ... ST or DCS 0 $ r ST), in order
+    // Valid DECRQSS answers (DCS 1 $ r ... ST); a refusal (DCS 0 $ r ST) is no evidence of the
+    // colours, so it is not counted.
+    int statusReplies;
     bool indexedColourShown;  // a DECRQSS answer carried back SGR 38;5;130
     bool directColourShown;   // a DECRQSS answer carried back SGR 38;2;1;2;3
     int synchronizedOutput;   // the Ps of DECRQM 2026's answer; -1 before any

@@ -412,7 +412,7 @@ TEST(KeyDecoder, AnswersAreRecorded) {
         {"colour space given", "\x1bP1$r38:2:0:1:2:3m\x1b\\", 1, false, true, -1, 0},
         {"colour reduced to an index", "\x1bP1$r0;38;5;16m\x1b\\", 1, false, false, -1, 0},
         {"other colour", "\x1bP1$r0;38:2::1:2:4m\x1b\\", 1, false, false, -1, 0},
-        {"invalid request", "\x1bP0$r\x1b\\", 1, false, false, -1, 0},
+        {"invalid request: no evidence", "\x1bP0$r\x1b\\", 0, false, false, -1, 0},
         {"tmux: DA1 only", "\x1b[?1;2c", 0, false, false, -1, 1},
         {"synchronized output supported", "\x1b[?2026;2$y", 0, false, false, 2, 0},
         {"other mode's answer", "\x1b[?2004;1$y", 0, false, false, -1, 0},

@@ -31,8 +31,8 @@ int ProbeWaitFromText(const char* text);
 
 // The capabilities once DA1's answer came. A DECRQSS answer that carries the 24-bit colour back
 // means direct colour whatever the names said; one without it means no direct colour (an index
-// carried back: 256 colours). No DECRQSS answer at all leaves the names' colours. Synchronized
-// output only where DECRQM said it is supported.
+// carried back: 256 colours). No valid DECRQSS answer (a refusal, DCS 0 $ r, is none) leaves the
+// names' colours. Synchronized output only where DECRQM said it is supported.
 TerminalCapabilities CapabilitiesFromAnswers(const TerminalCapabilities& guessed,
                                              const TerminalReplies& replies);
 

@@ -40,6 +40,13 @@ TEST(TerminalProbe, AnswersDecide) {
          false},
         {"answers without the colours: 16, whatever COLORTERM says", "xterm-256color", "truecolor",
          "\x1bP1$r0m\x1b\\\x1bP1$r0m\x1b\\\x1b[?62c", ColourMode::kSixteen, false},
+        // DCS 0 $ r: the terminal cannot report SGR, which says nothing about its colours.
+        {"DECRQSS refused: TERM's 256 colours stand", "xterm-256color", "",
+         "\x1bP0$r\x1b\\\x1bP0$r\x1b\\\x1b[?62c", ColourMode::kIndexed256, false},
+        {"DECRQSS refused: COLORTERM's direct colour stands", "xterm", "truecolor",
+         "\x1bP0$r\x1b\\\x1bP0$r\x1b\\\x1b[?62c", ColourMode::kTrueColour, false},
+        {"one refused, one without colours: 16", "xterm-256color", "",
+         "\x1bP0$r\x1b\\\x1bP1$r0m\x1b\\\x1b[?62c", ColourMode::kSixteen, false},
         {"tmux answers only DA1: the names stand", "tmux-256color", "", "\x1b[?1;2c",
          ColourMode::kIndexed256, false},
         {"synchronized output supported (reset)", "xterm", "", "\x1b[?2026;2$y\x1b[?62c",

@@ -714,7 +714,16 @@ bool NoDamage(const FrameDamage& damage) {
     return true;
 }
 
+// Alt keys as ESC and the key: xterm sets bit 7 instead by default, which reads as a typed
+// accented letter. The user's own setting is saved once and comes back on the way out.
+void PutKeyboardModes(Writer& w) {
+    if (!w.renderer.altSettingSaved) w.Put(terminal::kSaveMetaSendsEscape);
+    w.renderer.altSettingSaved = true;
+    w.Put(ModeOn(Mode::kMetaSendsEscape));
+}
+
 void PutTooSmall(Writer& w, int columns, int rows) {
+    PutKeyboardModes(w);
     w.ResetRegion();
     w.Put(ModeOff(Mode::kColours));
     w.Put(kHomeClear);
@@ -801,6 +810,7 @@ void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorR
     if (!r.screenKnown) {
         w.Put(ModeOn(Mode::kAutowrapOff));
         w.Put(ModeOn(Mode::kCursorShape));
+        PutKeyboardModes(w);
         w.Put(ModeOff(Mode::kColours));  // the clear below uses default colours
         w.ResetRegion();
         w.Put(kHomeClear);

@@ -35,6 +35,7 @@ struct Renderer {
     // pager's next line needs no new one. -1: unknown, reset before anything relies on it.
     int regionTop0, regionBottom0;
     int messageColumns, messageRows;  // the size the "needs 80x25" message shows; 0 when none
+    bool altSettingSaved;             // the terminal holds the user's Alt setting (XTSAVE)
 };
 
 void StartRenderer(Renderer& renderer, const TerminalCapabilities& capabilities);

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "console/cp437/cp437.h"
+#include "console/terminal/terminal_modes.h"
 #include "tests/e2e/dec_graphics.h"
 
 namespace {
@@ -332,6 +333,32 @@ TEST(Renderer, FrameEnvelopeAndFirstFrame) {
     EXPECT_TRUE(StartsWith(big, "\x1b[?25l")) << big.substr(0, 20);
     EXPECT_TRUE(EndsWith(big, "\x1b[?25h"));
     EXPECT_EQ(big.find("\x1b[?2026"), std::string::npos);
+}
+
+// Alt keys as ESC and the key (xterm's mode 1036): the user's setting is saved once, before the
+// first frame sets the mode, whether that frame is the picture or the "too small" message; every
+// later repaint sets it again without saving (that would save our setting), and the way out
+// restores it.
+TEST(Renderer, AltAsEscapeSavedOnceSetOnEveryRepaint) {
+    constexpr std::string_view save = "\x1b[?1036s", set = "\x1b[?1036h", restore = "\x1b[?1036r";
+    EXPECT_NE(console::terminal::kRestoreString.View().find(restore), std::string_view::npos);
+    for (const bool startsSmall : {false, true}) {
+        SCOPED_TRACE(startsSmall ? "starts too small" : "starts at 80x25");
+        Rig rig;
+        Screen s;
+        s.Fill(' ', 0x07);
+        std::string sent;
+        if (startsSmall) sent += rig.Render(s, 80, 24);
+        sent += rig.Render(s);
+        EXPECT_EQ(Count(sent, save), 1) << sent;
+        EXPECT_LT(sent.find(save), sent.find(set));
+        console::ForgetScreen(*rig.renderer);
+        const std::string repaint(rig.Render(s));
+        EXPECT_EQ(Count(repaint, save), 0) << repaint;
+        EXPECT_EQ(Count(repaint, set), 1) << repaint;
+        const std::string small(rig.Render(s, 70, 20));
+        EXPECT_EQ(Count(small, save), 0) << small;
+    }
 }
 
 // Attribute 9Eh: yellow on blue with the blink bit, which is not shown.

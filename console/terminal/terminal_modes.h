@@ -14,6 +14,7 @@ enum class Mode : uint8_t {
     kDecGraphics,         // G0 = DEC special graphics, for box lines outside UTF-8
     kSynchronizedOutput,  // the terminal holds the frame until its end
     kCursorShape,         // DECSCUSR
+    kMetaSendsEscape,     // xterm: Alt+key as ESC and the key, not as the key with bit 7 set
     kHiddenCursor,        // no cursor flying across the screen while a frame is drawn
 };
 
@@ -36,6 +37,8 @@ inline constexpr ModeStrings kModes[] = {
     {Mode::kSynchronizedOutput, "\x1b[?2026h", "\x1b[?2026l"},
     // The PC's cursor is a blinking underline (3); 0 gives the terminal its own shape back.
     {Mode::kCursorShape, "\x1b[3 q", "\x1b[0 q"},
+    // XTRESTORE gives back the user's own setting, which kSaveMetaSendsEscape saved.
+    {Mode::kMetaSendsEscape, "\x1b[?1036h", "\x1b[?1036r"},
     {Mode::kHiddenCursor, "\x1b[?25l", "\x1b[?25h"},
 };
 static_assert(sizeof kModes / sizeof kModes[0] == static_cast<int>(Mode::kHiddenCursor) + 1);
@@ -50,6 +53,10 @@ constexpr bool RowsInOrder() {
     return true;
 }
 static_assert(RowsInOrder());
+
+// XTSAVE of mode 1036, sent once before its first set: saved again later, xterm would keep our
+// setting instead of the user's, and a restore with nothing saved turns the mode off.
+inline constexpr std::string_view kSaveMetaSendsEscape = "\x1b[?1036s";
 
 constexpr std::string_view ModeOn(Mode mode) {
     return ModeRow(mode).on;

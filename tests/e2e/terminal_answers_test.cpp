@@ -143,21 +143,39 @@ TEST(TerminalAnswers, KeysAroundAnswersKeptInOrder) {
     }
 }
 
-// The PC's blinking underline while the program runs; the terminal's own shape on the way out.
-TEST(TerminalAnswers, CursorShapeSetAndGivenBack) {
-    for (const std::string_view way : {"Esc", "break", "SIGTERM"}) {
+// The PC's blinking underline, and Alt keys as ESC and the key (xterm's mode 1036, which xterm
+// leaves off), while the program runs; the terminal's own shape and the user's Alt setting on
+// every way out. The user's setting is saved once, even when a resize repaints everything.
+TEST(TerminalAnswers, ModesSetAndGivenBack) {
+    const struct {
+        std::string_view set, givenBack;
+    } modes[] = {{"\x1b[3 q", "\x1b[0 q"}, {"\x1b[?1036s\x1b[?1036h", "\x1b[?1036r"}};
+    for (const std::string_view way : {"Esc", "break", "SIGTERM", "resize, then Esc"}) {
         SCOPED_TRACE(std::string(way));
         PtyScreen screen;
         ASSERT_TRUE(screen.Start(CONSOLE_PROBE_PATH)) << screen.Error();
         ASSERT_TRUE(screen.WaitForText("ready"));
+        if (way == "resize, then Esc") {
+            screen.Resize(100, 30);
+            screen.WaitQuiet(200);
+            screen.Send("\x1b");
+        }
         if (way == "Esc") screen.Send("\x1b");
         if (way == "break") screen.Send("\x1c");
         if (way == "SIGTERM") screen.Signal(SIGTERM);
         screen.WaitExit(kExitTimeoutMs);
         const std::string& out = screen.Output();
-        const size_t set = out.find("\x1b[3 q");
-        ASSERT_NE(set, std::string::npos);
-        EXPECT_NE(out.find("\x1b[0 q", set), std::string::npos);
+        for (const auto& m : modes) {
+            const size_t set = out.find(m.set);
+            ASSERT_NE(set, std::string::npos) << testing::PrintToString(std::string(m.set));
+            EXPECT_NE(out.find(m.givenBack, set), std::string::npos);
+        }
+        const size_t firstSave = out.find("\x1b[?1036s");
+        EXPECT_EQ(out.find("\x1b[?1036s", firstSave + 1), std::string::npos) << "saved twice";
+        if (way == "resize, then Esc") {
+            EXPECT_NE(out.find("\x1b[?1036h", out.find("\x1b[?1036h") + 1), std::string::npos)
+                << "the resize did not repaint";
+        }
     }
 }
 

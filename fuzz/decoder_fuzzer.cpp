@@ -31,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else {
             console::DecodeByte(d, data[i]);
         }
-        if (console::DecoderWaitMs(d) > d.escDelayMs) std::abort();
+        // Only an answer on its way waits longer than the Esc delay, and it too is bounded.
+        const int longest = console::AnswerOpen(d) ? console::kReplyPauseMaxMs : d.escDelayMs;
+        if (console::DecoderWaitMs(d) > longest) std::abort();
         if (i % 7 == 0) Drain(d, afterZero);
     }
     console::DecodeEndOfInput(d);

@@ -210,6 +210,7 @@ void OpenSequence(KeyDecoder& d, DecoderMode mode) {
     d.mode = mode;
     d.sequenceLength = 0;
     d.sequenceTooLong = false;
+    d.replyPaused = false;
     d.silentMs = 0;
 }
 
@@ -302,7 +303,52 @@ bool OnlyDigits(const KeyDecoder& d) {
     return true;
 }
 
+// The forms of the answers to the start-up questions, byte by byte, so that an answer cut by a
+// pause can be told from keys typed after a broken-off string. A DECRQSS answer: 0 or 1, $ r,
+// then an SGR (digits, ';', ':', 'm').
+bool FitsStatusReply(int position, uint8_t byte) {
+    switch (position) {
+        case 0:
+            return byte == '0' || byte == '1';
+        case 1:
+            return byte == '$';
+        case 2:
+            return byte == 'r';
+        default:
+            return IsDigit(byte) || byte == ';' || byte == ':' || byte == 'm';
+    }
+}
+
+// DA1 (CSI ? ... c) and DECRQM (CSI ? ... $ y) answers after their '?'; final bytes included.
+bool FitsPrivateReply(uint8_t byte) {
+    return IsDigit(byte) || byte == ';' || byte == '$' || byte == 'c' || byte == 'y';
+}
+
+// A key never starts a CSI with '?', and a DCS that began as a DECRQSS answer is one: such a
+// sequence cut by a pause waits for its rest. A bare introducer is Alt with that key instead.
+bool ReplyInProgress(const KeyDecoder& d) {
+    if (d.sequenceTooLong || d.sequenceLength == 0) return false;
+    if (d.mode == DecoderMode::kCsi) return d.sequence[0] == '?';
+    if ((d.mode != DecoderMode::kString && d.mode != DecoderMode::kStringEscape) ||
+        d.introducer != 'P') {
+        return false;
+    }
+    for (int i = 0; i < d.sequenceLength; ++i) {
+        if (!FitsStatusReply(i, d.sequence[i])) return false;
+    }
+    return true;
+}
+
+// How much silence settles what is open: an answer on its way waits longer than a key.
+int SettleAfterMs(const KeyDecoder& d) {
+    return ReplyInProgress(d) ? kReplyPauseMaxMs : d.escDelayMs;
+}
+
 void DecodeCsi(KeyDecoder& d, uint8_t byte) {
+    if (d.replyPaused && !FitsPrivateReply(byte)) {
+        AbandonSequence(d, byte);  // the answer's rest never came: this is a key
+        return;
+    }
     if (byte >= 0x30 && byte <= 0x3F) {
         Remember(d, byte);
     } else if (byte == '$' && OnlyDigits(d)) {
@@ -383,6 +429,10 @@ void FinishString(KeyDecoder& d) {
 }
 
 void DecodeString(KeyDecoder& d, uint8_t byte) {
+    if (d.replyPaused && byte != kEscByte && !FitsStatusReply(d.sequenceLength, byte)) {
+        AbandonSequence(d, byte);  // the answer's rest never came: this is a key
+        return;
+    }
     if (byte == kBel) {
         FinishString(d);
     } else if (byte == kEscByte) {
@@ -488,7 +538,11 @@ void DecodeSilence(KeyDecoder& d, int ms) {
     if (ms > 0) d.lastWasCr = false;  // an LF after a pause is a key of its own
     if (d.mode == DecoderMode::kGround) return;
     d.silentMs += ms;
-    if (d.silentMs >= d.escDelayMs) Settle(d);
+    if (d.silentMs >= SettleAfterMs(d)) {
+        Settle(d);
+    } else if (d.silentMs >= d.escDelayMs) {
+        d.replyPaused = true;
+    }
 }
 
 void DecodeEndOfInput(KeyDecoder& d) {
@@ -497,7 +551,12 @@ void DecodeEndOfInput(KeyDecoder& d) {
 
 int DecoderWaitMs(const KeyDecoder& d) {
     if (d.mode == DecoderMode::kGround) return -1;
-    return d.silentMs >= d.escDelayMs ? 0 : d.escDelayMs - d.silentMs;
+    const int settle = SettleAfterMs(d);
+    return d.silentMs >= settle ? 0 : settle - d.silentMs;
+}
+
+bool AnswerOpen(const KeyDecoder& d) {
+    return ReplyInProgress(d);
 }
 
 bool HasKeyByte(const KeyDecoder& d) {

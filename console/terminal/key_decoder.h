@@ -14,6 +14,9 @@ constexpr int kMinEscDelayMs = 10;
 constexpr int kMaxEscDelayMs = 500;
 constexpr int kKeyQueueSize = 64;
 constexpr int kSequenceMax = 32;
+// A terminal's answer cut by a pause (over ssh, a slow link) is awaited this long for its rest:
+// longer than any Esc delay and than the longest probe wait.
+constexpr int kReplyPauseMaxMs = 1000;
 
 // kString: an OSC, DCS, APC, PM or SOS string, read to its ST (or BEL) and dropped; kMouse: the
 // three bytes of an X10 mouse report.
@@ -49,6 +52,9 @@ struct KeyDecoder {
     bool sequenceTooLong;  // dropped whole at its final byte
     uint8_t introducer;    // of an open string: ']' OSC, 'P' DCS, '_' APC, '^' PM, 'X' SOS
     int mouseBytesLeft;
+    // The open answer outlived the Esc delay: from now on only bytes its form allows continue
+    // it, and any other byte is a key again.
+    bool replyPaused;
     Utf8Decoder utf8;
     bool lastWasCr;
     // LF is Enter from a pipe or a file; from a terminal it is Ctrl-J (Ctrl-Enter), code 10 as
@@ -71,6 +77,8 @@ void DecodeSilence(KeyDecoder& decoder, int ms);
 void DecodeEndOfInput(KeyDecoder& decoder);
 // How long the caller may wait before reporting silence; -1 when nothing is open.
 int DecoderWaitMs(const KeyDecoder& decoder);
+// A terminal's answer has begun and its rest is awaited.
+bool AnswerOpen(const KeyDecoder& decoder);
 
 bool HasKeyByte(const KeyDecoder& decoder);
 // The next key byte, or -1 when none is queued.

@@ -267,6 +267,31 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsIsOneKey) {
     }
 }
 
+// An answer cut by a pause longer than the Esc delay (over ssh, say) is still dropped whole, at
+// every cut, except right after a bare introducer (ESC, ESC P, ESC [ ...), which is a key.
+TEST(KeyDecoder, AnswerCutByAPauseIsNeverKeys) {
+    const auto bareIntroducerBefore = [](const std::string& input, size_t cut) {
+        if (input[cut - 1] == '\x1b') return input[cut] != '\\';  // ST's ESC waits for its '\\'
+        return cut >= 2 && input[cut - 2] == '\x1b' && input[cut - 1] != '\\';
+    };
+    for (const Case& c : kReplies) {
+        for (size_t cut = 1; cut < c.input.size(); ++cut) {
+            if (bareIntroducerBefore(c.input, cut)) continue;
+            KeyDecoder d;
+            console::StartDecoder(d, console::kDefaultEscDelayMs);
+            for (size_t i = 0; i < c.input.size(); ++i) {
+                if (i == cut) console::DecodeSilence(d, 40);
+                console::DecodeByte(d, static_cast<uint8_t>(c.input[i]));
+            }
+            console::DecodeSilence(d, 1000);
+            std::string out;
+            for (int k; (k = console::TakeKeyByte(d)) >= 0;)
+                out += static_cast<char>(k);
+            EXPECT_EQ(out, c.keys) << c.name << " cut at " << cut;
+        }
+    }
+}
+
 // From a terminal, Enter sends CR and LF is Ctrl-J; a terminal in newline mode sends CR LF.
 TEST(KeyDecoder, LineFeedFromATerminalIsCtrlJ) {
     const struct {
@@ -377,6 +402,21 @@ const TimedCase kTimed[] = {
     {"mouse report broken off", {"\x1b[M ", "ab"}, 30, "ab"},
     {"answers long after the keys", {"a", kXtermAnswers, "b"}, 1000, "ab"},
     {"answers late, split", {"a\x1bP1$r0;38:2:", ":1:2:3m\x1b\\b"}, 10, "ab"},
+    // Longer than the Esc delay: an answer's rest is still awaited, a bare introducer is Alt.
+    {"DECRQSS answer cut by a pause", {"\x1bP1$r", "0;38:2::1:2:3m\x1b\\a"}, 40, "a"},
+    {"DECRQSS answer cut in ST", {"\x1bP1$r0m\x1b", "\\a"}, 40, "a"},
+    {"DECRQSS answer in pieces", {"\x1bP1", "$r0;38:5", ":130m", "\x1b\\a"}, 40, "a"},
+    {"DA1 cut by a pause", {"\x1b[?64;", "1;2cb"}, 40, "b"},
+    {"DECRQM cut by a pause", {"\x1b[?2026;", "2$yc"}, 40, "c"},
+    {"cut CSI answer, then a key", {"\x1b[?64;", "xy"}, 40, "xy"},
+    {"cut DECRQSS answer, then a key", {"\x1bP1$r0;3", "\x1b[A"}, 40, "\0H"s},
+    {"bare ESC P then a pause is Alt-P",
+     {"\x1bP", "a"},
+     40,
+     "\0\x19"
+     "a"s},
+    {"bare ESC [ then a pause is Alt-[", {"\x1b[", "?"}, 40, "\0\x1a?"s},
+    {"a cut answer's rest is awaited a second at most", {"\x1bP1$r0", "0m"}, 1000, "0m"},
 };
 
 TEST(KeyDecoder, SilenceBetweenReads) {
@@ -430,6 +470,23 @@ TEST(KeyDecoder, AnswersAreRecorded) {
         EXPECT_EQ(d.replies.deviceAttributes, c.deviceAttributes) << c.name;
         EXPECT_FALSE(console::HasKeyByte(d)) << c.name;
     }
+}
+
+// An answer that paused on its way still counts as an answer.
+TEST(KeyDecoder, AnswerCutByAPauseIsRecorded) {
+    KeyDecoder d;
+    console::StartDecoder(d, console::kDefaultEscDelayMs);
+    const std::string reads[] = {"\x1bP1$r", "0;38:2::1:2:3m\x1b\\\x1b[?64;", "1;2c"};
+    for (const std::string& read : reads) {
+        EXPECT_EQ(console::DecoderWaitMs(d) > console::kDefaultEscDelayMs, console::AnswerOpen(d));
+        console::DecodeSilence(d, 40);
+        for (char b : read)
+            console::DecodeByte(d, static_cast<uint8_t>(b));
+    }
+    EXPECT_TRUE(d.replies.directColourShown);
+    EXPECT_EQ(d.replies.deviceAttributes, 1);
+    EXPECT_FALSE(console::HasKeyByte(d));
+    EXPECT_FALSE(console::AnswerOpen(d));
 }
 
 TEST(KeyDecoder, EscDelayFromEnvironmentText) {

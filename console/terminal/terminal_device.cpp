@@ -195,10 +195,12 @@ int ProbeWaitLeft() {
 }
 
 // An answer still on its way when the program ends would reach the shell as typed text: read
-// it first, within the same bound.
+// it first, within the same bounds.
 void FinishProbe() {
-    while (device.probing && !device.inputEnded) {
-        WaitForInput(ProbeWaitLeft());
+    for (;;) {
+        const bool answerOpen = AnswerOpen(device.decoder);
+        if (!(device.probing || answerOpen) || device.inputEnded) return;
+        WaitForInput(ShorterWait(ProbeWaitLeft(), answerOpen ? DecoderWaitMs(device.decoder) : -1));
         SettleProbe();
     }
 }

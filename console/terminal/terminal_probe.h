@@ -24,6 +24,8 @@ inline constexpr std::string_view kProbeQuestions =
 
 constexpr int kDefaultProbeWaitMs = 100;
 constexpr int kMaxProbeWaitMs = 1000;
+// An answer cut by a pause while the probe is open is awaited at least until the probe's end.
+static_assert(kReplyPauseMaxMs >= kMaxProbeWaitMs);
 
 // QAX_PROBE_MS as text: null, empty or garbage gives the default; 0 or "off": do not ask;
 // more than a second is a second.

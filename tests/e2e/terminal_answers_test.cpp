@@ -76,6 +76,8 @@ TEST(TerminalAnswers, ColoursFollowTheAnswers) {
          false,
          1},
         {"answers in pieces", {kXtermAnswers, 0, 5, 3}, "", Shown::kRgb, false, 1},
+        // Pauses longer than the Esc wait inside the answers (none right after an introducer).
+        {"answers in pieces 40 ms apart", {kXtermAnswers, 0, 9, 40}, "600", Shown::kRgb, false, 1},
         {"answers as libvterm does", {"", 0, 0, 5, true}, "", Shown::kRgb, false, 1},
         {"answers nothing: TERM decides", {}, "", Shown::kSixteen, true, 1},
         {"answers after the wait: TERM decides",
@@ -122,6 +124,7 @@ TEST(TerminalAnswers, KeysAroundAnswersKeptInOrder) {
     } cases[] = {
         {"answers after the keys", {kXtermAnswers, 60}},
         {"answers split, after the keys", {kXtermAnswers, 40, 9, 4}},
+        {"answers in pieces 40 ms apart, past the wait", {kXtermAnswers, 40, 9, 40}},
         {"answers long after the wait", {kXtermAnswers, 400}},
     };
     for (const auto& c : cases) {

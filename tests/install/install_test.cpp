@@ -34,11 +34,11 @@ const std::set<std::string> kInstalled = {
     "usr/share/doc/qax-report/changelog.gz",
 };
 
-// The build's own install rules, as `cmake --install` runs them for `make install`. The one
+// The build's own install rules, as `cmake --install` runs them for `make install`. Naming the
 // component keeps the build's install_manifest.txt, which `make install` records, untouched.
 install_test::CommandResult Install(const std::string& destdir, const std::string& prefix) {
     return RunCommand(
-        {CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", prefix, "--component", "Unspecified"},
+        {CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", prefix, "--component", "qax-report"},
         {{"DESTDIR", destdir}});
 }
 

@@ -70,9 +70,9 @@ done
 if [ "$(id -u)" -eq 0 ]; then
     echo "Installing:$missing"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -q
+    apt-get -o DPkg::Lock::Timeout=300 update -q
     # shellcheck disable=SC2086
-    apt-get install -y -q --no-install-recommends $missing
+    apt-get -o DPkg::Lock::Timeout=300 install -y -q --no-install-recommends $missing
 else
     echo "Missing packages. Run:"
     echo "  sudo apt-get install -y$missing"

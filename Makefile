@@ -58,8 +58,13 @@ fuzz:
 bench: build-full
 	sh tools/run-benchmarks.sh $(BUILD)
 
+# Where libansilove came only now, the build tree looks for it again.
+RECHECK_ANSILOVE = ! grep -q '^ANSILOVE_[A-Z_]*:[A-Z]*=.*NOTFOUND' $(BUILD)/CMakeCache.txt || \
+	cmake -S . -B $(BUILD) >/dev/null
+
 docs: all
 	@$(DEPS) art
+	@$(RECHECK_ANSILOVE)
 	cmake --build $(BUILD) --target docs
 
 # The programs, their man pages and the README under PREFIX (DESTDIR honoured). What was
@@ -93,6 +98,7 @@ package:
 
 artpack: all
 	@$(DEPS) art
+	@$(RECHECK_ANSILOVE)
 	cmake --build $(BUILD) --target artpack
 
 clean:

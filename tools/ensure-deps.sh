@@ -9,19 +9,19 @@ set -eu
 group_packages() {
     case "$1" in
     # The two programs and the content tool that builds their data.
-    build) echo "cmake ninja-build g++ make zlib1g-dev" ;;
+    build) echo "cmake ninja-build g++ make" ;;
     # Man pages, made from their scdoc sources.
     man) echo "scdoc" ;;
-    # PNG renders: the docs images and the art pack.
-    art) echo "console-data" ;;
+    # Pictures drawn by libansilove: the docs renders and the art pack.
+    art) echo "libansilove-dev libpng-dev" ;;
     # The Debian package and its checks.
     package) echo "scdoc dpkg-dev file" ;;
     # Everything `make test` runs: unit, pseudo-terminal, fuzz and install tests, benchmarks.
-    test) echo "pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev console-data
-        clang libclang-rt-14-dev zlib1g-dev libansilove-dev less dialog scdoc man-db lintian
+    test) echo "pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+        libansilove-dev libpng-dev clang libclang-rt-14-dev less dialog scdoc man-db lintian
         dpkg-dev file unzip" ;;
     # The web edition.
-    web) echo "emscripten node-acorn chromium libansilove-dev" ;;
+    web) echo "emscripten node-acorn chromium libansilove-dev libpng-dev" ;;
     *) return 1 ;;
     esac
 }

@@ -80,7 +80,7 @@ TEST_F(ArtPack, EveryAnsReadsBackWithItsSauceRecord) {
         ASSERT_EQ(fileSize + 1 + commentBytes + 128, ans.size());
         EXPECT_EQ(ans[fileSize], '\x1a');
         EXPECT_EQ(ans.find('\x1a'), fileSize) << "no end-of-file byte inside the art";
-        EXPECT_EQ(ans.rfind("\x1b[", 0), 0u) << "the art starts with its colours";
+        EXPECT_NE(ans.find("\x1b["), std::string::npos) << "the art sets its colours";
         EXPECT_EQ(sauce[94], 1) << "data type: character";
         EXPECT_EQ(sauce[95], 1) << "file type: ANSi";
         EXPECT_EQ(Little(sauce, 96, 2), 80u) << "width";

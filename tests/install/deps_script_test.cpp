@@ -41,7 +41,7 @@ const Case kCases[] = {
      {true, false, false, true},
      {"build"},
      1,
-     {"  sudo apt-get install -y cmake ninja-build g++ make"},
+     {"  sudo apt-get install -y cmake ninja-build g++ make\n"},
      {"libgtest-dev", "libvterm-dev", "clang", "scdoc", "emscripten"}},
     {"make test as a user: test and web packages too",
      {true, false, false, true},

@@ -14,6 +14,8 @@ constexpr size_t kSauceSize = 128;
 constexpr size_t kCommentLineSize = 64;
 constexpr int kLegendKeys = 92;  // printable ASCII less space, '|' and '#'
 
+}  // namespace
+
 // Editors may append a SAUCE record (and comment lines, and an EOF byte) to a .bin.
 std::string_view WithoutSauce(std::string_view bin) {
     if (bin.size() < kSauceSize || bin.substr(bin.size() - kSauceSize, 7) != "SAUCE00") return bin;
@@ -24,8 +26,6 @@ std::string_view WithoutSauce(std::string_view bin) {
     if (end > 0 && bin[end - 1] == '\x1a') --end;
     return bin.substr(0, end);
 }
-
-}  // namespace
 
 bool ImportBin(std::string_view bin, std::string_view name, std::string& pic, std::string& error) {
     if (!IsKnownPictureName(name)) {

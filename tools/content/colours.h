@@ -1,9 +1,12 @@
-// The PC's sixteen colours: names for messages and legends, and the VGA palette for renders.
+// The PC's sixteen colours by name, for the tool's messages and the legends it writes. The
+// palette and the attribute's fields are the console's (console/model/colours.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "console/model/colours.h"
 
 namespace content_tool {
 
@@ -13,25 +16,12 @@ inline constexpr std::string_view kColourNames[16] = {
     "light red", "light magenta", "yellow",    "white",
 };
 
-// 0xRRGGBB, brown as AA5500.
-inline constexpr uint32_t kVgaPalette[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
-constexpr int Foreground(uint8_t attribute) {
-    return attribute & 0x0F;
-}
-constexpr int Background(uint8_t attribute) {
-    return (attribute >> 4) & 0x07;
-}
-
 // "light grey on blue (17h)"
 inline std::string DescribeAttribute(uint8_t attribute) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    return std::string(kColourNames[Foreground(attribute)]) + " on " +
-           std::string(kColourNames[Background(attribute)]) + " (" + kHex[attribute >> 4] +
-           kHex[attribute & 0x0F] + "h)";
+    return std::string(kColourNames[console::AttributeForeground(attribute)]) + " on " +
+           std::string(kColourNames[console::AttributeBackground(attribute)]) + " (" +
+           kHex[attribute >> 4] + kHex[attribute & 0x0F] + "h)";
 }
 
 }  // namespace content_tool

@@ -1,5 +1,5 @@
-// The content_tool program itself: what `check` prints and returns, and `generate` refusing
-// without leaving a file behind.
+// The content_tool program itself: what `check` prints and returns, `generate` refusing
+// without leaving a file behind, and the exports from the command line.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tools/content/render.h"
 #include "tools/content/test_support.h"
 
 namespace {
@@ -90,6 +91,44 @@ TEST(ContentToolCommand, CheckRefusesWhatItCannotRead) {
     EXPECT_NE(run.output.find(missing + ": cannot read the file"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("02_game_reviews_menu.pic: cannot read the file"), std::string::npos)
         << run.output;
+}
+
+content_tool::Image ReadPng(const std::string& path) {
+    std::string png, error;
+    content_tool::Image image;
+    EXPECT_TRUE(content_tool::ReadFile(path, png)) << path;
+    EXPECT_TRUE(content_tool::DecodePng(png, image, error)) << error;
+    return image;
+}
+
+// The art pack's commands: a picture to .bin and .ans, and both a .pic and its .bin to PNG.
+TEST(ContentToolCommand, ExportsAPictureAndRendersItsPicOrBin) {
+    content_tool_test::ScratchFolder folder;
+    const std::string pic = std::string(CONTENT_SOURCE_DIR) + "/content/pictures/14_credits.pic";
+    const std::string bin = folder.Path("credits.bin");
+    ASSERT_EQ(RunTool("bin " + pic + " " + bin).status, 0);
+    ASSERT_EQ(RunTool("ans " + pic + " " + folder.Path("credits.ans")).status, 0);
+    EXPECT_EQ(std::filesystem::file_size(bin), 4000u);
+
+    ASSERT_EQ(RunTool("png " + pic + " " + folder.Path("pic.png")).status, 0);
+    ASSERT_EQ(RunTool("png --dots 9 " + bin + " " + folder.Path("bin9.png")).status, 0);
+    ASSERT_EQ(RunTool("png --dots 8 " + bin + " " + folder.Path("bin8.png")).status, 0);
+    const content_tool::Image fromPic = ReadPng(folder.Path("pic.png"));
+    const content_tool::Image nine = ReadPng(folder.Path("bin9.png"));
+    EXPECT_EQ(fromPic.width, 720);  // 9 dots unless told otherwise
+    EXPECT_EQ(fromPic.height, 400);
+    EXPECT_TRUE(fromPic.pixels == nine.pixels);
+    EXPECT_EQ(ReadPng(folder.Path("bin8.png")).width, 640);
+
+    const ToolRun badDots = RunTool("png --dots 7 " + bin + " " + folder.Path("x.png"));
+    EXPECT_EQ(badDots.status, 1);
+    EXPECT_NE(badDots.output.find("8 or 9"), std::string::npos);
+    folder.Write("short.bin", std::string(3999, ' '));
+    const ToolRun shortBin =
+        RunTool("png " + folder.Path("short.bin") + " " + folder.Path("x.png"));
+    EXPECT_EQ(shortBin.status, 1);
+    EXPECT_NE(shortBin.output.find("4000 bytes"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("x.png")));
 }
 
 TEST(ContentToolCommand, UnknownCommandShowsUsage) {

@@ -1,14 +1,12 @@
-// The exports read back: the PNG decoded and sampled cell by cell, the ANSI file interpreted,
-// the .bin round trip, and the fonts the renderer accepts.
+// The exports read back: the ANSI file played as art viewers play it, its SAUCE record, and the
+// .bin round trip. The PNG renders are tested in render_test.cpp.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <map>
 #include <string>
 
 #include "content/issue_pictures.h"
 #include "siteapp/form_picture.h"
-#include "tools/content/colours.h"
 #include "tools/content/exports.h"
 #include "tools/content/picture_rules.h"
 #include "tools/content/test_support.h"
@@ -18,158 +16,16 @@ namespace {
 using content_tool_test::Attribute;
 using content_tool_test::Glyph;
 
-struct Image {
-    int width = 0, height = 0;
-    std::string rgb;  // row by row, 3 bytes a pixel
-    uint32_t Pixel(int x, int y) const {
-        const size_t at = (static_cast<size_t>(y) * width + x) * 3;
-        return static_cast<uint8_t>(rgb[at]) << 16 | static_cast<uint8_t>(rgb[at + 1]) << 8 |
-               static_cast<uint8_t>(rgb[at + 2]);
-    }
-};
-
-uint32_t Be32(const std::string& data, size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(data[at])) << 24 |
-           static_cast<uint8_t>(data[at + 1]) << 16 | static_cast<uint8_t>(data[at + 2]) << 8 |
-           static_cast<uint8_t>(data[at + 3]);
-}
-
-// Reads an 8-bit RGB, non-interlaced PNG with unfiltered rows, checking every chunk's CRC.
-bool DecodePng(const std::string& png, Image& image) {
-    if (png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return false;
-    std::string packed;
-    bool ended = false;
-    for (size_t at = 8; at + 12 <= png.size() && !ended;) {
-        const uint32_t length = Be32(png, at);
-        const std::string type = png.substr(at + 4, 4);
-        const std::string body = png.substr(at + 4, 4 + length);
-        const uint32_t crc = Be32(png, at + 8 + length);
-        if (crc != crc32(0L, reinterpret_cast<const Bytef*>(body.data()), body.size())) {
-            return false;
-        }
-        const std::string data = body.substr(4);
-        if (type == "IHDR") {
-            image.width = static_cast<int>(Be32(data, 0));
-            image.height = static_cast<int>(Be32(data, 4));
-            if (data.substr(8, 5) != std::string("\x08\x02\x00\x00\x00", 5)) return false;
-        } else if (type == "IDAT") {
-            packed += data;
-        } else if (type == "IEND") {
-            ended = true;
-        }
-        at += 12 + length;
-    }
-    const size_t stride = 1 + static_cast<size_t>(image.width) * 3;
-    std::string raw(stride * image.height, '\0');
-    uLongf rawSize = raw.size();
-    if (!ended ||
-        uncompress(reinterpret_cast<Bytef*>(raw.data()), &rawSize,
-                   reinterpret_cast<const Bytef*>(packed.data()), packed.size()) != Z_OK ||
-        rawSize != raw.size()) {
-        return false;
-    }
-    for (int y = 0; y < image.height; ++y) {
-        if (raw[y * stride] != 0) return false;
-        image.rgb += raw.substr(y * stride + 1, stride - 1);
-    }
-    return true;
-}
-
-// Every attribute that does not blink, a full block, a space and a letter, over the screen.
-console::ScreenPicture ColourFixture() {
-    console::ScreenPicture picture{};
-    constexpr uint8_t kGlyphs[3] = {0xDB, 0x20, 'A'};
-    for (int cell = 0; cell < console::kCells; ++cell) {
-        picture.bytes[cell * 2] = kGlyphs[cell % 3];
-        picture.bytes[cell * 2 + 1] = static_cast<uint8_t>(cell % 128);
-    }
-    return picture;
-}
-
-TEST(PngExport, EveryCellShowsItsOwnColours) {
-    const console::ScreenPicture picture = ColourFixture();
-    std::string png, error;
-    ASSERT_TRUE(content_tool::RenderPng(picture, content_tool::kDefaultFontPath, png, error))
-        << error;
-    Image image;
-    ASSERT_TRUE(DecodePng(png, image));
-    ASSERT_EQ(image.width, 640);
-    ASSERT_EQ(image.height, 400);
-    for (int row = 1; row <= console::kRows; ++row) {
-        for (int column = 1; column <= console::kColumns; ++column) {
-            const uint8_t glyph = content_tool::GlyphAt(picture, column, row);
-            const uint8_t attribute = content_tool::AttributeAt(picture, column, row);
-            const uint32_t fg = content_tool::kVgaPalette[content_tool::Foreground(attribute)];
-            const uint32_t bg = content_tool::kVgaPalette[content_tool::Background(attribute)];
-            int fgPixels = 0, bgPixels = 0, others = 0;
-            for (int y = 0; y < 16; ++y) {
-                for (int x = 0; x < 8; ++x) {
-                    const uint32_t pixel = image.Pixel((column - 1) * 8 + x, (row - 1) * 16 + y);
-                    // When both colours are the same a pixel counts as foreground.
-                    if (pixel == fg) {
-                        ++fgPixels;
-                    } else if (pixel == bg) {
-                        ++bgPixels;
-                    } else {
-                        ++others;
-                    }
-                }
-            }
-            SCOPED_TRACE(std::to_string(column) + "," + std::to_string(row));
-            EXPECT_EQ(others, 0);
-            if (glyph == 0xDB) {
-                EXPECT_EQ(fgPixels, 128);
-            } else if (glyph == 0x20 && fg != bg) {
-                EXPECT_EQ(bgPixels, 128);
-            } else if (glyph == 'A' && fg != bg) {
-                EXPECT_GT(fgPixels, 10);
-                EXPECT_GT(bgPixels, 10);
-            }
-        }
-    }
-}
-
-TEST(PngExport, MissingFontIsAClearError) {
-    std::string png, error;
-    EXPECT_FALSE(content_tool::RenderPng(ColourFixture(), "/nonexistent/font.psf.gz", png, error));
-    EXPECT_NE(error.find("/nonexistent/font.psf.gz"), std::string::npos);
-    EXPECT_NE(error.find("console-data"), std::string::npos);
-}
-
-// A PSF2 font made here: glyph 41h ('A') all set, the rest empty.
-TEST(PngExport, ReadsPsf2Fonts) {
-    std::string font = std::string("\x72\xb5\x4a\x86", 4);
-    for (uint32_t value : {0u, 32u, 0u, 256u, 16u, 16u, 8u}) {
-        for (int i = 0; i < 4; ++i)
-            font += static_cast<char>((value >> (8 * i)) & 0xFF);
-    }
-    for (int glyph = 0; glyph < 256; ++glyph)
-        font.append(16, glyph == 'A' ? '\xFF' : '\0');
-    content_tool_test::ScratchFolder folder;
-    const std::string path = folder.Path("font.psf.gz");
-    gzFile out = gzopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    ASSERT_EQ(gzwrite(out, font.data(), static_cast<unsigned>(font.size())),
-              static_cast<int>(font.size()));
-    gzclose(out);
-
-    console::ScreenPicture picture{};
-    for (int cell = 0; cell < console::kCells; ++cell) {
-        picture.bytes[cell * 2] = cell == 81 ? 'A' : 'B';
-        picture.bytes[cell * 2 + 1] = 0x1E;  // yellow on blue
-    }
-    std::string png, error;
-    ASSERT_TRUE(content_tool::RenderPng(picture, path, png, error)) << error;
-    Image image;
-    ASSERT_TRUE(DecodePng(png, image));
-    EXPECT_EQ(image.Pixel(8 + 3, 16 + 7), 0xFFFF55u);  // cell (2, 2) is 'A': all yellow
-    EXPECT_EQ(image.Pixel(3, 7), 0x0000AAu);           // 'B' is empty here: blue
-}
-
-// Plays an ANSI file as ANSI.SYS would (SGR 0, 1, 30-37, 40-47; CR LF) into cells.
+// Plays an ANSI file as art viewers and ANSI.SYS do (SGR 0, 1, 30-37, 40-47; CR, LF; a write
+// in column 80 wraps to the next row) into cells; cells never written are spaces, 07h.
 bool PlayAnsi(const std::string& ans, console::ScreenPicture& picture) {
-    constexpr int kPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // ANSI colour to PC colour
-    int fg = 7, bg = 0, bright = 0, cell = 0;
+    // ANSI colour to PC colour: the oracle keeps its own copy, apart from the export it checks.
+    constexpr int kPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    for (int cell = 0; cell < console::kCells; ++cell) {
+        picture.bytes[cell * 2] = ' ';
+        picture.bytes[cell * 2 + 1] = 0x07;
+    }
+    int fg = 7, bg = 0, bright = 0, row = 0, column = 0;
     for (size_t i = 0; i < ans.size(); ++i) {
         const char c = ans[i];
         if (c == '\x1b') {
@@ -186,56 +42,111 @@ bool PlayAnsi(const std::string& ans, console::ScreenPicture& picture) {
                 at = semi + 1;
             }
             i = end;
-        } else if (c == '\r' || c == '\n') {
-            continue;
+        } else if (c == '\r') {
+            column = 0;
+        } else if (c == '\n') {
+            ++row;
         } else if (c == '\x1a') {
-            return cell == console::kCells;
+            return true;
         } else {
-            if (cell >= console::kCells) return false;
+            if (row >= console::kRows) return false;
+            const int cell = row * console::kColumns + column;
             picture.bytes[cell * 2] = static_cast<uint8_t>(c);
             picture.bytes[cell * 2 + 1] = static_cast<uint8_t>(bg << 4 | (fg | bright));
-            ++cell;
+            if (++column == console::kColumns) column = 0, ++row;
         }
     }
     return false;
 }
 
-TEST(AnsiExport, PlaysBackAsThePictureWithItsSauce) {
-    for (const console::ScreenPicture* picture :
-         {&content::MainMenuPicture, &content::CreditsPicture, &siteapp::ApplicationFormPicture}) {
-        const std::string ans = content_tool::FormatAnsi(*picture, "MainMenuPicture");
+uint32_t Le(const std::string& data, size_t at, int bytes) {
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = value << 8 | static_cast<uint8_t>(data[at + i]);
+    return value;
+}
+
+TEST(AnsiExport, PlaysBackAsEveryPictureShowsIt) {
+    for (int place = 0; place <= content::kPictureCount; ++place) {
+        const console::ScreenPicture& picture = place == 0
+                                                    ? siteapp::ApplicationFormPicture
+                                                    : content::PictureCatalogue[place - 1].picture;
+        SCOPED_TRACE(place);
+        const std::string ans = content_tool::FormatAnsi(picture, "x");
         console::ScreenPicture played{};
         ASSERT_TRUE(PlayAnsi(ans, played));
-        // Bytes that ANSI.SYS would act on go out as spaces; everything else as it is.
-        const std::string actedOn("\x00\x07\x08\x09\x0A\x0D\x1A\x1B", 8);
-        for (int i = 0; i < console::kScreenBytes; ++i) {
-            const bool glyphActedOn =
-                i % 2 == 0 &&
-                actedOn.find(static_cast<char>(picture->bytes[i])) != std::string::npos;
-            EXPECT_EQ(played.bytes[i], glyphActedOn ? 0x20 : picture->bytes[i]) << i;
+        // Bytes that viewers act on go out as spaces; a space shows only its background.
+        const std::string actedOn("\x00\x09\x0A\x0D\x1A\x1B", 6);
+        for (int cell = 0; cell < console::kCells; ++cell) {
+            const uint8_t glyph = picture.bytes[cell * 2];
+            const uint8_t attribute = picture.bytes[cell * 2 + 1];
+            const uint8_t shown =
+                actedOn.find(static_cast<char>(glyph)) == std::string::npos ? glyph : ' ';
+            EXPECT_EQ(played.bytes[cell * 2], shown) << cell;
+            if (shown == ' ') {
+                EXPECT_EQ(played.bytes[cell * 2 + 1] >> 4, attribute >> 4) << cell;
+            } else {
+                EXPECT_EQ(played.bytes[cell * 2 + 1], attribute) << cell;
+            }
         }
-        // Each row ends in CR LF.
-        size_t rows = 0;
-        for (size_t at = ans.find("\r\n"); at != std::string::npos; at = ans.find("\r\n", at + 2)) {
-            ++rows;
-        }
-        EXPECT_EQ(rows, 25u);
-
-        ASSERT_GT(ans.size(), 129u);
-        const std::string sauce = ans.substr(ans.size() - 128);
-        const size_t bodySize = ans.size() - 129;
-        EXPECT_EQ(ans[bodySize], '\x1a');
-        EXPECT_EQ(sauce.substr(0, 7), "SAUCE00");
-        EXPECT_EQ(sauce.substr(7, 35), "MainMenuPicture" + std::string(20, ' '));
-        EXPECT_EQ(sauce.substr(82, 8), "19911019");
-        const uint32_t fileSize = static_cast<uint8_t>(sauce[90]) |
-                                  static_cast<uint8_t>(sauce[91]) << 8 |
-                                  static_cast<uint8_t>(sauce[92]) << 16;
-        EXPECT_EQ(fileSize, bodySize);
-        EXPECT_EQ(sauce[94], 1);                                             // character
-        EXPECT_EQ(sauce[95], 1);                                             // ANSi
-        EXPECT_EQ(sauce.substr(96, 4), std::string("\x50\x00\x19\x00", 4));  // 80 x 25
     }
+}
+
+TEST(AnsiExport, RowsAsArtEditorsWriteThem) {
+    console::ScreenPicture picture{};
+    for (int cell = 0; cell < console::kCells; ++cell) {
+        picture.bytes[cell * 2] = ' ';
+        picture.bytes[cell * 2 + 1] = 0x07;
+    }
+    for (int column = 1; column <= console::kColumns; ++column)
+        Glyph(picture, column, 1) = 'F';  // row 1 fills all 80 columns
+    Glyph(picture, 1, 2) = 'A';           // row 2: "AB", then blanks on black
+    Glyph(picture, 2, 2) = 'B';
+    Glyph(picture, 1, 3) = 'C';  // row 3: "C", then spaces on blue up to column 10
+    for (int column = 2; column <= 10; ++column)
+        Attribute(picture, column, 3) = 0x17;
+    Attribute(picture, 7, 4) = 0x1F;  // row 4: blanks on black but for a white on blue space
+    const std::string ans = content_tool::FormatAnsi(picture, "x");
+    const std::string body = ans.substr(0, ans.find('\x1a'));
+
+    // No line end after the full row; the blanks on black after "AB" left out.
+    EXPECT_NE(body.find(std::string(80, 'F') + "AB\r\n"), std::string::npos);
+    EXPECT_NE(body.find("C\x1b[0;37;44m         \r\n"), std::string::npos);
+    // Row 4 up to its last cell that shows; rows 5-24 blank, only their line ends; row 25
+    // keeps one cell, so that viewers that size the image by what is written draw 25 rows.
+    std::string tail = "\x1b[0;37;40m      \x1b[0;1;37;44m \r\n";
+    for (int row = 5; row <= 24; ++row)
+        tail += "\r\n";
+    tail += "\x1b[0;37;40m \x1b[0m";
+    ASSERT_GE(body.size(), tail.size());
+    EXPECT_EQ(body.substr(body.size() - tail.size()), tail);
+}
+
+TEST(AnsiExport, SauceRecordReadsBack) {
+    const std::string ans = content_tool::FormatAnsi(content::CreditsPicture, "CreditsPicture");
+    ASSERT_GT(ans.size(), 129u);
+    const std::string sauce = ans.substr(ans.size() - 128);
+    const size_t bodySize = ans.size() - 129;
+    EXPECT_EQ(ans[bodySize], '\x1a');
+    EXPECT_EQ(sauce.substr(0, 5), "SAUCE");
+    EXPECT_EQ(sauce.substr(5, 2), "00");
+    EXPECT_EQ(sauce.substr(7, 35), "CreditsPicture" + std::string(21, ' '));
+    EXPECT_EQ(sauce.substr(42, 20), "The QAX Report" + std::string(6, ' '));
+    EXPECT_EQ(sauce.substr(62, 20), "QAX" + std::string(17, ' '));
+    EXPECT_EQ(sauce.substr(82, 8), "19911019");
+    EXPECT_EQ(Le(sauce, 90, 4), bodySize);
+    EXPECT_EQ(sauce[94], 1);           // data type: character
+    EXPECT_EQ(sauce[95], 1);           // file type: ANSi
+    EXPECT_EQ(Le(sauce, 96, 2), 80u);  // width in columns
+    EXPECT_EQ(Le(sauce, 98, 2), 25u);  // height in rows
+    EXPECT_EQ(Le(sauce, 100, 4), 0u);
+    EXPECT_EQ(sauce[104], 0);  // no comment lines
+    const auto flags = static_cast<uint8_t>(sauce[105]);
+    EXPECT_EQ(flags & 0x01, 0);         // blink, not iCE colours
+    EXPECT_EQ((flags >> 1) & 0x03, 2);  // 9-dot letter spacing
+    EXPECT_EQ((flags >> 3) & 0x03, 1);  // the PC's tall dots, stretched to its screen
+    EXPECT_EQ(flags >> 5, 0);
+    EXPECT_EQ(sauce.substr(106, 22), "IBM VGA" + std::string(15, '\0'));
 }
 
 TEST(BinRoundTrip, PicToBinToPicToBinKeepsEveryByte) {

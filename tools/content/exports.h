@@ -1,5 +1,5 @@
-// Pictures out of and into the formats of other tools: a PNG render, an ANSI-art file with its
-// SAUCE record, and the raw .bin of ANSI-art editors.
+// Pictures out of and into the formats of other tools: an ANSI-art file with its SAUCE record,
+// and the raw .bin of ANSI-art editors. The PNG renders are libansilove's (render.h).
 #pragma once
 
 #include <string>
@@ -9,15 +9,13 @@
 
 namespace content_tool {
 
-// CP437 order, from Debian's console-data; read when the tool runs, never copied into the repo.
-inline constexpr const char* kDefaultFontPath = "/usr/share/consolefonts/default8x16.psf.gz";
-
-// 640x400, 8x16 a cell, the VGA palette. False with `error` when the font cannot be used.
-bool RenderPng(const console::ScreenPicture& picture, const std::string& fontPath, std::string& png,
-               std::string& error);
-
-// CP437 bytes with SGR colours, CR LF after every row, then EOF (1Ah) and a SAUCE record.
+// CP437 bytes with SGR colours, as art editors write them: trailing blank cells on black left
+// out, CR LF after a row only where it ends before column 80; then EOF (1Ah) and a SAUCE record
+// (80x25, "IBM VGA", 9-dot letter spacing, the PC's tall dots).
 std::string FormatAnsi(const console::ScreenPicture& picture, std::string_view title);
+
+// The cells of a .bin without the SAUCE record (and comments, and EOF byte) an editor may add.
+std::string_view WithoutSauce(std::string_view bin);
 
 // A .bin (exactly 4000 bytes) as .pic source text with the given picture name.
 bool ImportBin(std::string_view bin, std::string_view name, std::string& pic, std::string& error);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "content/article_store.h"
+#include "content/issue_pictures.h"
 #include "tools/content/picture_rules.h"
 
 namespace content_tool {
@@ -38,7 +39,7 @@ void AppendRecordInitialiser(std::string& out, const console::ScreenPicture& pic
 
 bool GenerateIssueSource(const LoadedSources& sources, std::string& out, Problems& problems) {
     const size_t problemsBefore = problems.size();
-    const PictureSource* byPlace[15] = {};
+    const PictureSource* byPlace[content::kPictureCount] = {};
     for (const PictureSource& picture : sources.pictures) {
         const int place = PicturePlace(picture.file);
         if (place < 1) {
@@ -64,7 +65,7 @@ bool GenerateIssueSource(const LoadedSources& sources, std::string& out, Problem
         }
         byNumber[article.number - 1] = &article;
     }
-    for (int place = 1; place <= 15; ++place) {
+    for (int place = 1; place <= content::kPictureCount; ++place) {
         if (!byPlace[place - 1]) {
             problems.push_back({"content_tool", 0, 0,
                                 "no picture for catalogue place " + std::to_string(place) + " (" +
@@ -84,7 +85,7 @@ bool GenerateIssueSource(const LoadedSources& sources, std::string& out, Problem
     out += "#include \"content/article_store.h\"\n#include \"content/issue_pictures.h\"\n\n";
     out += "namespace content {\n\n";
     out += "const PictureRecord PictureCatalogue[kPictureCount] = {\n";
-    for (int place = 1; place <= 15; ++place) {
+    for (int place = 1; place <= content::kPictureCount; ++place) {
         out += "  // " + std::to_string(place) + " " + byPlace[place - 1]->name + "\n  ";
         AppendRecordInitialiser(out, byPlace[place - 1]->picture);
         out += ",\n";
@@ -121,6 +122,22 @@ bool GenerateFormSource(const LoadedSources& sources, std::string& out, Problems
     AppendRecordInitialiser(out, sources.pictures[0].picture);
     out += ";\n\n}  // namespace siteapp\n";
     return true;
+}
+
+std::string GenerateGlyphSource(const uint8_t (&glyphs)[256][16]) {
+    std::string out(kGeneratedNote);
+    out += "#include \"content/vga_font.h\"\n\nnamespace content {\n\n";
+    out += "const uint8_t kVgaFont[256][16] = {\n";
+    for (int code = 0; code < 256; ++code) {
+        char label[16];
+        std::snprintf(label, sizeof label, "  /* %02Xh */ {", code);
+        out += label;
+        for (int row = 0; row < 16; ++row)
+            AppendByte(out, glyphs[code][row]);
+        out += "},\n";
+    }
+    out += "};\n\n}  // namespace content\n";
+    return out;
 }
 
 }  // namespace content_tool

@@ -2,10 +2,12 @@
 // turns pictures into images and ANSI-art files and back.
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/content/exports.h"
 #include "tools/content/generate.h"
+#include "tools/content/render.h"
 #include "tools/content/sources.h"
 
 namespace {
@@ -13,12 +15,13 @@ namespace {
 constexpr const char* kUsage =
     "usage:\n"
     "  content_tool check FILE...                   check .pic and .txt sources\n"
-    "  content_tool generate issue OUT.cpp FILE...  the 15 pictures and 13 articles as C++\n"
+    "  content_tool generate issue OUT.cpp FILE...  the issue's pictures and articles as C++\n"
     "  content_tool generate form OUT.cpp FORM.pic  siteapp's form picture as C++\n"
-    "  content_tool png [--font F.psf.gz] FILE.pic OUT.png   render at 8x16 a cell\n"
+    "  content_tool png [--dots 8|9] IN OUT.png     IN (.pic or .bin) drawn by libansilove\n"
     "  content_tool ans FILE.pic OUT.ans            ANSI art with a SAUCE record\n"
     "  content_tool bin FILE.pic OUT.bin            the raw 4000 bytes\n"
-    "  content_tool import-bin IN.bin OUT.pic NAME  a .bin back into a .pic source\n";
+    "  content_tool import-bin IN.bin OUT.pic NAME  a .bin back into a .pic source\n"
+    "  content_tool glyphs OUT.cpp                  libansilove's VGA glyphs as C++\n";
 
 int Report(const content_tool::Problems& problems) {
     for (const content_tool::Problem& problem : problems) {
@@ -79,26 +82,66 @@ int Generate(const std::vector<std::string>& args) {
     return WriteOutput(args[2], out);
 }
 
-int Export(const std::vector<std::string>& args) {
+bool EndsWith(const std::string& text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The cells to render: a .pic source's, or a .bin's 4000 bytes.
+bool LoadCells(const std::string& file, std::string& cells) {
+    if (EndsWith(file, ".bin")) {
+        std::string data;
+        if (!content_tool::ReadFile(file, data)) {
+            Fail("cannot read " + file);
+            return false;
+        }
+        cells = content_tool::WithoutSauce(data);
+        if (cells.size() != console::kScreenBytes) {
+            Fail(file + ": a .bin picture is 4000 bytes (80x25 cells of character and attribute)");
+            return false;
+        }
+        return true;
+    }
+    content_tool::PictureSource picture;
+    if (!LoadOnePicture(file, picture)) return false;
+    cells.assign(reinterpret_cast<const char*>(picture.picture.bytes), console::kScreenBytes);
+    return true;
+}
+
+int Png(const std::vector<std::string>& args) {
     std::vector<std::string> rest(args.begin() + 1, args.end());
-    std::string font = content_tool::kDefaultFontPath;
-    if (args[0] == "png" && rest.size() >= 2 && rest[0] == "--font") {
-        font = rest[1];
+    int dots = 9;
+    if (rest.size() >= 2 && rest[0] == "--dots") {
+        dots = rest[1] == "8" ? 8 : rest[1] == "9" ? 9 : 0;
+        if (!content_tool::IsCellWidth(dots)) return Fail("--dots is 8 or 9");
         rest.erase(rest.begin(), rest.begin() + 2);
     }
     if (rest.size() != 2) return Fail(std::string("bad arguments\n") + kUsage);
-    content_tool::PictureSource picture;
-    if (!LoadOnePicture(rest[0], picture)) return 1;
-    std::string out;
+    std::string cells;
+    if (!LoadCells(rest[0], cells)) return 1;
+    std::string png;
     std::string error;
-    if (args[0] == "png") {
-        if (!content_tool::RenderPng(picture.picture, font, out, error)) return Fail(error);
-    } else if (args[0] == "ans") {
-        out = content_tool::FormatAnsi(picture.picture, picture.name);
-    } else {
-        out.assign(reinterpret_cast<const char*>(picture.picture.bytes), console::kScreenBytes);
-    }
-    return WriteOutput(rest[1], out);
+    if (!content_tool::RenderBinPng(cells, dots, png, error)) return Fail(error);
+    return WriteOutput(rest[1], png);
+}
+
+int Export(const std::vector<std::string>& args) {
+    if (args.size() != 3) return Fail(std::string("bad arguments\n") + kUsage);
+    content_tool::PictureSource picture;
+    if (!LoadOnePicture(args[1], picture)) return 1;
+    const std::string out = args[0] == "ans"
+                                ? content_tool::FormatAnsi(picture.picture, picture.name)
+                                : std::string(reinterpret_cast<const char*>(picture.picture.bytes),
+                                              console::kScreenBytes);
+    return WriteOutput(args[2], out);
+}
+
+int Glyphs(const std::vector<std::string>& args) {
+    if (args.size() != 2) return Fail(std::string("bad arguments\n") + kUsage);
+    uint8_t glyphs[256][16];
+    std::string error;
+    if (!content_tool::ReadVgaGlyphs(glyphs, error)) return Fail(error);
+    return WriteOutput(args[1], content_tool::GenerateGlyphSource(glyphs));
 }
 
 int ImportBin(const std::vector<std::string>& args) {
@@ -124,7 +167,9 @@ int main(int argc, char** argv) {
         return Report(problems);
     }
     if (command == "generate") return Generate(args);
-    if (command == "png" || command == "ans" || command == "bin") return Export(args);
+    if (command == "png") return Png(args);
+    if (command == "ans" || command == "bin") return Export(args);
+    if (command == "glyphs") return Glyphs(args);
     if (command == "import-bin") return ImportBin(args);
     if (command == "--help" || command == "help") {
         std::fputs(kUsage, stdout);

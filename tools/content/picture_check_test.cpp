@@ -104,6 +104,8 @@ const CellCase kCellCases[] = {
      "magazine's name"},
     {"news frame rows 1-6", 15, [](auto& p) { Glyph(p, 80, 6) = '.'; }, 80, 6, CellPart::kGlyph,
      "blank"},
+    {"introduction in another colour", 13, [](auto& p) { Attribute(p, 3, 5) = 0x09; }, 3, 5,
+     CellPart::kColour, "white-on-black page"},
     {"credits members heading", 14, [](auto& p) { Glyph(p, 23, 9) = 'm'; }, 23, 9, CellPart::kGlyph,
      "members heading"},
     {"credits sites heading", 14, [](auto& p) { Glyph(p, 45, 14) = ';'; }, 45, 14, CellPart::kGlyph,
@@ -159,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, BrokenCell, testing::ValuesIn(kCellCases),
 
 TEST(PictureCells, BuiltPicturesPassAsTheirOwnSources) {
     content_tool_test::ScratchFolder folder;
-    for (int place = 0; place <= 15; ++place) {
+    for (int place = 0; place <= content::kPictureCount; ++place) {
         const std::string text =
             content_tool::FormatPicture(NameOfPlace(place), BuiltPicture(place));
         for (const content_tool::Problem& problem : CheckText(folder, kFileOfPlace[place], text)) {
@@ -169,9 +171,9 @@ TEST(PictureCells, BuiltPicturesPassAsTheirOwnSources) {
 }
 
 TEST(PictureCells, BlinkIsRefusedInBuiltData) {
-    console::ScreenPicture picture = content::IntroductionPicture;
+    console::ScreenPicture picture = content::CreditsPicture;
     Attribute(picture, 80, 25) |= 0x80;
-    const auto faults = content_tool::CheckPictureCells("IntroductionPicture", picture);
+    const auto faults = content_tool::CheckPictureCells("CreditsPicture", picture);
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_EQ(faults[0].column, 80);
     EXPECT_EQ(faults[0].row, 25);

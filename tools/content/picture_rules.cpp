@@ -1,5 +1,6 @@
 // The fixed places of the pictures: labels under the menus' highlight, the pager's
-// text area and ratings, the news frame's rules, the credits headings.
+// text area and ratings, the news frame's rules, the Introduction's colours, the credits
+// headings.
 #include "tools/content/picture_rules.h"
 
 #include "console/cp437/cp437.h"
@@ -21,6 +22,7 @@ constexpr int kPanelFirstColumn = 4;
 constexpr int kPanelLastColumn = 77;
 constexpr uint8_t kReviewTextAttribute = 0x19;
 constexpr uint8_t kNewsTextAttribute = 0x0F;
+constexpr uint8_t kIntroductionAttribute = 0x0F;
 constexpr int kYellow = 14;
 constexpr int kBlue = 1;
 constexpr int kLightBlue = 9;
@@ -142,7 +144,8 @@ void ReviewFrameRules(const console::ScreenPicture& picture, std::vector<CellFau
                                       " has a two-digit score NN/10"});
             }
             score = score * 10 + (glyph - '0');
-            if (Foreground(AttributeAt(picture, column, kRatingsRow)) != kYellow) {
+            if (console::AttributeForeground(AttributeAt(picture, column, kRatingsRow)) !=
+                kYellow) {
                 faults.push_back({column, kRatingsRow, CellPart::kColour,
                                   "is " +
                                       DescribeAttribute(AttributeAt(picture, column, kRatingsRow)) +
@@ -175,6 +178,16 @@ void NewsFrameRules(const console::ScreenPicture& picture, std::vector<CellFault
     }
     TextAreaRules(picture, kNewsTextAttribute, faults);
     ExpectText(picture, 1, 24, kMagazineName, "the magazine's name", faults);
+}
+
+// The Introduction is a whole page, white on black: no other colour anywhere on it.
+void IntroductionRules(const console::ScreenPicture& picture, std::vector<CellFault>& faults) {
+    for (int row = 1; row <= console::kRows; ++row) {
+        for (int column = 1; column <= console::kColumns; ++column) {
+            ExpectAttribute(picture, column, row, kIntroductionAttribute, "the white-on-black page",
+                            faults);
+        }
+    }
 }
 
 void CreditsRules(const console::ScreenPicture& picture, std::vector<CellFault>& faults) {
@@ -237,7 +250,7 @@ void ExpectAttribute(const console::ScreenPicture& picture, int column, int row,
 void ExpectBackground(const console::ScreenPicture& picture, int column, int row, int background,
                       std::string_view what, std::vector<CellFault>& faults) {
     const uint8_t actual = AttributeAt(picture, column, row);
-    if (Background(actual) != background) {
+    if (console::AttributeBackground(actual) != background) {
         faults.push_back({column, row, CellPart::kColour,
                           "is " + DescribeAttribute(actual) + " where " + std::string(what) +
                               " has a " + std::string(kColourNames[background]) + " background"});
@@ -275,6 +288,8 @@ std::vector<CellFault> CheckPictureCells(std::string_view name,
         SectionMenuRules(picture, content::kNewsLabels, 4, content::kNewsFirstRow, 0x03, faults);
     } else if (name.rfind("ReviewFramePicture", 0) == 0) {
         ReviewFrameRules(picture, faults);
+    } else if (name == "IntroductionPicture") {
+        IntroductionRules(picture, faults);
     } else if (name == "CreditsPicture") {
         CreditsRules(picture, faults);
     } else if (name == "NewsFramePicture") {

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "console/model/screen_picture.h"
+#include "content/issue_pictures.h"
 #include "tools/content/picture_source.h"
 
 namespace content_tool {
 
-// In stored order: place n (1-15) is kCatalogueNames[n - 1].
-inline constexpr std::string_view kCatalogueNames[15] = {
+// In stored order: place n is kCatalogueNames[n - 1].
+inline constexpr std::string_view kCatalogueNames[content::kPictureCount] = {
     "MainMenuPicture",     "GameReviewsMenuPicture", "NewsMenuPicture",     "ReviewFramePicture1",
     "ReviewFramePicture2", "ReviewFramePicture3",    "ReviewFramePicture4", "ReviewFramePicture5",
     "ReviewFramePicture6", "ReviewFramePicture7",    "ReviewFramePicture8", "ReviewFramePicture9",

@@ -55,6 +55,165 @@ bool RowCells(const std::string& file, int lineNumber, std::string_view line,
     return true;
 }
 
+enum class Section { kHeader, kLegend, kGlyphs, kColours, kDone };
+
+// Where the reading of one file has got to.
+struct PictureReader {
+    PictureSource& source;
+    Problems& problems;
+    Section section = Section::kHeader;
+    bool sawLegend = false;
+    std::map<char, uint8_t> legend{};
+    std::map<char, int> legendLine{};
+    int glyphRows = 0;
+    int colourRows = 0;
+
+    void Report(int line, int column, std::string what) {
+        problems.push_back({source.file, line, column, std::move(what)});
+    }
+};
+
+void ReadNameLine(PictureReader& reader, int lineNumber, const std::string& word) {
+    if (!reader.source.name.empty()) {
+        reader.Report(lineNumber, 1, "a second name line");
+        return;
+    }
+    size_t start = 4;
+    while (start < word.size() && word[start] == ' ')
+        ++start;
+    reader.source.name = word.substr(start);
+    reader.source.nameLine = lineNumber;
+    if (reader.source.name.empty()) reader.Report(lineNumber, 5, "the name is missing");
+}
+
+// A legend entry: key, space, two hex digits, optional description.
+void ReadLegendEntry(PictureReader& reader, int lineNumber, const std::string& word) {
+    const char key = word[0];
+    if (!IsLegendKey(key)) {
+        reader.Report(lineNumber, 1, "a legend key is a printable character other than '|'");
+        return;
+    }
+    if (word.size() < 4 || word[1] != ' ' || HexDigit(word[2]) < 0 || HexDigit(word[3]) < 0 ||
+        (word.size() > 4 && word[4] != ' ')) {
+        reader.Report(lineNumber, 3, "a legend entry is a key, a space and two hex digits");
+        return;
+    }
+    const int attribute = HexDigit(word[2]) * 16 + HexDigit(word[3]);
+    if (attribute >= 0x80) {
+        reader.Report(lineNumber, 3,
+                      "attribute " + word.substr(2, 2) + "h blinks; blink is refused");
+        return;
+    }
+    if (reader.legend.count(key)) {
+        reader.Report(lineNumber, 1,
+                      std::string("key '") + key + "' is already in the legend (line " +
+                          std::to_string(reader.legendLine[key]) + ")");
+        return;
+    }
+    reader.legend[key] = static_cast<uint8_t>(attribute);
+    reader.legendLine[key] = lineNumber;
+}
+
+// The name and legend lines, up to "glyphs".
+void ReadHeaderLine(PictureReader& reader, int lineNumber, const std::string& word) {
+    if (word.empty() || word.front() == '#') return;
+    if (word.rfind("name", 0) == 0 && (word.size() == 4 || word[4] == ' ')) {
+        ReadNameLine(reader, lineNumber, word);
+    } else if (word == "legend") {
+        if (reader.sawLegend) reader.Report(lineNumber, 1, "a second legend line");
+        reader.sawLegend = true;
+        reader.section = Section::kLegend;
+    } else if (word == "glyphs") {
+        if (!reader.sawLegend) reader.Report(lineNumber, 1, "no legend before glyphs");
+        reader.section = Section::kGlyphs;
+    } else if (reader.section == Section::kHeader) {
+        reader.Report(lineNumber, 1, "expected 'name', 'legend' or 'glyphs', found '" + word + "'");
+    } else {
+        ReadLegendEntry(reader, lineNumber, word);
+    }
+}
+
+void ReadGlyphLine(PictureReader& reader, int lineNumber, std::string_view line,
+                   const std::string& word) {
+    if (reader.glyphRows == console::kRows) {
+        if (word == "colours") {
+            reader.section = Section::kColours;
+        } else {
+            reader.Report(lineNumber, 1, "expected 'colours' after the 25 glyph rows");
+            reader.section = Section::kDone;
+        }
+        return;
+    }
+    if (word == "colours") {
+        reader.Report(lineNumber, 1,
+                      "only " + std::to_string(reader.glyphRows) + " glyph rows; a picture has 25");
+        reader.glyphRows = console::kRows;
+        reader.section = Section::kColours;
+        return;
+    }
+    const int row = reader.glyphRows++;
+    reader.source.glyphLines[row] = lineNumber;
+    std::vector<DecodedChar> cells;
+    if (!RowCells(reader.source.file, lineNumber, line, cells, reader.problems)) return;
+    for (int c = 0; c < console::kColumns; ++c) {
+        const DecodedChar& cell = cells[c];
+        const int code = cell.code == kInvalidUtf8 ? -1 : console::UnicodeToCp437(cell.code);
+        if (code < 0) {
+            reader.Report(lineNumber, cell.column,
+                          DescribeCharacter(cell.code) + " has no CP437 code");
+            continue;
+        }
+        reader.source.picture.bytes[(row * console::kColumns + c) * 2] = static_cast<uint8_t>(code);
+    }
+}
+
+void ReadColourLine(PictureReader& reader, int lineNumber, std::string_view line,
+                    const std::string& word) {
+    if (reader.colourRows == console::kRows) {
+        if (!word.empty()) {
+            reader.Report(lineNumber, 1, "text after the 25 colour rows");
+            reader.section = Section::kDone;
+        }
+        return;
+    }
+    const int row = reader.colourRows++;
+    reader.source.colourLines[row] = lineNumber;
+    std::vector<DecodedChar> cells;
+    if (!RowCells(reader.source.file, lineNumber, line, cells, reader.problems)) return;
+    for (int c = 0; c < console::kColumns; ++c) {
+        const DecodedChar& cell = cells[c];
+        const bool asciiKey = cell.code < 0x80 && IsLegendKey(static_cast<char>(cell.code));
+        const auto found =
+            asciiKey ? reader.legend.find(static_cast<char>(cell.code)) : reader.legend.end();
+        if (found == reader.legend.end()) {
+            reader.Report(lineNumber, cell.column,
+                          "colour key " + DescribeCharacter(cell.code) + " is not in the legend");
+            continue;
+        }
+        reader.source.picture.bytes[(row * console::kColumns + c) * 2 + 1] = found->second;
+    }
+}
+
+// What is missing when the file ends.
+void ReportUnfinished(PictureReader& reader, int lastLine) {
+    if (reader.source.name.empty() && reader.source.nameLine == 0) {
+        reader.Report(1, 1, "no name line");
+    }
+    if (reader.section == Section::kHeader || reader.section == Section::kLegend) {
+        reader.Report(lastLine, 1, "no glyphs section");
+    } else if (reader.section == Section::kGlyphs) {
+        reader.Report(
+            lastLine, 1,
+            reader.glyphRows < console::kRows
+                ? "only " + std::to_string(reader.glyphRows) + " glyph rows; a picture has 25"
+                : "no colours section");
+    } else if (reader.section == Section::kColours && reader.colourRows < console::kRows) {
+        reader.Report(
+            lastLine, 1,
+            "only " + std::to_string(reader.colourRows) + " colour rows; a picture has 25");
+    }
+}
+
 }  // namespace
 
 PictureSource ParsePicture(const std::string& file, std::string_view text, Problems& problems) {
@@ -63,176 +222,30 @@ PictureSource ParsePicture(const std::string& file, std::string_view text, Probl
     const size_t problemsBefore = problems.size();
     bool endsInNewline = true;
     const std::vector<std::string> rawLines = SplitLines(text, &endsInNewline);
-
-    enum class Section { kHeader, kLegend, kGlyphs, kColours, kDone };
-    Section section = Section::kHeader;
-    bool sawLegend = false;
-    std::map<char, uint8_t> legend;
-    std::map<char, int> legendLine;
-    int glyphRows = 0;
-    int colourRows = 0;
-    std::array<std::vector<DecodedChar>, console::kRows> colourCells;
-
+    PictureReader reader{source, problems};
     for (size_t index = 0; index < rawLines.size(); ++index) {
         const int lineNumber = static_cast<int>(index) + 1;
         std::string_view line = rawLines[index];
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const std::string word = Trimmed(line);
-
-        if (section == Section::kHeader || section == Section::kLegend) {
-            if (word.empty() || word.front() == '#') continue;
-            if (word.rfind("name", 0) == 0 && (word.size() == 4 || word[4] == ' ')) {
-                if (!source.name.empty()) {
-                    problems.push_back({file, lineNumber, 1, "a second name line"});
-                    continue;
-                }
-                size_t start = 4;
-                while (start < word.size() && word[start] == ' ')
-                    ++start;
-                source.name = word.substr(start);
-                source.nameLine = lineNumber;
-                if (source.name.empty()) {
-                    problems.push_back({file, lineNumber, 5, "the name is missing"});
-                }
-                continue;
-            }
-            if (word == "legend") {
-                if (sawLegend) problems.push_back({file, lineNumber, 1, "a second legend line"});
-                sawLegend = true;
-                section = Section::kLegend;
-                continue;
-            }
-            if (word == "glyphs") {
-                if (!sawLegend)
-                    problems.push_back({file, lineNumber, 1, "no legend before glyphs"});
-                section = Section::kGlyphs;
-                continue;
-            }
-            if (section == Section::kHeader) {
-                problems.push_back({file, lineNumber, 1,
-                                    "expected 'name', 'legend' or 'glyphs', found '" + word + "'"});
-                continue;
-            }
-            // A legend entry: key, space, two hex digits, optional description.
-            const char key = word[0];
-            if (!IsLegendKey(key)) {
-                problems.push_back(
-                    {file, lineNumber, 1, "a legend key is a printable character other than '|'"});
-                continue;
-            }
-            if (word.size() < 4 || word[1] != ' ' || HexDigit(word[2]) < 0 ||
-                HexDigit(word[3]) < 0 || (word.size() > 4 && word[4] != ' ')) {
-                problems.push_back(
-                    {file, lineNumber, 3, "a legend entry is a key, a space and two hex digits"});
-                continue;
-            }
-            const int attribute = HexDigit(word[2]) * 16 + HexDigit(word[3]);
-            if (attribute >= 0x80) {
-                problems.push_back(
-                    {file, lineNumber, 3,
-                     "attribute " + word.substr(2, 2) + "h blinks; blink is refused"});
-                continue;
-            }
-            if (legend.count(key)) {
-                problems.push_back({file, lineNumber, 1,
-                                    std::string("key '") + key +
-                                        "' is already in the legend (line " +
-                                        std::to_string(legendLine[key]) + ")"});
-                continue;
-            }
-            legend[key] = static_cast<uint8_t>(attribute);
-            legendLine[key] = lineNumber;
-            continue;
-        }
-
-        if (section == Section::kGlyphs) {
-            if (glyphRows == console::kRows) {
-                if (word == "colours") {
-                    section = Section::kColours;
-                } else {
-                    problems.push_back(
-                        {file, lineNumber, 1, "expected 'colours' after the 25 glyph rows"});
-                    section = Section::kDone;
-                }
-                continue;
-            }
-            if (word == "colours") {
-                problems.push_back(
-                    {file, lineNumber, 1,
-                     "only " + std::to_string(glyphRows) + " glyph rows; a picture has 25"});
-                glyphRows = console::kRows;
-                section = Section::kColours;
-                continue;
-            }
-            const int row = glyphRows++;
-            source.glyphLines[row] = lineNumber;
-            std::vector<DecodedChar> cells;
-            if (!RowCells(file, lineNumber, line, cells, problems)) continue;
-            for (int c = 0; c < console::kColumns; ++c) {
-                const DecodedChar& cell = cells[c];
-                const int code =
-                    cell.code == kInvalidUtf8 ? -1 : console::UnicodeToCp437(cell.code);
-                if (code < 0) {
-                    problems.push_back({file, lineNumber, cell.column,
-                                        DescribeCharacter(cell.code) + " has no CP437 code"});
-                    continue;
-                }
-                source.picture.bytes[(row * console::kColumns + c) * 2] =
-                    static_cast<uint8_t>(code);
-            }
-            continue;
-        }
-
-        if (section == Section::kColours) {
-            if (colourRows == console::kRows) {
-                if (!word.empty()) {
-                    problems.push_back({file, lineNumber, 1, "text after the 25 colour rows"});
-                    section = Section::kDone;
-                }
-                continue;
-            }
-            const int row = colourRows++;
-            source.colourLines[row] = lineNumber;
-            if (!RowCells(file, lineNumber, line, colourCells[row], problems)) {
-                colourCells[row].clear();
-                continue;
-            }
-            for (int c = 0; c < console::kColumns; ++c) {
-                const DecodedChar& cell = colourCells[row][c];
-                const bool asciiKey = cell.code < 0x80 && IsLegendKey(static_cast<char>(cell.code));
-                const auto found =
-                    asciiKey ? legend.find(static_cast<char>(cell.code)) : legend.end();
-                if (found == legend.end()) {
-                    problems.push_back(
-                        {file, lineNumber, cell.column,
-                         "colour key " + DescribeCharacter(cell.code) + " is not in the legend"});
-                    continue;
-                }
-                source.picture.bytes[(row * console::kColumns + c) * 2 + 1] = found->second;
-            }
-            continue;
+        switch (reader.section) {
+            case Section::kHeader:
+            case Section::kLegend:
+                ReadHeaderLine(reader, lineNumber, word);
+                break;
+            case Section::kGlyphs:
+                ReadGlyphLine(reader, lineNumber, line, word);
+                break;
+            case Section::kColours:
+                ReadColourLine(reader, lineNumber, line, word);
+                break;
+            case Section::kDone:
+                break;
         }
     }
-
     const int lastLine = static_cast<int>(rawLines.size());
-    if (source.name.empty() && source.nameLine == 0) {
-        problems.push_back({file, 1, 1, "no name line"});
-    }
-    if (section == Section::kHeader || section == Section::kLegend) {
-        problems.push_back({file, lastLine, 1, "no glyphs section"});
-    } else if (section == Section::kGlyphs) {
-        problems.push_back({file, lastLine, 1,
-                            glyphRows < console::kRows ? "only " + std::to_string(glyphRows) +
-                                                             " glyph rows; a picture has 25"
-                                                       : "no colours section"});
-    } else if (section == Section::kColours && colourRows < console::kRows) {
-        problems.push_back(
-            {file, lastLine, 1,
-             "only " + std::to_string(colourRows) + " colour rows; a picture has 25"});
-    }
-    if (!endsInNewline) {
-        problems.push_back({file, lastLine, 1, "the last line has no newline"});
-    }
+    ReportUnfinished(reader, lastLine);
+    if (!endsInNewline) problems.push_back({file, lastLine, 1, "the last line has no newline"});
     source.complete = problems.size() == problemsBefore;
     return source;
 }

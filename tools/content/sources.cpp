@@ -1,6 +1,7 @@
 // Loading and checking source files.
 #include "tools/content/sources.h"
 
+#include "content/issue_pictures.h"
 #include "tools/content/picture_rules.h"
 
 namespace content_tool {
@@ -20,7 +21,7 @@ int PicturePlace(const std::string& file) {
     if (base.size() >= 3 && base[0] >= '0' && base[0] <= '9' && base[1] >= '0' && base[1] <= '9' &&
         base[2] == '_') {
         const int place = (base[0] - '0') * 10 + (base[1] - '0');
-        if (place >= 1 && place <= 15) return place;
+        if (place >= 1 && place <= content::kPictureCount) return place;
     }
     return -1;
 }
@@ -34,8 +35,9 @@ void CheckPicture(const PictureSource& source, Problems& problems) {
     const int place = PicturePlace(source.file);
     if (place < 0) {
         problems.push_back({source.file, 0, 0,
-                            "the file name gives no catalogue place: NN_name.pic with NN 01-15, "
-                            "or form.pic for the application form"});
+                            "the file name gives no catalogue place: NN_name.pic with NN 01-" +
+                                std::to_string(content::kPictureCount) +
+                                ", or form.pic for the application form"});
     } else if (!source.name.empty()) {
         const std::string_view wanted = place == 0 ? kFormPictureName : kCatalogueNames[place - 1];
         if (source.name != wanted) {

@@ -18,8 +18,8 @@ struct LoadedSources {
 // Reads, parses and checks each file (.pic or .txt). Problems go to `problems` in file order.
 LoadedSources LoadSources(const std::vector<std::string>& files, Problems& problems);
 
-// The catalogue place (1-15) that a picture file's NN_ prefix gives, 0 for form.pic, -1 for
-// neither.
+// The catalogue place (1 to content::kPictureCount) that a picture file's NN_ prefix gives, 0 for
+// form.pic, -1 for neither.
 int PicturePlace(const std::string& file);
 
 // The name, place and content checks of one parsed picture.

@@ -59,7 +59,7 @@ bench: build-full
 	sh tools/run-benchmarks.sh $(BUILD)
 
 # Where libansilove came only now, the build tree looks for it again.
-RECHECK_ANSILOVE = ! grep -q '^ANSILOVE_[A-Z_]*:[A-Z]*=.*NOTFOUND' $(BUILD)/CMakeCache.txt || \
+RECHECK_ANSILOVE = ! grep -Eq '^(ANSILOVE_[A-Z_]*|PNG_LIBRARY_RELEASE|PNG_PNG_INCLUDE_DIR):[A-Z]*=.*NOTFOUND' $(BUILD)/CMakeCache.txt || \
 	cmake -S . -B $(BUILD) >/dev/null
 
 docs: all

@@ -97,4 +97,24 @@ TEST_F(Package, UnpackedIntoARootItsProgramsRun) {
     EXPECT_EQ(version.out, std::string("issueview ") + ISSUE_VERSION + "\n");
 }
 
+// The source tarball of `make package`: the tree as a clean clone has it, no build folder.
+TEST(SourceTarball, HoldsTheSourcesAndNoBuildOrGitFolder) {
+    install_test::TemporaryFolder folder;
+    const auto made =
+        RunCommand({CPACK_COMMAND, "--config", std::string(BUILD_DIR) + "/CPackSourceConfig.cmake",
+                    "-B", folder.Path()});
+    const std::string tarball =
+        folder.Path() + "/qax-report-" + std::string(ISSUE_VERSION) + ".tar.gz";
+    ASSERT_TRUE(install_test::IsFile(tarball)) << made.out << made.err;
+    const std::string listing = "\n" + RunCommand({"tar", "-tzf", tarball}).out;
+    const std::string top = std::string("qax-report-") + ISSUE_VERSION + "/";
+    for (const char* path : {"CMakeLists.txt", "Makefile", "README.md", "tools/ensure-deps.sh",
+                             "docs/man/issueview.1.scd", "content/pictures/01_main_menu.pic",
+                             "packaging/CMakeLists.txt"})
+        EXPECT_NE(listing.find("\n" + top + path + "\n"), std::string::npos) << path;
+    for (const char* path :
+         {"/build/", "/build-asan/", "/build-fuzz/", "/build-package/", "/.git/"})
+        EXPECT_EQ(listing.find(top.substr(0, top.size() - 1) + path), std::string::npos) << path;
+}
+
 }  // namespace

@@ -45,12 +45,10 @@ TEST(ManPages, RenderWithoutAWarningInEveryLocale) {
 }
 
 TEST(ManPages, KeysEnvironmentAndExitStatusesAreNamed) {
-    const std::vector<std::string> common = {"Enter",     "Esc",
-                                             "Ctrl-\\",   "80 columns and 25 rows",
-                                             "ESCDELAY",  "ISSUE_TERMINAL_PROBE",
-                                             "LANG",      "TERM",
-                                             "COLORTERM", "255",
-                                             "--help",    "--version"};
+    const std::vector<std::string> common = {
+        "Enter",     "Esc",          "Ctrl-\\", "80 columns and 25 rows",
+        "ESCDELAY",  "QAX_PROBE_MS", "LANG",    "TERM",
+        "COLORTERM", "255",          "--help",  "--version"};
     const std::vector<std::string> own[] = {
         {"PgUp", "Home", "| issueview"},
         {"XXXsite.qax", "A_Bsite.qax", "Runtime error NNN", "101", "160", "| siteapp"}};

@@ -53,6 +53,14 @@ int ReadInputLine(char* line);
 CalendarDate GetCalendarDate();
 [[noreturn]] void EndProgram(int exitCode);
 
+// For a step that cannot be undone (siteapp renaming its file into place): ask whether a break
+// is pending, end on it as the break key does, or, once the step is done, stop acting on a break
+// for the rest of the run so that it finishes as a normal one. Only for last steps that read no
+// keys; StartConsole acts on breaks again.
+bool BreakPending();
+[[noreturn]] void EndOnBreak();
+void IgnoreBreak();
+
 // A failed file operation: "Runtime error NNN at XXXX:YYYY." and a line break, then the program
 // ends with number as its exit code.
 [[noreturn]] void ReportRuntimeError(int number, uint16_t segment, uint16_t offset);

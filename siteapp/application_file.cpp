@@ -1,10 +1,13 @@
-// Writes the application file through a temporary and a rename, and reports what fails.
+// Writes the application file through an unnamed (or, where refused, a temporary) file and a
+// rename, keeps exit code and file in agreement around that rename, and reports what fails.
 #include "siteapp/application_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #include "console/console.h"
@@ -22,11 +25,23 @@ int PosixAccess(const char* path, int mode) {
 int PosixOpen(const char* path, int flags, mode_t mode) {
     return ::open(path, flags, mode);
 }
+int PosixFchmod(int fd, mode_t mode) {
+    return ::fchmod(fd, mode);
+}
 ssize_t PosixWrite(int fd, const void* bytes, size_t count) {
     return ::write(fd, bytes, count);
 }
 int PosixFsync(int fd) {
     return ::fsync(fd);
+}
+// Linking by descriptor needs a capability most users lack (ENOENT then); the descriptor's entry
+// under /proc does the same for anyone.
+int PosixLinkUnnamed(int fd, const char* path) {
+    if (::linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT) return -1;
+    char procEntry[32];
+    std::snprintf(procEntry, sizeof procEntry, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, procEntry, AT_FDCWD, path, AT_SYMLINK_FOLLOW);
 }
 int PosixClose(int fd) {
     return ::close(fd);
@@ -40,12 +55,28 @@ int PosixUnlink(const char* path) {
 
 constexpr int kTemporaryTries = 100;
 constexpr mode_t kNewFileMode = 0666;  // less the umask, as any new file
+// A file that will take an earlier file's mode starts owner-only, so that nobody can open it
+// under wider bits before they are set.
+constexpr mode_t kOwnerOnlyMode = 0600;
+constexpr mode_t kPermissionBits = 0777;
+constexpr std::string_view kTemporaryLead = ".siteapp-";
+constexpr std::string_view kTemporaryEnd = ".tmp";
 
-// The file being written: its temporary name and descriptor, kept so a failure can undo it.
+// The file being written: its descriptor and, once it has one, its temporary name, kept so that
+// a failure or a break can undo it.
 struct FileInProgress {
     char temporaryName[48];
     int fd;
 };
+
+// The mode the new file takes: the replaced file's permission bits, or the host's default.
+struct NewFileMode {
+    bool keepsEarlier;
+    mode_t bits;
+};
+
+// A 17-character date line and 23 lines of 255 characters, each with its line end.
+constexpr int kApplicationFileMax = kDateStampMax + 2 + kAnswerCount * (kAnswerMax + 2);
 
 char FileBytes[kApplicationFileMax];
 
@@ -56,53 +87,138 @@ void Append(char* bytes, int& count, std::string_view text) {
     bytes[count++] = '\n';
 }
 
-[[noreturn]] void Fail(FileInProgress& file, FileStep step, int hostError) {
+// The file's exact bytes into bytes (room for kApplicationFileMax); returns their count.
+int FormApplicationFileBytes(const DateText& date, const AnswerList& answers, char* bytes) {
+    int count = 0;
+    Append(bytes, count, View(date));
+    for (const AnswerText& answer : answers)
+        Append(bytes, count, View(answer));
+    return count;
+}
+
+void Abandon(FileInProgress& file) {
     if (file.fd >= 0) FileCalls.close(file.fd);
+    file.fd = -1;
     if (file.temporaryName[0] != '\0') FileCalls.unlink(file.temporaryName);
-    // The last Enter left the cursor on the form's bottom border: start the report below it,
-    // as the closing message does, rather than over the frame.
-    console::WriteText("\r\n");
+    file.temporaryName[0] = '\0';
+}
+
+// The report goes where the cursor stands, as every run-time error report does.
+[[noreturn]] void Fail(FileInProgress& file, FileStep step, int hostError) {
+    Abandon(file);
     console::ReportRuntimeError(RuntimeErrorNumber(step, hostError), kFileErrorSegment,
                                 FailingOffset(step));
 }
 
+bool ProcessIsGone(long pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// A temporary that a run killed outright (SIGKILL, a power cut) left behind: ours by its name and
+// owner, its process gone. Best effort; the steps after this one report a faulty directory.
+void RemoveStaleTemporaries() {
+    const int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) return;
+    alignas(dirent64) char entries[4096];
+    for (;;) {
+        const ssize_t count = ::getdents64(directory, entries, sizeof entries);
+        if (count <= 0) break;
+        for (ssize_t at = 0; at < count;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+            at += entry->d_reclen;
+            long pid = 0;
+            if (!IsOwnTemporaryName(entry->d_name, &pid) || !ProcessIsGone(pid)) continue;
+            struct stat status {};
+            if (::fstatat(directory, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) continue;
+            FileCalls.unlink(entry->d_name);
+        }
+    }
+    ::close(directory);
+}
+
 // A directory or a read-only file at the name is refused, as the PC refused it (error 5); as
 // root, whom the host lets write anything, a file with no write bit still counts as read-only.
-void CheckName(FileInProgress& file, const FileNameText& name) {
+NewFileMode CheckName(FileInProgress& file, const FileNameText& name) {
     struct stat status {};
     if (FileCalls.lstat(name.text, &status) != 0) {
-        if (errno == ENOENT) return;
+        if (errno == ENOENT) return {false, 0};
         Fail(file, FileStep::CheckName, errno);
     }
     if (S_ISDIR(status.st_mode)) Fail(file, FileStep::CheckName, EISDIR);
-    if (!S_ISREG(status.st_mode)) return;  // a link or the like: replaced by the rename
+    if (!S_ISREG(status.st_mode)) return {false, 0};  // a link or the like: replaced by the rename
     if ((status.st_mode & 0222) == 0) Fail(file, FileStep::CheckName, EACCES);
     if (FileCalls.access(name.text, W_OK) != 0) Fail(file, FileStep::CheckName, errno);
+    return {true, status.st_mode & kPermissionBits};
 }
 
-void CreateTemporary(FileInProgress& file) {
-    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    const long pid = static_cast<long>(::getpid());
-    for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
-        std::snprintf(file.temporaryName, sizeof file.temporaryName, ".siteapp-%ld-%d.tmp", pid,
-                      attempt);
-        const int fd = FileCalls.open(file.temporaryName, kFlags, kNewFileMode);
+mode_t CreationMode(NewFileMode mode) {
+    return mode.keepsEarlier ? kOwnerOnlyMode : kNewFileMode;
+}
+
+void GiveMode(FileInProgress& file, NewFileMode mode) {
+    if (!mode.keepsEarlier) return;  // open gave it 0666 less the umask
+    if (FileCalls.fchmod(file.fd, mode.bits) != 0) Fail(file, FileStep::CreateTemporary, errno);
+}
+
+// False where no unnamed file could be made. Refusals (an older kernel, a file system without
+// them) and real faults look alike here (a removed directory gives EPERM), so the named way is
+// tried next and reports the fault as the host names it there.
+bool CreateUnnamed(FileInProgress& file, NewFileMode mode) {
+    for (;;) {
+        const int fd = FileCalls.open(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, CreationMode(mode));
         if (fd >= 0) {
             file.fd = fd;
+            GiveMode(file, mode);
+            return true;
+        }
+        if (errno != EINTR) return false;
+    }
+}
+
+void FormTemporaryName(FileInProgress& file, int attempt) {
+    std::snprintf(file.temporaryName, sizeof file.temporaryName, "%.*s%ld-%d%.*s",
+                  static_cast<int>(kTemporaryLead.size()), kTemporaryLead.data(),
+                  static_cast<long>(::getpid()), attempt, static_cast<int>(kTemporaryEnd.size()),
+                  kTemporaryEnd.data());
+}
+
+void CreateTemporary(FileInProgress& file, NewFileMode mode) {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
+        FormTemporaryName(file, attempt);
+        const int fd = FileCalls.open(file.temporaryName, kFlags, CreationMode(mode));
+        if (fd >= 0) {
+            file.fd = fd;
+            GiveMode(file, mode);
             return;
         }
         const int error = errno;
+        file.temporaryName[0] = '\0';  // nothing was made under it
         if (error == EINTR) {
             --attempt;
             continue;
         }
-        if (error != EEXIST) {
-            file.temporaryName[0] = '\0';  // nothing was made
-            Fail(file, FileStep::CreateTemporary, error);
-        }
+        if (error != EEXIST) Fail(file, FileStep::CreateTemporary, error);
     }
-    file.temporaryName[0] = '\0';
     Fail(file, FileStep::CreateTemporary, EEXIST);
+}
+
+// False where the host cannot name an unnamed file after all (no /proc, no hard links).
+bool NameUnnamed(FileInProgress& file) {
+    for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
+        FormTemporaryName(file, attempt);
+        if (FileCalls.linkUnnamed(file.fd, file.temporaryName) == 0) return true;
+        const int error = errno;
+        file.temporaryName[0] = '\0';
+        if (error == EINTR) {
+            --attempt;
+            continue;
+        }
+        if (error == ENOENT || error == EPERM || error == EOPNOTSUPP) return false;
+        if (error != EEXIST) Fail(file, FileStep::Replace, error);
+    }
+    Fail(file, FileStep::Replace, EEXIST);
 }
 
 void WriteAll(FileInProgress& file, const char* bytes, int count) {
@@ -118,6 +234,34 @@ void WriteAll(FileInProgress& file, const char* bytes, int count) {
     }
 }
 
+void WriteAndFlush(FileInProgress& file, const char* bytes, int count) {
+    WriteAll(file, bytes, count);
+    if (FileCalls.fsync(file.fd) != 0) Fail(file, FileStep::Flush, errno);
+}
+
+// From the break check to the end of the run no signal may end it half-way: the break signals
+// wait (and are dropped at the exit), so the one check below decides. Crash signals stay open.
+void HoldSignals() {
+    sigset_t held;
+    sigfillset(&held);
+    for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS})
+        sigdelset(&held, crash);
+    sigprocmask(SIG_BLOCK, &held, nullptr);
+}
+
+// The commit point. Before it a pending break abandons the new file; after it the run finishes
+// as a normal one, closing message and exit code 0.
+void Commit(FileInProgress& file, const FileNameText& name) {
+    HoldSignals();
+    if (console::BreakPending()) {
+        Abandon(file);
+        console::EndOnBreak();
+    }
+    if (FileCalls.rename(file.temporaryName, name.text) != 0) Fail(file, FileStep::Replace, errno);
+    file.temporaryName[0] = '\0';
+    console::IgnoreBreak();
+}
+
 // Best effort: the rename is done and the file complete whether or not the directory's entry
 // reaches the disk now.
 void FlushDirectory() {
@@ -129,30 +273,52 @@ void FlushDirectory() {
 
 }  // namespace
 
-const HostFileCalls kPosixFileCalls = {PosixLstat, PosixAccess, PosixOpen,   PosixWrite,
-                                       PosixFsync, PosixClose,  PosixRename, PosixUnlink};
+const HostFileCalls kPosixFileCalls = {PosixLstat,  PosixAccess, PosixOpen,        PosixFchmod,
+                                       PosixWrite,  PosixFsync,  PosixLinkUnnamed, PosixClose,
+                                       PosixRename, PosixUnlink};
 HostFileCalls FileCalls = kPosixFileCalls;
 
-int FormApplicationFileBytes(const DateText& date, const AnswerList& answers, char* bytes) {
-    int count = 0;
-    Append(bytes, count, View(date));
-    for (const AnswerText& answer : answers)
-        Append(bytes, count, View(answer));
-    return count;
+bool IsOwnTemporaryName(const char* name, long* pid) {
+    const std::string_view text(name);
+    if (!text.starts_with(kTemporaryLead) || !text.ends_with(kTemporaryEnd)) return false;
+    const std::string_view middle = text.substr(
+        kTemporaryLead.size(), text.size() - kTemporaryLead.size() - kTemporaryEnd.size());
+    const size_t dash = middle.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash > 9 || dash + 1 == middle.size()) {
+        return false;
+    }
+    long number = 0;
+    for (size_t i = 0; i < middle.size(); ++i) {
+        if (i == dash) continue;
+        if (middle[i] < '0' || middle[i] > '9') return false;
+        if (i < dash) number = number * 10 + (middle[i] - '0');
+    }
+    if (number <= 0) return false;
+    *pid = number;
+    return true;
 }
 
 void WriteApplicationFile(const FileNameText& name, const DateText& date,
                           const AnswerList& answers) {
     FileInProgress file{{}, -1};
-    CheckName(file, name);
-    CreateTemporary(file);
-    WriteAll(file, FileBytes, FormApplicationFileBytes(date, answers, FileBytes));
-    if (FileCalls.fsync(file.fd) != 0) Fail(file, FileStep::Flush, errno);
+    RemoveStaleTemporaries();
+    const NewFileMode mode = CheckName(file, name);
+    const int count = FormApplicationFileBytes(date, answers, FileBytes);
+    bool named = false;
+    if (CreateUnnamed(file, mode)) {
+        WriteAndFlush(file, FileBytes, count);
+        named = NameUnnamed(file);
+        if (!named) Abandon(file);
+    }
+    if (!named) {
+        CreateTemporary(file, mode);
+        WriteAndFlush(file, FileBytes, count);
+    }
     const int fd = file.fd;
     file.fd = -1;  // closed below, whatever close says
     // Linux has closed the descriptor even when close is interrupted, and the bytes are flushed.
     if (FileCalls.close(fd) != 0 && errno != EINTR) Fail(file, FileStep::Close, errno);
-    if (FileCalls.rename(file.temporaryName, name.text) != 0) Fail(file, FileStep::Replace, errno);
+    Commit(file, name);
     FlushDirectory();
 }
 

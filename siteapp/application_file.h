@@ -1,10 +1,13 @@
 // Writes the application file: the date line and the 23 answers, each ended by CR LF.
 //
-// The new content goes to a temporary file beside the name (created exclusively, mode 0666 less
-// the umask), is flushed to the disk and closed, and only then renamed over the name. A run that
-// fails part-way removes the temporary and leaves whatever stood at the name as it was; a symbolic
-// link at the name is replaced, never followed. A failure ends the program with the run-time
-// error report.
+// The new content goes into an unnamed file in the current directory (O_TMPFILE), or where the
+// host refuses that into a temporary created exclusively beside the name. It gets the mode of the
+// file it replaces (a new one 0666 less the umask), is flushed to the disk, takes a temporary
+// name once whole, and is renamed over the name: that rename is the commit point. A break that
+// is pending just before it abandons the new file (exit 255, the earlier file untouched); from the
+// rename on the run finishes as a normal one. A failure removes what was made, leaves whatever
+// stood at the name as it was, and ends the program with the run-time error report. A temporary
+// of ours whose process is gone (killed during an earlier run) is removed first.
 #pragma once
 
 #include <sys/stat.h>
@@ -18,14 +21,19 @@
 
 namespace siteapp {
 
-// The host calls the file is written with. Tests swap single entries to inject faults; each
-// reports failure as the POSIX call does (-1 and errno).
+// The host calls the file is written with, each reporting failure as the POSIX call does (-1 and
+// errno). A program-wide table rather than a parameter, as the console is a program-wide record:
+// the in-process tests and the end-to-end tests' own build of the program swap single entries
+// before the form runs; the shipped program never changes it.
 struct HostFileCalls {
     int (*lstat)(const char* path, struct stat* status);
     int (*access)(const char* path, int mode);  // effective ids
     int (*open)(const char* path, int flags, mode_t mode);
+    int (*fchmod)(int fd, mode_t mode);
     ssize_t (*write)(int fd, const void* bytes, size_t count);
     int (*fsync)(int fd);
+    // Gives the unnamed file fd the name path.
+    int (*linkUnnamed)(int fd, const char* path);
     int (*close)(int fd);
     int (*rename)(const char* from, const char* to);
     int (*unlink)(const char* path);
@@ -34,11 +42,8 @@ struct HostFileCalls {
 extern HostFileCalls FileCalls;
 extern const HostFileCalls kPosixFileCalls;
 
-// A 17-character date line and 23 lines of 255 characters, each with its line end.
-constexpr int kApplicationFileMax = kDateStampMax + 2 + kAnswerCount * (kAnswerMax + 2);
-
-// The file's exact bytes into bytes (room for kApplicationFileMax); returns their count.
-int FormApplicationFileBytes(const DateText& date, const AnswerList& answers, char* bytes);
+// Our temporaries are named ".siteapp-PID-N.tmp".
+bool IsOwnTemporaryName(const char* name, long* pid);
 
 void WriteApplicationFile(const FileNameText& name, const DateText& date,
                           const AnswerList& answers);

@@ -1,6 +1,8 @@
 // Runs the application form in its fixed order of steps.
 #include "siteapp/application_form.h"
 
+#include <csignal>
+
 #include "console/console.h"
 #include "siteapp/application_file.h"
 #include "siteapp/file_name.h"
@@ -9,28 +11,24 @@
 #include "siteapp/headquarters_phone.h"
 
 namespace siteapp {
-
-DateText DateStamp;
-AnswerList ApplicationAnswers;
-PrefixText FilePrefix;
-
 namespace {
+
+static_assert(console::kInputLineMax <= kAnswerMax, "a typed line is always a whole answer");
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-void ReadAnswers() {
+void ReadAnswers(AnswerList& answers) {
     for (int index = 0; index < kAnswerCount; ++index) {
         const FormField& field = FormFieldTable[index];
         if (BeginsFieldGroup(index)) console::SetForeground(FieldColour(field));
         console::MoveCursor(field.column, field.row);
-        AnswerText& answer = ApplicationAnswers[field.answer - 1];
-        const int length = console::ReadInputLine(answer.text);
-        answer.length = static_cast<uint8_t>(length < kAnswerMax ? length : kAnswerMax);
+        AnswerText& answer = answers[field.answer - 1];
+        answer.length = static_cast<uint8_t>(console::ReadInputLine(answer.text));
     }
 }
 
 // The prefix shown is the one the file's name carries, so the user is told the name that is on
-// the disk even when a character of the typed prefix could not stand in it.
+// the disk even where a typed character could not stand in it.
 void ShowClosingMessage(const FileNameText& name) {
     console::WriteText(kLineEnd);  // the last Enter left the cursor on the form's bottom border
     console::SetForeground(kClosingColour);
@@ -47,15 +45,21 @@ void ShowClosingMessage(const FileNameText& name) {
 
 }  // namespace
 
+// The run's records live here; nothing survives the run but the file.
 void RunApplicationForm() {
     console::StartConsole();
-    DateStamp = FormDateStamp(console::GetCalendarDate());  // the one reading
+    // Over a file-size limit a write then fails with EFBIG, reported as a disk write error,
+    // instead of the signal ending the program with a temporary left and the terminal raw. Set
+    // after the console starts, as the terminal device installs handlers of its own.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const DateText DateStamp = FormDateStamp(console::GetCalendarDate());  // the one reading
     console::SetForeground(kDateColour);
     console::ShowPicture(ApplicationFormPicture);
     console::MoveCursor(kDateColumn, kDateRow);
     console::WriteText(View(DateStamp));
-    ReadAnswers();
-    FilePrefix = CutFilePrefix(ApplicationAnswers[0]);
+    AnswerList ApplicationAnswers;
+    ReadAnswers(ApplicationAnswers);
+    const PrefixText FilePrefix = CutFilePrefix(ApplicationAnswers[0]);
     const FileNameText name = FormApplicationFileName(FilePrefix);
     WriteApplicationFile(name, DateStamp, ApplicationAnswers);
     ShowClosingMessage(name);

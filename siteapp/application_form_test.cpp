@@ -22,10 +22,10 @@ using console::headless::RowText;
 const std::string kFirstClosingEnd = "SITE.QAX) to QAX WHQ at Cinder Hollow.";
 
 uint8_t PictureCharAt(int column, int row) {
-    return siteapp::ApplicationFormPicture.bytes[((row - 1) * 80 + column - 1) * 2];
+    return siteapp::ApplicationFormPicture.bytes[console::CellIndex(column, row) * 2];
 }
 uint8_t PictureAttributeAt(int column, int row) {
-    return siteapp::ApplicationFormPicture.bytes[((row - 1) * 80 + column - 1) * 2 + 1];
+    return siteapp::ApplicationFormPicture.bytes[console::CellIndex(column, row) * 2 + 1];
 }
 
 using FormRunTest = FormDirectoryTest;
@@ -77,22 +77,25 @@ TEST_P(FilePrefixTest, NamesTheFileAndTheClosingLine) {
               std::string("Send your application (") + c.closingPrefix + kFirstClosingEnd);
 }
 
-INSTANTIATE_TEST_SUITE_P(Prefixes, FilePrefixTest,
-                         ::testing::Values(PrefixCase{"", "site.qax", ""},  //
-                                           PrefixCase{"Q", "Qsite.qax", "Q"},
-                                           PrefixCase{"Qx", "Qxsite.qax", "Qx"},
-                                           PrefixCase{"Cinder Hollow", "Cinsite.qax", "Cin"},
-                                           PrefixCase{" Lost Coast", " Losite.qax", " Lo"},
-                                           PrefixCase{"low tide", "lowsite.qax", "low"},
-                                           PrefixCase{"a b", "a bsite.qax", "a b"},
-                                           PrefixCase{"A/B Board", "A_Bsite.qax", "A_B"},
-                                           PrefixCase{"../up", "_._site.qax", "_._"},
-                                           PrefixCase{".hidden", "_hisite.qax", "_hi"},
-                                           PrefixCase{"a.b", "a.bsite.qax", "a.b"},
-                                           PrefixCase{"\x8e"
-                                                      "rger",
-                                                      "_rgsite.qax", "_rg"},
-                                           PrefixCase{"..", "_.site.qax", "_."}));
+INSTANTIATE_TEST_SUITE_P(
+    Prefixes, FilePrefixTest,
+    ::testing::Values(
+        PrefixCase{"", "site.qax", ""},  //
+        PrefixCase{"Q", "Qsite.qax", "Q"}, PrefixCase{"Qx", "Qxsite.qax", "Qx"},
+        PrefixCase{"Cinder Hollow", "Cinsite.qax", "Cin"},
+        PrefixCase{" Lost Coast", " Losite.qax", " Lo"},
+        PrefixCase{"low tide", "lowsite.qax", "low"}, PrefixCase{"a b", "a bsite.qax", "a b"},
+        PrefixCase{"A/B Board", "A_Bsite.qax", "A_B"}, PrefixCase{"../up", ".._site.qax", ".._"},
+        PrefixCase{".Net Hub", ".Nesite.qax", ".Ne"}, PrefixCase{"a.b", "a.bsite.qax", "a.b"},
+        // CP437 typed, UTF-8 in the name, CP437 on the screen
+        PrefixCase{"\x8e"
+                   "bc Board",
+                   "\xc3\x84"
+                   "bcsite.qax",
+                   "\x8e"
+                   "bc"},
+        PrefixCase{"\xe1\xb0\xfe", "\xc3\x9f\xe2\x96\x91\xe2\x96\xa0site.qax", "\xe1\xb0\xfe"},
+        PrefixCase{"..", "..site.qax", ".."}, PrefixCase{".", ".site.qax", "."}));
 
 TEST_F(FormRunTest, AnAnswerStopsAtTheLineInputsLimit) {
     const std::string full(console::kInputLineMax, 'W');
@@ -106,10 +109,22 @@ TEST_F(FormRunTest, AnAnswerStopsAtTheLineInputsLimit) {
     EXPECT_EQ(ReadFileBytes("WWWsite.qax"), ExpectedFileBytes(answers));
 }
 
-TEST_F(FormRunTest, ReplacesAnEarlierFileWhollyWithANewOneOfUsualMode) {
-    WriteFileBytes("Olosite.qax", std::string(8000, 'x') + "\r\n");
-    chmod("Olosite.qax", 0600);
-    const mode_t formerMask = umask(027);
+struct ModeCase {
+    int earlierMode;  // -1: no earlier file
+    mode_t umask;
+    mode_t mode;
+};
+
+class FileModeTest : public FormDirectoryTest, public ::testing::WithParamInterface<ModeCase> {};
+
+// A replaced file keeps its permission bits whatever the umask; a new one is 0666 less it.
+TEST_P(FileModeTest, ReplacesAnEarlierFileWhollyKeepingItsMode) {
+    const ModeCase& c = GetParam();
+    if (c.earlierMode >= 0) {
+        WriteFileBytes("Olosite.qax", std::string(8000, 'x') + "\r\n");
+        ASSERT_EQ(chmod("Olosite.qax", static_cast<mode_t>(c.earlierMode)), 0);
+    }
+    const mode_t formerMask = umask(c.umask);
     const std::vector<std::string> answers = AnswersWithBoardName("Olo");
     const int exitCode = RunForm(answers);
     umask(formerMask);
@@ -117,9 +132,15 @@ TEST_F(FormRunTest, ReplacesAnEarlierFileWhollyWithANewOneOfUsualMode) {
     EXPECT_EQ(ReadFileBytes("Olosite.qax"), ExpectedFileBytes(answers));
     struct stat status {};
     ASSERT_EQ(stat("Olosite.qax", &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0640u);  // 0666 less the umask
+    EXPECT_EQ(status.st_mode & 07777, c.mode);
     EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"Olosite.qax"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, FileModeTest,
+                         ::testing::Values(ModeCase{-1, 027, 0640}, ModeCase{-1, 022, 0644},
+                                           ModeCase{0600, 022, 0600}, ModeCase{0600, 027, 0600},
+                                           ModeCase{0644, 077, 0644}, ModeCase{0640, 0, 0640},
+                                           ModeCase{0604, 022, 0604}));
 
 struct DateCase {
     console::CalendarDate date;
@@ -140,7 +161,7 @@ TEST_P(DateStampTest, StandsBrownFromColumn70AndHeadsTheFile) {
     for (int column = 70; column < 70 + static_cast<int>(stamp.size()); ++column) {
         EXPECT_EQ(AttributeAt(column, 2), 0x06) << "column " << column;
     }
-    for (int column = 70 + static_cast<int>(stamp.size()); column <= 80; ++column) {
+    for (int column = 70 + static_cast<int>(stamp.size()); column <= console::kColumns; ++column) {
         EXPECT_EQ(CharAt(column, 2), PictureCharAt(column, 2)) << "column " << column;
         EXPECT_EQ(AttributeAt(column, 2), PictureAttributeAt(column, 2)) << "column " << column;
     }
@@ -191,7 +212,7 @@ TEST_F(FormRunTest, ClosingMessageScrollsUpUnderTheForm) {
     ASSERT_EQ(RunForm(AnswersWithBoardName("")), 0);
     // Answer 1 was on row 4, which scrolled off; all else is the picture moved up four rows.
     for (int row = 1; row <= 21; ++row) {
-        for (int column = 1; column <= 80; ++column) {
+        for (int column = 1; column <= console::kColumns; ++column) {
             ASSERT_EQ(CharAt(column, row), PictureCharAt(column, row + 4))
                 << "(" << column << ", " << row << ")";
             ASSERT_EQ(AttributeAt(column, row), PictureAttributeAt(column, row + 4))

@@ -13,11 +13,11 @@ namespace siteapp {
 
 enum class FileStep : uint8_t {
     CheckName = 1,        // what already stands at the name
-    CreateTemporary = 2,  // the new file, under a temporary name beside it
+    CreateTemporary = 2,  // the new file: unnamed, or under a temporary name beside it
     Write = 3,
     Flush = 4,  // fsync
     Close = 5,
-    Replace = 6,  // rename over the name
+    Replace = 6,  // name the new file and rename it over the name
 };
 
 constexpr uint16_t kFileErrorSegment = 0x0008;

@@ -1,20 +1,26 @@
 // Forms the application file's name from the prefix.
 #include "siteapp/file_name.h"
 
-namespace siteapp {
+#include "console/cp437/cp437.h"
 
-bool KeptInFileName(uint8_t character, int place) {
-    if (character < 0x20 || character > 0x7E) return false;  // controls, DEL, CP437 glyphs
-    if (character == '/') return false;
-    if (character == '.' && place == 0) return false;
-    return true;
+namespace siteapp {
+namespace {
+
+uint8_t NameCharacter(uint8_t prefixByte) {
+    if (prefixByte < 0x20 || prefixByte == '/') return kNameStandIn;
+    return prefixByte;
 }
+
+}  // namespace
 
 FileNameText FormApplicationFileName(const PrefixText& prefix) {
     FileNameText name{};
     for (int i = 0; i < prefix.length; ++i) {
-        const auto character = static_cast<uint8_t>(prefix.text[i]);
-        name.text[name.length++] = KeptInFileName(character, i) ? prefix.text[i] : kNameStandIn;
+        const uint8_t character = NameCharacter(static_cast<uint8_t>(prefix.text[i]));
+        name.prefix[name.prefixLength++] = static_cast<char>(character);
+        const console::Utf8Glyph& glyph = console::Cp437ToUtf8(character);
+        for (int b = 0; b < glyph.length; ++b)
+            name.text[name.length++] = glyph.bytes[b];
     }
     for (char character : kFileNameEnd)
         name.text[name.length++] = character;

@@ -8,14 +8,17 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "console/headless/headless.h"
 #include "siteapp/application_file.h"
+#include "siteapp/application_form.h"
 #include "siteapp/form_test_support.h"
 
 namespace siteapp_test {
@@ -27,13 +30,19 @@ const std::string kName = "Ovesite.qax";
 const std::string kEarlier = "1/1/1990\r\nearlier application\r\n";
 const std::vector<std::string> kAnswers = AnswersWithBoardName("Over the Hill");
 
-// The report starts below the form, as the closing message would, and leaves the frame whole:
-// the form's rows 3-25 on rows 1-23.
+// The report is written where the last Enter left the cursor, as every run-time error report
+// is: column 1 of the form's bottom border, which its line end then scrolls up with the rest of
+// the form (the form's rows 2-25 on rows 1-24).
 void ExpectReport(const std::string& report) {
-    EXPECT_EQ(RowText(24), report);
+    using console::headless::CharAt;
+    const int length = static_cast<int>(report.size());
+    EXPECT_EQ(RowText(24, 1, length), report);
+    EXPECT_EQ(CharAt(length + 1, 24), 0xC4);  // the rest of the border
+    EXPECT_EQ(CharAt(console::kColumns, 24), 0xD9);
+    EXPECT_EQ(CharAt(1, 23), 0xB3);  // the notes block's last row above it
     EXPECT_EQ(RowText(25), "");
-    EXPECT_EQ(console::headless::CharAt(1, 23), 0xC0);  // the bottom border's corner
-    EXPECT_EQ(console::headless::CharAt(80, 23), 0xD9);
+    EXPECT_EQ(console::Console.cursorColumn, 1);
+    EXPECT_EQ(console::Console.cursorRow, 25);
     for (int row = 1; row <= 25; ++row) {
         EXPECT_EQ(RowText(row).find("Send your application"), std::string::npos) << row;
     }
@@ -287,6 +296,131 @@ TEST_F(FileFailureTest, InterruptedCallsAreRetried) {
     ASSERT_EQ(RunForm(kAnswers), 0);
     EXPECT_EQ(ReadFileBytes(kName), ExpectedFileBytes(kAnswers));
     EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{kName});
+}
+
+// A break that is pending once the last answer is in, checked just before the rename: the new
+// file is abandoned and the run ends as on break, so exit code 255 means no new file.
+TEST_F(FileFailureTest, BreakBeforeTheCommitPointAbandonsTheNewFile) {
+    WriteFileBytes(kName, kEarlier);
+    console::headless::Reset();
+    console::headless::SetDate(kFormDate);
+    for (const std::string& answer : kAnswers)
+        console::headless::FeedKeys(answer + "\r");
+    console::headless::FeedBreak();
+    EXPECT_EQ(console::headless::RunProgram(siteapp::RunApplicationForm), 255);
+    EXPECT_EQ(ReadFileBytes(kName), kEarlier);
+    EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{kName});
+    EXPECT_EQ(RowText(24, 1, 2), "^C");
+    for (int row = 1; row <= 25; ++row) {
+        EXPECT_EQ(RowText(row).find("Send your application"), std::string::npos) << row;
+    }
+}
+
+// Where the host refuses an unnamed file, or cannot name one (no /proc), the new file is written
+// under an exclusive temporary instead; a failure there removes it as well.
+enum class Refused { UnnamedFile, NamingIt };
+
+int RefusingOpen(const char* path, int flags, mode_t mode) {
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return siteapp::kPosixFileCalls.open(path, flags, mode);
+}
+int RefusingLink(int, const char*) {
+    errno = ENOENT;
+    return -1;
+}
+std::vector<std::string> RenamedFrom;
+int RecordingRename(const char* from, const char* to) {
+    RenamedFrom.push_back(from);
+    return siteapp::kPosixFileCalls.rename(from, to);
+}
+
+class FallbackTest : public FormDirectoryTest, public ::testing::WithParamInterface<Refused> {
+  protected:
+    void SetUp() override {
+        FormDirectoryTest::SetUp();
+        if (GetParam() == Refused::UnnamedFile) siteapp::FileCalls.open = RefusingOpen;
+        if (GetParam() == Refused::NamingIt) siteapp::FileCalls.linkUnnamed = RefusingLink;
+        RenamedFrom.clear();
+    }
+};
+
+TEST_P(FallbackTest, WritesThroughAnExclusiveTemporary) {
+    WriteFileBytes(kName, kEarlier);
+    ASSERT_EQ(chmod(kName.c_str(), 0600), 0);
+    siteapp::FileCalls.rename = RecordingRename;
+    ASSERT_EQ(RunForm(kAnswers), 0);
+    EXPECT_EQ(ReadFileBytes(kName), ExpectedFileBytes(kAnswers));
+    EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{kName});
+    ASSERT_EQ(RenamedFrom.size(), 1u);
+    long pid = 0;
+    EXPECT_TRUE(siteapp::IsOwnTemporaryName(RenamedFrom[0].c_str(), &pid)) << RenamedFrom[0];
+    EXPECT_EQ(pid, static_cast<long>(getpid()));
+    struct stat status {};
+    ASSERT_EQ(stat(kName.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+TEST_P(FallbackTest, AFailureRemovesTheTemporary) {
+    WriteFileBytes(kName, kEarlier);
+    InjectedError = EIO;
+    siteapp::FileCalls.fsync = FailingFsync;
+    EXPECT_EQ(RunForm(kAnswers), 160);
+    ExpectReport("Runtime error 160 at 0008:0004.");
+    EXPECT_EQ(ReadFileBytes(kName), kEarlier);
+    EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{kName});
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, FallbackTest,
+                         ::testing::Values(Refused::UnnamedFile, Refused::NamingIt),
+                         [](const ::testing::TestParamInfo<Refused>& info) {
+                             return std::string(info.param == Refused::UnnamedFile ? "UnnamedFile"
+                                                                                   : "NamingIt");
+                         });
+
+// Until it has the earlier file's bits, the new file is the owner's alone: nobody can open it
+// under the wider bits of a fresh file and read the answers as they are written.
+std::vector<mode_t> CreationModes;
+int RecordingOpen(const char* path, int flags, mode_t mode) {
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) CreationModes.push_back(mode);
+    return siteapp::kPosixFileCalls.open(path, flags, mode);
+}
+
+TEST_F(FileFailureTest, AFileTakingAnEarlierModeIsCreatedOwnerOnly) {
+    WriteFileBytes(kName, kEarlier);
+    ASSERT_EQ(chmod(kName.c_str(), 0640), 0);
+    CreationModes.clear();
+    siteapp::FileCalls.open = RecordingOpen;
+    ASSERT_EQ(RunForm(kAnswers), 0);
+    EXPECT_EQ(CreationModes, std::vector<mode_t>{0600});
+    struct stat status {};
+    ASSERT_EQ(stat(kName.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+// A run killed outright leaves its temporary; the next run removes it once its process is gone,
+// and leaves everything else alone.
+TEST_F(FileFailureTest, TemporaryOfAGoneProcessIsRemoved) {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string gone = ".siteapp-" + std::to_string(child) + "-0.tmp";
+    const std::string alive = ".siteapp-" + std::to_string(getppid()) + "-3.tmp";
+    const std::vector<std::string> kept = {alive, ".siteapp-notes.tmp", ".siteapp--0.tmp",
+                                           "siteapp-" + std::to_string(child) + "-0.tmp"};
+    WriteFileBytes(gone, "half a file");
+    for (const std::string& name : kept)
+        WriteFileBytes(name, "not ours to remove");
+    ASSERT_EQ(mkdir((".siteapp-" + std::to_string(child) + "-1.tmp").c_str(), 0755), 0);
+    ASSERT_EQ(RunForm(kAnswers), 0);
+    std::vector<std::string> want = kept;
+    want.push_back(".siteapp-" + std::to_string(child) + "-1.tmp");  // not a file
+    want.push_back(kName);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(DirectoryEntries(), want);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ bool IsVerticalFrameLine(uint8_t character) {
 }
 
 uint8_t PictureCharAt(int column, int row) {
-    return siteapp::ApplicationFormPicture.bytes[((row - 1) * 80 + column - 1) * 2];
+    return siteapp::ApplicationFormPicture.bytes[console::CellIndex(column, row) * 2];
 }
 
 TEST(FormFieldsTest, EachAnswerHasItsRoomOfBlanksUpToAFrameLine) {
@@ -36,7 +36,7 @@ TEST(FormFieldsTest, TheLongestDateFitsTheTitleBarsBlanks) {
     for (int column = siteapp::kDateColumn; column < siteapp::kDateColumn + 10; ++column) {
         EXPECT_EQ(PictureCharAt(column, siteapp::kDateRow), kSpace) << "column " << column;
     }
-    EXPECT_EQ(PictureCharAt(80, siteapp::kDateRow), kVerticalLine);
+    EXPECT_EQ(PictureCharAt(console::kColumns, siteapp::kDateRow), kVerticalLine);
 }
 
 }  // namespace

@@ -45,9 +45,12 @@ void FormDirectoryTest::SetUp() {
     directory_ = pattern;
     ASSERT_EQ(chdir(directory_.c_str()), 0);
     siteapp::FileCalls = siteapp::kPosixFileCalls;
+    sigprocmask(SIG_SETMASK, nullptr, &formerSignalMask_);
 }
 
 void FormDirectoryTest::TearDown() {
+    // The form holds the signals from its commit point to its end; the end here is the test's.
+    sigprocmask(SIG_SETMASK, &formerSignalMask_, nullptr);
     siteapp::FileCalls = siteapp::kPosixFileCalls;
     EXPECT_EQ(chdir(formerDirectory_.c_str()), 0);
     RemoveTree(directory_);

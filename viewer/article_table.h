@@ -7,13 +7,15 @@
 
 #include "content/article_store.h"
 #include "content/labels.h"
+#include "viewer/pager_text_area.h"
 
 namespace viewer {
 
-enum class Section : uint8_t { GameReviews, NewsReleases };
+// The section an article belongs to, which is also the kind of article the pager shows.
+enum class ArticleKind : uint8_t { GameReview = 0, NewsArticle = 1 };
 
 struct ArticleRow {
-    Section section;
+    ArticleKind section;
     int16_t entryNumber;  // the entry's screen row in its section menu
     std::string_view label;
     int16_t articleNumber;  // row of the ArticleStore's table, from 1
@@ -21,23 +23,25 @@ struct ArticleRow {
 
 constexpr int kArticleTableRows = 13;
 inline constexpr ArticleRow ArticleTable[kArticleTableRows] = {
-    {Section::GameReviews, 16, content::kReviewLabels[0], 1},
-    {Section::GameReviews, 17, content::kReviewLabels[1], 2},
-    {Section::GameReviews, 18, content::kReviewLabels[2], 3},
-    {Section::GameReviews, 19, content::kReviewLabels[3], 4},
-    {Section::GameReviews, 20, content::kReviewLabels[4], 5},
-    {Section::GameReviews, 21, content::kReviewLabels[5], 6},
-    {Section::GameReviews, 22, content::kReviewLabels[6], 7},
-    {Section::GameReviews, 23, content::kReviewLabels[7], 8},
-    {Section::GameReviews, 24, content::kReviewLabels[8], 9},
-    {Section::NewsReleases, 17, content::kNewsLabels[0], 10},
-    {Section::NewsReleases, 18, content::kNewsLabels[1], 11},
-    {Section::NewsReleases, 19, content::kNewsLabels[2], 12},
-    {Section::NewsReleases, 20, content::kNewsLabels[3], 13},
+    {ArticleKind::GameReview, 16, content::kReviewLabels[0], 1},
+    {ArticleKind::GameReview, 17, content::kReviewLabels[1], 2},
+    {ArticleKind::GameReview, 18, content::kReviewLabels[2], 3},
+    {ArticleKind::GameReview, 19, content::kReviewLabels[3], 4},
+    {ArticleKind::GameReview, 20, content::kReviewLabels[4], 5},
+    {ArticleKind::GameReview, 21, content::kReviewLabels[5], 6},
+    {ArticleKind::GameReview, 22, content::kReviewLabels[6], 7},
+    {ArticleKind::GameReview, 23, content::kReviewLabels[7], 8},
+    {ArticleKind::GameReview, 24, content::kReviewLabels[8], 9},
+    {ArticleKind::NewsArticle, 17, content::kNewsLabels[0], 10},
+    {ArticleKind::NewsArticle, 18, content::kNewsLabels[1], 11},
+    {ArticleKind::NewsArticle, 19, content::kNewsLabels[2], 12},
+    {ArticleKind::NewsArticle, 20, content::kNewsLabels[3], 13},
 };
 
-// Place in ArticleTable of entryNumber's row in section's part of it, or -1.
-constexpr int FindArticleIndex(Section section, int entryNumber) {
+// Place in ArticleTable of entryNumber's row in section's part of it, or -1. An index rather
+// than a pointer, as the build-time checks below need it: the sanitizer builds cannot compare
+// a pointer into the table with nullptr in a constant expression.
+constexpr int FindArticleIndex(ArticleKind section, int entryNumber) {
     for (int i = 0; i < kArticleTableRows; ++i) {
         const ArticleRow& row = ArticleTable[i];
         if (row.section == section && row.entryNumber == entryNumber) return i;
@@ -46,7 +50,7 @@ constexpr int FindArticleIndex(Section section, int entryNumber) {
 }
 
 // The row of entryNumber in section's part of the table, or nullptr.
-constexpr const ArticleRow* FindArticle(Section section, int entryNumber) {
+constexpr const ArticleRow* FindArticle(ArticleKind section, int entryNumber) {
     const int i = FindArticleIndex(section, entryNumber);
     return i < 0 ? nullptr : &ArticleTable[i];
 }
@@ -55,10 +59,9 @@ constexpr const content::ArticleEntry& ArticleEntryOf(const ArticleRow& row) {
     return content::kArticleEntries[row.articleNumber - 1];
 }
 
-// The pager shows 15 lines of 80 characters and ViewBuffer holds 38.
-constexpr int kPageLines = 15;
-constexpr int kPageCharacters = kPageLines * content::kLineLength;
+// ViewBuffer holds the longest article, 38 lines.
 constexpr int kViewBufferSize = 3040;
+static_assert(content::kLineLength == console::kColumns, "articles are laid out for the row");
 
 namespace article_table_checks {
 
@@ -76,14 +79,14 @@ constexpr bool EveryArticleFits() {
 }
 static_assert(EveryArticleFits(), "an article the pager cannot show");
 
-constexpr bool EveryEntryHasARow(Section section, int firstRow, int lastRow) {
+constexpr bool EveryEntryHasARow(ArticleKind section, int firstRow, int lastRow) {
     for (int entry = firstRow; entry <= lastRow; ++entry) {
         if (FindArticleIndex(section, entry) < 0) return false;
     }
     return true;
 }
-static_assert(EveryEntryHasARow(Section::GameReviews, 16, 24));
-static_assert(EveryEntryHasARow(Section::NewsReleases, 17, 20));
+static_assert(EveryEntryHasARow(ArticleKind::GameReview, 16, 24));
+static_assert(EveryEntryHasARow(ArticleKind::NewsArticle, 17, 20));
 
 }  // namespace article_table_checks
 

@@ -2,11 +2,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "viewer/menu_state.h"
+#include "viewer/viewer_state.h"
 
 namespace viewer {
-
-ItemLabelTable ItemLabels;
 
 namespace {
 

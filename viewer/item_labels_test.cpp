@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "viewer/menu_state.h"
+#include "viewer/viewer_state.h"
 
 namespace {
 

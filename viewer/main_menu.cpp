@@ -6,16 +6,16 @@
 #include "content/labels.h"
 #include "viewer/keys.h"
 #include "viewer/menu_engine.h"
-#include "viewer/pager.h"
 #include "viewer/section_menus.h"
 
 namespace viewer {
 
-int16_t MainSelection = kIntroductionRow;
-uint8_t PageKey = 0;
-
 namespace {
 
+constexpr int16_t kIntroductionRow = 5;
+constexpr int16_t kGameReviewsRow = 6;
+constexpr int16_t kNewsRow = 7;
+constexpr int16_t kCreditsRow = 8;
 constexpr int16_t kMainMenuLastRow = kCreditsRow;
 
 static_assert(content::kMainMenuFirstRow == kIntroductionRow);
@@ -64,12 +64,11 @@ void OpenEntry(MenuState& state) {
 }
 
 void RunViewer() {
-    MenuState state{};
     MainSelection = kIntroductionRow;
     ContentKind = ArticleKind::GameReview;
     for (;;) {
-        SetMainMenu(state);
-        RunMenu(state);
+        SetMainMenu(SharedMenuState);
+        RunMenu(SharedMenuState);
     }
 }
 

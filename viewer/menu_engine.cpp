@@ -11,10 +11,31 @@ namespace viewer {
 
 namespace {
 
+// Columns hold at most this many rows and stand this far apart on the screen.
+constexpr int kColumnRows = 24;
+constexpr int kColumnSpacing = 13;
+
 void KeepPrevious(MenuState& state) {
     state.previousRow = state.currentRow;
     state.previousOffset = state.columnOffset;
     state.previousColumn = state.column;
+}
+
+void RedrawPrevious(MenuState& state) {
+    console::SetForeground(state.normalColor);
+    console::SetBackground(state.normalBackground);
+    const int16_t keptRow = state.currentRow;
+    const int16_t keptOffset = state.columnOffset;
+    const int16_t keptColumn = state.column;
+    state.currentRow = state.previousRow;
+    state.columnOffset = state.previousOffset;
+    state.column = state.previousColumn;
+    console::MoveCursor(state.column, state.currentRow);
+    console::WriteText(CurrentLabel(state));
+    console::WriteText('\b');
+    state.currentRow = keptRow;
+    state.columnOffset = keptOffset;
+    state.column = keptColumn;
 }
 
 void DrawMove(MenuState& state) {
@@ -37,6 +58,22 @@ constexpr MenuMove kMainMenuMoves[] = {
 
 constexpr bool EndsPass(uint8_t key) {
     return key == kCtrlC || key == kEnter || key == kEsc;
+}
+
+void HandleMenuKey(MenuState& state) {
+    state.menuKey = console::ReadKeyByte();
+    if (state.menuKey == kExtendedKey) {
+        // The scan code replaces the key, so 0,3 / 0,13 / 0,27 end the pass like 3, 13, 27.
+        state.menuKey = console::ReadKeyByte();
+        for (const MenuMove& entry : kMainMenuMoves) {
+            if (entry.scanCode == state.menuKey) entry.move(state);
+        }
+    } else if (state.menuKey == kEnter) {
+        OpenEntry(state);
+    } else if (state.menuKey == kEsc) {
+        console::MoveCursor(1, 25);
+        console::EndProgram(0);
+    }
 }
 
 }  // namespace
@@ -101,23 +138,6 @@ void MoveLeft(MenuState& state) {
     DrawMove(state);
 }
 
-void RedrawPrevious(MenuState& state) {
-    console::SetForeground(state.normalColor);
-    console::SetBackground(state.normalBackground);
-    const int16_t keptRow = state.currentRow;
-    const int16_t keptOffset = state.columnOffset;
-    const int16_t keptColumn = state.column;
-    state.currentRow = state.previousRow;
-    state.columnOffset = state.previousOffset;
-    state.column = state.previousColumn;
-    console::MoveCursor(state.column, state.currentRow);
-    console::WriteText(CurrentLabel(state));
-    console::WriteText('\b');
-    state.currentRow = keptRow;
-    state.columnOffset = keptOffset;
-    state.column = keptColumn;
-}
-
 void SetUpRunMenu(MenuState& state) {
     state.firstColumn = state.column;
     state.lastColumnOffset = 0;
@@ -143,22 +163,6 @@ void RunMenu(MenuState& state) {
     do {
         RunMenuPass(state);
     } while (!EndsPass(state.menuKey));
-}
-
-void HandleMenuKey(MenuState& state) {
-    state.menuKey = console::ReadKeyByte();
-    if (state.menuKey == kExtendedKey) {
-        // The scan code replaces the key, so 0,3 / 0,13 / 0,27 end the pass like 3, 13, 27.
-        state.menuKey = console::ReadKeyByte();
-        for (const MenuMove& entry : kMainMenuMoves) {
-            if (entry.scanCode == state.menuKey) entry.move(state);
-        }
-    } else if (state.menuKey == kEnter) {
-        OpenEntry(state);
-    } else if (state.menuKey == kEsc) {
-        console::MoveCursor(1, 25);
-        console::EndProgram(0);
-    }
 }
 
 }  // namespace viewer

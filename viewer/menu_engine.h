@@ -4,13 +4,9 @@
 
 #include <string_view>
 
-#include "viewer/menu_state.h"
+#include "viewer/viewer_state.h"
 
 namespace viewer {
-
-// Columns hold at most this many rows and stand this far apart on the screen.
-constexpr int kColumnRows = 24;
-constexpr int kColumnSpacing = 13;
 
 std::string_view CurrentLabel(const MenuState& state);
 
@@ -20,7 +16,6 @@ void MoveUp(MenuState& state);
 void MoveDown(MenuState& state);
 void MoveRight(MenuState& state);
 void MoveLeft(MenuState& state);
-void RedrawPrevious(MenuState& state);
 
 // RunMenu's set-up: the only place that computes firstColumn and the last column's fields.
 void SetUpRunMenu(MenuState& state);
@@ -28,6 +23,5 @@ void SetUpRunMenu(MenuState& state);
 void RunMenuPass(MenuState& state);
 // The main menu's loop; returns once menuKey is 3, 13 or 27.
 void RunMenu(MenuState& state);
-void HandleMenuKey(MenuState& state);
 
 }  // namespace viewer

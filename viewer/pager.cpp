@@ -5,27 +5,14 @@
 #include "console/console.h"
 #include "content/issue_pictures.h"
 #include "viewer/keys.h"
-#include "viewer/main_menu.h"
-#include "viewer/menu_engine.h"
+#include "viewer/pager_text_area.h"
 
 namespace viewer {
 
-uint8_t ViewBuffer[kViewBufferSize];
-int16_t ViewLength = 0;
-int16_t PageOffset = 0;
-ArticleKind ContentKind = ArticleKind::GameReview;
-
 namespace {
 
-constexpr int kLine = content::kLineLength;
-constexpr int kFirstTextCell = 560;  // column 1 of row 8
+constexpr int kLine = console::kColumns;
 constexpr int kFirstReviewEntry = 16;
-
-// The window the text is cleared in and the marker drawn in: columns 4-77, rows 8-22.
-constexpr console::TextWindow kTextWindow = {4, 8, 77, 22};
-
-constexpr uint8_t kMarkerGlyph = 219;  // full block
-constexpr int kTextForeground = 7, kTextBackground = 1, kMarkerForeground = 4;
 
 enum class From : uint8_t { Current, First, Last };
 
@@ -43,6 +30,18 @@ constexpr PagerMove kPagerMoves[] = {
     {kScanHome, From::First, 0},
     {kScanEnd, From::Last, 0},
 };
+
+void PaintPage(int16_t offset) {
+    console::SetForeground(kTextForeground);
+    console::SetBackground(kTextBackground);
+    console::ClearTextWindow();
+    console::PutCharacters(kFirstTextCell, ViewBuffer + offset, kPageCharacters);
+    console::SetForeground(kMarkerForeground);
+    // Row 0 lies outside the window, so the cursor stays where the clear put it: row 1.
+    console::MoveCursor(1, MarkerRow(offset, ViewLength));
+    console::WriteText(static_cast<char>(kMarkerGlyph));
+    console::WriteText('\b');
+}
 
 void ApplyPagerKey(uint8_t scanCode) {
     for (const PagerMove& move : kPagerMoves) {
@@ -85,23 +84,10 @@ void PaintPagerBackground(const MenuState& state) {
     }
 }
 
-void PaintPage(int16_t offset) {
-    console::SetForeground(kTextForeground);
-    console::SetBackground(kTextBackground);
-    console::ClearTextWindow();
-    console::PutCharacters(kFirstTextCell, ViewBuffer + offset, kPageCharacters);
-    console::SetForeground(kMarkerForeground);
-    // Row 0 lies outside the window, so the cursor stays where the clear put it: row 1.
-    console::MoveCursor(1, MarkerRow(offset, ViewLength));
-    console::WriteText(static_cast<char>(kMarkerGlyph));
-    console::WriteText('\b');
-}
-
 void RunPager(const MenuState& state) {
     PageOffset = 0;
     PaintPagerBackground(state);
-    console::SetTextWindow(kTextWindow.left, kTextWindow.top, kTextWindow.right,
-                           kTextWindow.bottom);
+    console::SetTextWindow(kTextWindowLeft, kTextAreaFirstRow, kTextWindowRight, kTextAreaLastRow);
     PaintPage(PageOffset);
     do {
         PageKey = console::ReadKeyByte();

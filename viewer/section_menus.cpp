@@ -10,7 +10,6 @@
 #include "content/labels.h"
 #include "viewer/article_table.h"
 #include "viewer/keys.h"
-#include "viewer/main_menu.h"
 #include "viewer/menu_engine.h"
 #include "viewer/pager.h"
 
@@ -19,9 +18,8 @@ namespace viewer {
 namespace {
 
 struct SectionSettings {
-    Section section;
+    ArticleKind section;
     int16_t firstRow, lastRow;
-    ArticleKind kind;
     const console::ScreenPicture& picture;
     void (*openArticle)(MenuState&);
 };
@@ -31,32 +29,28 @@ constexpr int16_t LastRowOf(int firstRow, int labels) {
 }
 
 const SectionSettings kReviewsSettings = {
-    Section::GameReviews,
+    ArticleKind::GameReview,
     content::kReviewsFirstRow,
     LastRowOf(content::kReviewsFirstRow, std::size(content::kReviewLabels)),
-    ArticleKind::GameReview,
     content::GameReviewsMenuPicture,
     OpenReviewArticle,
 };
 const SectionSettings kNewsSettings = {
-    Section::NewsReleases,
+    ArticleKind::NewsArticle,
     content::kNewsFirstRow,
     LastRowOf(content::kNewsFirstRow, std::size(content::kNewsLabels)),
-    ArticleKind::NewsArticle,
     content::NewsMenuPicture,
     OpenNewsArticle,
 };
 
-void OpenArticle(const MenuState& state, Section section) {
-    do {
-        const ArticleRow* row = FindArticle(section, EntryNumber(state));
-        if (row == nullptr) return;  // every entry a menu offers has a row
-        const content::ArticleEntry& entry = ArticleEntryOf(*row);
-        ViewLength = entry.length;
-        // Beyond the new length ViewBuffer keeps an earlier article; the pager never shows it.
-        std::memcpy(ViewBuffer, content::ArticleStore + entry.firstPosition - 1, entry.length);
-        RunPager(state);
-    } while (PageKey != kEsc);
+// Every entry a section menu offers has a row (checked when the viewer is built), and the pager
+// returns only on Esc, so one pass is the whole of it.
+void OpenArticle(const MenuState& state, ArticleKind section) {
+    const content::ArticleEntry& entry = ArticleEntryOf(*FindArticle(section, EntryNumber(state)));
+    ViewLength = entry.length;
+    // Beyond the new length ViewBuffer keeps an earlier article; the pager never shows it.
+    std::memcpy(ViewBuffer, content::ArticleStore + entry.firstPosition - 1, entry.length);
+    RunPager(state);
 }
 
 void RunSectionMenu(MenuState& state, const SectionSettings& settings) {
@@ -71,7 +65,7 @@ void RunSectionMenu(MenuState& state, const SectionSettings& settings) {
     state.highlightBackground = kMenuBackground;
     state.normalColor = kNormalColor;
     state.normalBackground = kMenuBackground;
-    ContentKind = settings.kind;
+    ContentKind = settings.section;
     do {
         console::ShowPicture(settings.picture);
         console::SetForeground(state.highlightColor);
@@ -99,10 +93,10 @@ void RunNewsMenu(MenuState& state) {
 }
 
 void OpenReviewArticle(MenuState& state) {
-    OpenArticle(state, Section::GameReviews);
+    OpenArticle(state, ArticleKind::GameReview);
 }
 void OpenNewsArticle(MenuState& state) {
-    OpenArticle(state, Section::NewsReleases);
+    OpenArticle(state, ArticleKind::NewsArticle);
 }
 
 }  // namespace viewer

@@ -2,7 +2,7 @@
 // engine's moves, Enter opens the article in the pager, Esc goes back to the main menu.
 #pragma once
 
-#include "viewer/menu_state.h"
+#include "viewer/viewer_state.h"
 
 namespace viewer {
 

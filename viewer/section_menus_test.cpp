@@ -130,9 +130,10 @@ TEST(SectionMenus, EnterOpensTheEntrysArticleOverItsFrame) {
         for (int row = section->firstRow; row <= section->lastRow; ++row) {
             SCOPED_TRACE(std::string(section->name) + " row " + std::to_string(row));
             AsLeftByTheMainMenu(6);
-            const viewer::ArticleRow* article = viewer::FindArticle(
-                section == &kReviews ? viewer::Section::GameReviews : viewer::Section::NewsReleases,
-                row);
+            const viewer::ArticleRow* article =
+                viewer::FindArticle(section == &kReviews ? viewer::ArticleKind::GameReview
+                                                         : viewer::ArticleKind::NewsArticle,
+                                    row);
             ASSERT_NE(article, nullptr);
             EXPECT_EQ(article->label, section->labels[row - section->firstRow]);
             const content::ArticleEntry entry = viewer::ArticleEntryOf(*article);
@@ -160,11 +161,12 @@ TEST(SectionMenus, ArticleTableMatchesTheStore) {
         EXPECT_EQ(used[row.articleNumber], '.');
         used[row.articleNumber] = 'x';
     }
-    EXPECT_EQ(viewer::FindArticle(viewer::Section::GameReviews, 20)->label, "Terminator ][");
-    EXPECT_EQ(viewer::ArticleEntryOf(*viewer::FindArticle(viewer::Section::GameReviews, 20)).length,
-              1280);
-    EXPECT_EQ(viewer::FindArticle(viewer::Section::NewsReleases, 16), nullptr);
-    EXPECT_EQ(viewer::FindArticle(viewer::Section::GameReviews, 25), nullptr);
+    EXPECT_EQ(viewer::FindArticle(viewer::ArticleKind::GameReview, 20)->label, "Terminator ][");
+    EXPECT_EQ(
+        viewer::ArticleEntryOf(*viewer::FindArticle(viewer::ArticleKind::GameReview, 20)).length,
+        1280);
+    EXPECT_EQ(viewer::FindArticle(viewer::ArticleKind::NewsArticle, 16), nullptr);
+    EXPECT_EQ(viewer::FindArticle(viewer::ArticleKind::GameReview, 25), nullptr);
 }
 
 // A short article read after a long one shows only its own lines, though ViewBuffer still

@@ -10,19 +10,28 @@
 #include "console/console.h"
 #include "console/headless/headless.h"
 #include "content/article_store.h"
+#include "viewer/pager_text_area.h"
 
 namespace viewer_test {
 
+using console::kColumns;
+using console::kRows;
+using viewer::kTextAreaFirstRow;
+using viewer::kTextAreaLastRow;
+using viewer::kTextWindowLeft;
+using viewer::kTextWindowRight;
+
 constexpr uint8_t kHighlightAttribute = 0x09;  // light blue on black
-constexpr uint8_t kTextAttribute = 0x17;       // light grey on blue
-constexpr uint8_t kMarkerAttribute = 0x14;     // red on blue
+// Written out rather than taken from the pager's colours, so a wrong colour there shows here.
+constexpr uint8_t kTextAttribute = 0x17;    // light grey on blue
+constexpr uint8_t kMarkerAttribute = 0x14;  // red on blue
 constexpr uint8_t kMarkerGlyph = 0xDB;
 
 inline uint8_t PictureChar(const console::ScreenPicture& picture, int column, int row) {
-    return picture.bytes[((row - 1) * 80 + column - 1) * 2];
+    return picture.bytes[console::CellIndex(column, row) * 2];
 }
 inline uint8_t PictureAttribute(const console::ScreenPicture& picture, int column, int row) {
-    return picture.bytes[((row - 1) * 80 + column - 1) * 2 + 1];
+    return picture.bytes[console::CellIndex(column, row) * 2 + 1];
 }
 
 // A cell the test does not look at: the "^C" a break writes at the cursor.
@@ -39,8 +48,8 @@ inline void ExpectMenuScreen(const console::ScreenPicture& picture, int column, 
     using console::headless::AttributeAt;
     using console::headless::CharAt;
     int mismatches = 0;
-    for (int r = 1; r <= 25; ++r) {
-        for (int c = 1; c <= 80; ++c) {
+    for (int r = 1; r <= kRows; ++r) {
+        for (int c = 1; c <= kColumns; ++c) {
             if (skipped.Has(c, r)) continue;
             const bool inLabel =
                 r == row && c >= column && c < column + static_cast<int>(label.size());
@@ -60,24 +69,25 @@ inline void ExpectMenuScreen(const console::ScreenPicture& picture, int column, 
     EXPECT_EQ(mismatches, 0) << "highlight expected at (" << column << "," << row << ")";
 }
 
-// The pager's screen: the frame outside rows 8-22; inside them the 15 lines from text (an
-// article of 80-character lines) starting at offset, in 17h within columns 4-77 and in the
-// frame's colours at the margins; the marker on window row markerRow (0 draws on row 1).
+// The pager's screen: the frame outside the text area (rows 8-22); inside it the 15 lines from
+// text (an article of 80-character lines) starting at offset, in 17h within the window (columns
+// 4-77) and in the frame's colours at the margins; the marker on window row markerRow (0 draws
+// on row 1).
 inline void ExpectPagerScreen(const console::ScreenPicture& frame, const uint8_t* text, int offset,
                               int markerRow, SkippedCells skipped = {}) {
     using console::headless::AttributeAt;
     using console::headless::CharAt;
-    const int markerScreenRow = 7 + (markerRow < 1 ? 1 : markerRow);
+    const int markerScreenRow = kTextAreaFirstRow - 1 + (markerRow < 1 ? 1 : markerRow);
     int mismatches = 0;
-    for (int r = 1; r <= 25; ++r) {
-        for (int c = 1; c <= 80; ++c) {
+    for (int r = 1; r <= kRows; ++r) {
+        for (int c = 1; c <= kColumns; ++c) {
             if (skipped.Has(c, r)) continue;
             uint8_t wantChar = PictureChar(frame, c, r);
             uint8_t wantAttribute = PictureAttribute(frame, c, r);
-            if (r >= 8 && r <= 22) {
-                wantChar = text[offset + (r - 8) * 80 + c - 1];
-                if (c >= 4 && c <= 77) wantAttribute = kTextAttribute;
-                if (c == 4 && r == markerScreenRow) {
+            if (r >= kTextAreaFirstRow && r <= kTextAreaLastRow) {
+                wantChar = text[offset + console::CellIndex(c, r - kTextAreaFirstRow + 1)];
+                if (c >= kTextWindowLeft && c <= kTextWindowRight) wantAttribute = kTextAttribute;
+                if (c == kTextWindowLeft && r == markerScreenRow) {
                     wantChar = kMarkerGlyph;
                     wantAttribute = kMarkerAttribute;
                 }

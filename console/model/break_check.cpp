@@ -1,10 +1,15 @@
-// Ctrl-Break: pending keys dropped, "^C" and a line break written, exit code 255.
+// Ctrl-Break: pending keys dropped, "^C" and a line break written, exit code 255; and the switch
+// that stops acting on it once a program has done what it cannot undo.
 #include "console/device.h"
 #include "console/model/model.h"
 
 namespace console {
 
 constexpr int kBreakExitCode = 255;
+
+namespace {
+bool breakIgnored = false;
+}  // namespace
 
 void EndOnBreak() {
     DeviceDropPendingKeys();
@@ -14,7 +19,19 @@ void EndOnBreak() {
 }
 
 void CheckBreak() {
-    if (DeviceBreakRequested()) EndOnBreak();
+    if (!breakIgnored && DeviceBreakRequested()) EndOnBreak();
+}
+
+bool BreakPending() {
+    return DeviceBreakRequested();
+}
+
+void IgnoreBreak() {
+    breakIgnored = true;
+}
+
+void ActOnBreak() {
+    breakIgnored = false;
 }
 
 }  // namespace console

@@ -16,6 +16,7 @@ void StartConsole() {
     Console.cursorRow = 1;
     Console.textWindow = TextWindow{1, 1, kColumns, kRows};
     Console.currentAttribute = Console.displayMemory[1] & 0x7F;
+    ActOnBreak();
     DeviceStart();
 }
 

@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -169,8 +170,10 @@ int64_t NowMs() {
 // In the child between fork and exec: only async-signal-safe calls. The descriptors given
 // were all moved to 10 and above first, so setting up 0-3 cannot overwrite one still needed
 // (the test process may itself run with 0-2 closed, and then the pty took those numbers).
-[[noreturn]] void ExecChild(int slave, int input, int report, StdinMode mode, const char* dir,
-                            const char* path, char* const* argv, char* const* envp) {
+[[noreturn]] void ExecChild(int slave, int input, int report, const StartOptions& options,
+                            const char* dir, const char* path, char* const* argv,
+                            char* const* envp) {
+    const StdinMode mode = options.stdinMode;
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
     sigset_t none;
@@ -178,6 +181,11 @@ int64_t NowMs() {
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int s = 1; s < NSIG; ++s)
         signal(s, SIG_DFL);
+    if (options.fileSizeLimit >= 0) {
+        const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
+                           static_cast<rlim_t>(options.fileSizeLimit)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
     dup2(slave, 1);
     dup2(slave, 2);
     if (mode == StdinMode::Pty) {
@@ -319,8 +327,7 @@ bool PtyScreen::Start(const std::string& path, std::vector<std::string> argv,
         const int slave = fcntl(slave_, F_DUPFD_CLOEXEC, 10);
         const int input = stdinFd >= 0 ? fcntl(stdinFd, F_DUPFD_CLOEXEC, 10) : -1;
         const int reportFd = fcntl(report[1], F_DUPFD_CLOEXEC, 10);
-        ExecChild(slave, input, reportFd, options.stdinMode, dir, path.c_str(), argp.data(),
-                  envp.data());
+        ExecChild(slave, input, reportFd, options, dir, path.c_str(), argp.data(), envp.data());
     }
     close(report[1]);
     if (stdinFd >= 0) close(stdinFd);

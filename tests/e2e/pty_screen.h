@@ -33,6 +33,10 @@ struct StartOptions {
     std::string workingDirectory;  // empty: the test's own
     StdinMode stdinMode = StdinMode::Pty;
     std::string stdinFile;
+    // The child's file-size limit in bytes (RLIMIT_FSIZE, as `ulimit -f` sets it); -1 keeps the
+    // test's own. Every signal starts at its default in the child, SIGXFSZ included, as a login
+    // shell starts programs (a runner may have ignored some).
+    long long fileSizeLimit = -1;
 };
 
 struct Rgb {

@@ -1,11 +1,16 @@
 // The real siteapp in a pseudo-terminal, read back through libvterm: the painted form, the date,
 // the echoed answers in their colours, the file, the closing lines and the exit codes, with keys
-// typed, with answers piped in, and with the break key mid-form.
+// typed, with answers piped in, and with the break key mid-form; the file's name as typed; and
+// the file's faults: a break during a slow flush, a file-size limit, a temporary left by a run
+// killed outright, the mode of a replaced file.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +26,10 @@
 #include "tests/e2e/pty_screen.h"
 
 namespace {
+
+using console::CellIndex;
+using console::kColumns;
+using console::kRows;
 
 constexpr int kTimeoutMs = 15000;  // generous: sanitizer builds start slowly
 
@@ -58,13 +67,13 @@ std::string FileAnswer(const std::string& typed) {
 }
 
 struct Screen {
-    std::array<uint8_t, 4000> cells;
+    std::array<uint8_t, console::kScreenBytes> cells;
     int cursorColumn, cursorRow;
 };
 
 void Put(Screen& s, int column, int row, const std::string& bytes, uint8_t attribute) {
     for (size_t i = 0; i < bytes.size(); ++i) {
-        const int cell = (row - 1) * 80 + column - 1 + static_cast<int>(i);
+        const int cell = CellIndex(column, row) + static_cast<int>(i);
         s.cells[cell * 2] = static_cast<uint8_t>(bytes[i]);
         s.cells[cell * 2 + 1] = attribute;
     }
@@ -85,7 +94,7 @@ std::string Today() {
 // The form as painted, the date stamped, and the first answers echoed.
 Screen Form(const std::string& date, int answersShown) {
     Screen s{};
-    std::memcpy(s.cells.data(), siteapp::ApplicationFormPicture.bytes, 4000);
+    std::memcpy(s.cells.data(), siteapp::ApplicationFormPicture.bytes, console::kScreenBytes);
     Put(s, 70, 2, date, 0x06);
     s.cursorColumn = siteapp::FormFieldTable[0].column;
     s.cursorRow = siteapp::FormFieldTable[0].row;
@@ -103,8 +112,9 @@ Screen Form(const std::string& date, int answersShown) {
 Screen Closed(const std::string& date, const std::string& prefix) {
     const Screen form = Form(date, siteapp::kAnswerCount);
     Screen s{};
-    std::memcpy(s.cells.data(), form.cells.data() + 4 * 160, 21 * 160);
-    for (int cell = 21 * 80; cell < 25 * 80; ++cell) {
+    constexpr int kRowBytes = kColumns * 2;
+    std::memcpy(s.cells.data(), form.cells.data() + 4 * kRowBytes, (kRows - 4) * kRowBytes);
+    for (int cell = CellIndex(1, kRows - 3); cell < console::kCells; ++cell) {
         s.cells[cell * 2] = ' ';
         s.cells[cell * 2 + 1] = 0x07;
     }
@@ -124,9 +134,9 @@ Screen Closed(const std::string& date, const std::string& prefix) {
 std::string Differences(const e2e::PtyScreen& screen, const Screen& s) {
     std::ostringstream out;
     int shown = 0;
-    for (int r = 1; r <= 25 && shown < 5; ++r) {
-        for (int c = 1; c <= 80 && shown < 5; ++c) {
-            const int cell = (r - 1) * 80 + c - 1;
+    for (int r = 1; r <= kRows && shown < 5; ++r) {
+        for (int c = 1; c <= kColumns && shown < 5; ++c) {
+            const int cell = CellIndex(c, r);
             const uint8_t attribute = s.cells[cell * 2 + 1];
             const char32_t glyph = console::Cp437ToUnicode(s.cells[cell * 2]);
             const int fg = screen.PcForegroundAt(c, r), bg = screen.PcBackgroundAt(c, r);
@@ -183,6 +193,7 @@ class SiteappE2e : public testing::Test {
             unlink((directory_ + "/" + name).c_str());
         }
         rmdir(directory_.c_str());
+        unlink(MarkPath().c_str());
     }
 
     void Start(e2e::StdinMode stdinMode) {
@@ -191,6 +202,21 @@ class SiteappE2e : public testing::Test {
         options.stdinMode = stdinMode;
         ASSERT_TRUE(screen_.Start(SITEAPP_PATH, {}, options)) << screen_.Error();
     }
+
+    // Outside the form's directory, so that it never shows among the entries there.
+    std::string MarkPath() const { return directory_ + ".flushing"; }
+
+    // Types the answers once the form is painted (keys typed before the program set the
+    // terminal up may be dropped), the last one ended with Enter too.
+    void TypeAnswers(const std::vector<std::string>& answers) {
+        Expect(Form, 0, "form painted");
+        std::string keys;
+        for (const std::string& answer : answers)
+            keys += answer + "\r";
+        screen_.Send(keys);
+    }
+
+    std::string Path(const std::string& name) const { return directory_ + "/" + name; }
 
     // Waits until the terminal shows what make gives for the day's date (the day may turn
     // while the test runs), and returns that date.
@@ -291,5 +317,210 @@ TEST_F(SiteappE2e, BreakKeyMidFormEndsWith255AndNoFile) {
     EXPECT_EQ(Entries(directory_), std::vector<std::string>{});
     EXPECT_TRUE(screen_.ScreenContains("12 Ki^C")) << screen_.ScreenText();
 }
+
+const std::string kEarlier = "1/1/1990\r\nan earlier application\r\n";
+
+std::string FileFor(const std::vector<std::string>& answers, const std::string& date) {
+    std::string bytes = date + "\r\n";
+    for (const std::string& answer : answers)
+        bytes += FileAnswer(answer) + "\r\n";
+    return bytes;
+}
+
+bool ShowsClosingMessage(const e2e::PtyScreen& screen) {
+    return screen.ScreenContains("Include your latest creations in ZIPed form.");
+}
+
+// A break while the new file is flushed to a slow disk. Before the rename (the commit point) it
+// abandons the new file: 255 and the earlier file as it was. Once renamed (the directory's flush
+// comes after) the run finishes as a normal one: the closing message and 0.
+enum class BreakBy { CtrlBackslash, Interrupt, Terminate, HangUp };
+
+struct SlowFlushCase {
+    const char* what;
+    const char* slowFlush;  // SITEAPP_SLOW_FLUSH
+    BreakBy by;
+    int code;
+};
+
+class SlowFlushE2e : public SiteappE2e, public testing::WithParamInterface<SlowFlushCase> {};
+
+TEST_P(SlowFlushE2e, ExitCodeAndFileAgree) {
+    const SlowFlushCase& c = GetParam();
+    {
+        std::ofstream earlier(Path("Cinsite.qax"), std::ios::binary);
+        earlier << kEarlier;
+    }
+    e2e::StartOptions options;
+    options.workingDirectory = directory_;
+    options.environment = {{"SITEAPP_SLOW_FLUSH", c.slowFlush}, {"SITEAPP_FLUSH_MARK", MarkPath()}};
+    ASSERT_TRUE(screen_.Start(SITEAPP_SLOW_FLUSH_PATH, {}, options)) << screen_.Error();
+    TypeAnswers(kAnswers);
+    ASSERT_TRUE(screen_.WaitFor([&] { return access(MarkPath().c_str(), F_OK) == 0; }, kTimeoutMs))
+        << "the slow flush never began\n"
+        << screen_.ScreenText();
+    switch (c.by) {
+        case BreakBy::CtrlBackslash:
+            screen_.Send("\x1c");
+            break;
+        case BreakBy::Interrupt:
+            screen_.Signal(SIGINT);
+            break;
+        case BreakBy::Terminate:
+            screen_.Signal(SIGTERM);
+            break;
+        case BreakBy::HangUp:
+            screen_.Signal(SIGHUP);
+            break;
+    }
+    const e2e::ExitStatus status = screen_.WaitExit(kTimeoutMs);
+    ASSERT_TRUE(status.exited) << screen_.ScreenText();
+    EXPECT_EQ(status.code, c.code) << screen_.ScreenText();
+    EXPECT_EQ(Entries(directory_), std::vector<std::string>{"Cinsite.qax"}) << "no temporary";
+    if (c.code == 255) {
+        EXPECT_EQ(ReadAll(Path("Cinsite.qax")), kEarlier);
+        EXPECT_FALSE(ShowsClosingMessage(screen_)) << screen_.ScreenText();
+    } else {
+        const std::string file = ReadAll(Path("Cinsite.qax"));
+        EXPECT_TRUE(file == FileFor(kAnswers, dateBefore_) || file == FileFor(kAnswers, Today()));
+        EXPECT_TRUE(ShowsClosingMessage(screen_)) << screen_.ScreenText();
+    }
+    EXPECT_TRUE(e2e::SameSettings(screen_.TerminalSettings(), screen_.SettingsBeforeStart()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Breaks, SlowFlushE2e,
+    testing::Values(
+        SlowFlushCase{"CtrlBackslashBeforeTheRename", "file", BreakBy::CtrlBackslash, 255},
+        SlowFlushCase{"SigintBeforeTheRename", "file", BreakBy::Interrupt, 255},
+        SlowFlushCase{"SigtermBeforeTheRename", "file", BreakBy::Terminate, 255},
+        SlowFlushCase{"SighupBeforeTheRename", "file", BreakBy::HangUp, 255},
+        SlowFlushCase{"CtrlBackslashAfterTheRename", "directory", BreakBy::CtrlBackslash, 0},
+        SlowFlushCase{"SigintAfterTheRename", "directory", BreakBy::Interrupt, 0},
+        SlowFlushCase{"SigtermAfterTheRename", "directory", BreakBy::Terminate, 0},
+        SlowFlushCase{"SighupAfterTheRename", "directory", BreakBy::HangUp, 0}),
+    [](const testing::TestParamInfo<SlowFlushCase>& info) { return std::string(info.param.what); });
+
+// `ulimit -f 1` as a login shell has it, SIGXFSZ at its default: the write fails with EFBIG, which
+// is a disk write error, reported where the cursor stands; the earlier file stays, no temporary
+// is left and the terminal is put back.
+TEST_F(SiteappE2e, FileSizeLimitIsADiskWriteError) {
+    {
+        std::ofstream earlier(Path("Cinsite.qax"), std::ios::binary);
+        earlier << kEarlier;
+    }
+    e2e::StartOptions options;
+    options.workingDirectory = directory_;
+    options.fileSizeLimit = 1024;
+    ASSERT_TRUE(screen_.Start(SITEAPP_PATH, {}, options)) << screen_.Error();
+    std::vector<std::string> answers = kAnswers;
+    for (std::string& answer : answers)
+        answer += std::string(60 - answer.size() % 60, '.');  // about 1.5 KB in all
+    TypeAnswers(answers);
+    const e2e::ExitStatus status = screen_.WaitExit(kTimeoutMs);
+    ASSERT_TRUE(status.exited) << "signal " << status.signal << "\n" << screen_.ScreenText();
+    EXPECT_EQ(status.code, 101);
+    const std::string report = "Runtime error 101 at 0008:0003.";
+    EXPECT_EQ(screen_.RowText(24).substr(0, report.size() + 3), report + "\u2500")
+        << screen_.ScreenText();
+    EXPECT_EQ(screen_.Cursor().row, 25);
+    EXPECT_EQ(screen_.Cursor().column, 1);
+    EXPECT_EQ(ReadAll(Path("Cinsite.qax")), kEarlier);
+    EXPECT_EQ(Entries(directory_), std::vector<std::string>{"Cinsite.qax"});
+    EXPECT_TRUE(e2e::SameSettings(screen_.TerminalSettings(), screen_.SettingsBeforeStart()));
+}
+
+// A run killed outright (SIGKILL, a power cut) while writing its temporary left it behind; the
+// next run removes it once that process is gone, and nothing else.
+TEST_F(SiteappE2e, TemporaryOfAGoneProcessIsRemovedByTheNextRun) {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string gone = ".siteapp-" + std::to_string(child) + "-0.tmp";
+    const std::string alive = ".siteapp-" + std::to_string(getpid()) + "-0.tmp";
+    for (const std::string& name : {gone, alive}) {
+        std::ofstream half(Path(name), std::ios::binary);
+        half << std::string(1024, 'x');
+    }
+    Start(e2e::StdinMode::Pty);
+    TypeAnswers(kAnswers);
+    const e2e::ExitStatus status = screen_.WaitExit(kTimeoutMs);
+    ASSERT_TRUE(status.exited) << screen_.ScreenText();
+    EXPECT_EQ(status.code, 0);
+    std::vector<std::string> entries = Entries(directory_);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{alive, "Cinsite.qax"}));
+}
+
+// The file holds a sysop's real name, age and telephone number: a replaced file keeps its mode.
+TEST_F(SiteappE2e, ReplacedFileKeepsItsMode) {
+    {
+        std::ofstream earlier(Path("Cinsite.qax"), std::ios::binary);
+        earlier << kEarlier;
+    }
+    ASSERT_EQ(chmod(Path("Cinsite.qax").c_str(), 0600), 0);
+    Start(e2e::StdinMode::Pty);
+    TypeAnswers(kAnswers);
+    const e2e::ExitStatus status = screen_.WaitExit(kTimeoutMs);
+    ASSERT_TRUE(status.exited) << screen_.ScreenText();
+    EXPECT_EQ(status.code, 0);
+    struct stat info {};
+    ASSERT_EQ(stat(Path("Cinsite.qax").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_NE(ReadAll(Path("Cinsite.qax")), kEarlier);
+}
+
+// The name as typed: the first three characters, a leading '.' kept, a character beyond ASCII
+// written in UTF-8 in the name (the file's contents keep code page 437), '/' replaced.
+struct NameCase {
+    const char* what;
+    const char* typed;     // UTF-8, as the terminal sends it
+    const char* fileName;  // UTF-8
+    const char* shown;     // the prefix the closing message shows
+};
+
+class FileNameE2e : public SiteappE2e, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(FileNameE2e, NamesTheFileAsTypedAndTheClosingLineToo) {
+    const NameCase& c = GetParam();
+    Start(e2e::StdinMode::Pty);
+    std::vector<std::string> answers(siteapp::kAnswerCount);
+    answers[0] = c.typed;
+    TypeAnswers(answers);
+    const e2e::ExitStatus status = screen_.WaitExit(kTimeoutMs);
+    ASSERT_TRUE(status.exited) << screen_.ScreenText();
+    EXPECT_EQ(status.code, 0);
+    EXPECT_EQ(Entries(directory_), std::vector<std::string>{c.fileName});
+    std::string typedBytes;  // the typed name in code page 437, as the file holds it
+    for (size_t i = 0; c.typed[i] != '\0';) {
+        char32_t code = static_cast<uint8_t>(c.typed[i]);
+        int length = code < 0x80 ? 1 : code < 0xE0 ? 2 : 3;
+        if (length > 1) code &= length == 2 ? 0x1F : 0x0F;
+        for (int k = 1; k < length; ++k)
+            code = (code << 6) | (static_cast<uint8_t>(c.typed[i + k]) & 0x3F);
+        typedBytes += static_cast<char>(console::UnicodeToCp437(code));
+        i += length;
+    }
+    const std::string file = ReadAll(Path(c.fileName));
+    EXPECT_EQ(file.substr(file.find("\r\n") + 2, typedBytes.size() + 2), typedBytes + "\r\n");
+    EXPECT_EQ(screen_.RowText(22), std::string("Send your application (") + c.shown +
+                                       "SITE.QAX) to QAX WHQ at Cinder Hollow.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileNameE2e,
+    testing::Values(NameCase{"Plain", "Cinder Hollow", "Cinsite.qax", "Cin"},
+                    NameCase{"Empty", "", "site.qax", ""},
+                    NameCase{"Short", "Qx", "Qxsite.qax", "Qx"},
+                    NameCase{"SmallLettersAndASpace", "a b c", "a bsite.qax", "a b"},
+                    NameCase{"LeadingDot", ".Net Hub", ".Nesite.qax", ".Ne"},
+                    NameCase{"DotsOnly", "..", "..site.qax", ".."},
+                    NameCase{"Separator", "A/B Board", "A_Bsite.qax", "A_B"},
+                    NameCase{"UpAndOut", "../etc", ".._site.qax", ".._"},
+                    NameCase{"Umlaut", "\u00c4bc Board", "\u00c4bcsite.qax", "\u00c4bc"},
+                    NameCase{"GlyphsBeyondLetters", "\u00df\u2591\u25a0!",
+                             "\u00df\u2591\u25a0site.qax", "\u00df\u2591\u25a0"}),
+    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -16,6 +16,10 @@
 
 namespace {
 
+using console::CellIndex;
+using console::kColumns;
+using console::kRows;
+
 constexpr std::string_view kUp = "\x1b[A", kDown = "\x1b[B", kEnd = "\x1b[F", kHome = "\x1b[H",
                            kPgDn = "\x1b[6~", kEnter = "\r", kEsc = "\x1b";
 
@@ -29,11 +33,11 @@ Expected Menu(const console::ScreenPicture& picture, int row, std::string_view l
     Expected e{};
     std::memcpy(e.cells.data(), picture.bytes, console::kScreenBytes);
     for (size_t i = 0; i < label.size(); ++i) {
-        const int cell = (row - 1) * 80 + 60 + static_cast<int>(i);
+        const int cell = CellIndex(content::kMenuLabelColumn, row) + static_cast<int>(i);
         e.cells[cell * 2] = static_cast<uint8_t>(label[i]);
         e.cells[cell * 2 + 1] = 0x09;  // light blue on black
     }
-    e.cursorColumn = 61 + static_cast<int>(label.size());
+    e.cursorColumn = content::kMenuLabelColumn + static_cast<int>(label.size());
     e.cursorRow = row;
     return e;
 }
@@ -41,29 +45,31 @@ Expected Menu(const console::ScreenPicture& picture, int row, std::string_view l
 Expected Page(const console::ScreenPicture& picture) {
     Expected e{};
     std::memcpy(e.cells.data(), picture.bytes, console::kScreenBytes);
-    e.cursorColumn = 80;
-    e.cursorRow = 25;
+    e.cursorColumn = kColumns;
+    e.cursorRow = kRows;
     return e;
 }
 
-// The article at firstPosition of the store, paged to offset over frame.
+// The article at firstPosition of the store, paged to offset over frame. The text area (rows
+// 8-22, the window at columns 4-77) and the marker's rule are written out as the documents give
+// them, not taken from the pager, so that this oracle checks the pager's own values.
 Expected Pager(const console::ScreenPicture& frame, int firstPosition, int length, int offset) {
     Expected e{};
     std::memcpy(e.cells.data(), frame.bytes, console::kScreenBytes);
     const char* text = content::ArticleStore + firstPosition - 1 + offset;
     for (int r = 8; r <= 22; ++r) {
-        for (int c = 1; c <= 80; ++c) {
-            const int cell = (r - 1) * 80 + c - 1;
-            e.cells[cell * 2] = static_cast<uint8_t>(text[(r - 8) * 80 + c - 1]);
+        for (int c = 1; c <= kColumns; ++c) {
+            const int cell = CellIndex(c, r);
+            e.cells[cell * 2] = static_cast<uint8_t>(text[CellIndex(c, r - 7)]);
             if (c >= 4 && c <= 77) e.cells[cell * 2 + 1] = 0x17;
         }
     }
-    // The marker row as the documents give it: 15 on the last page, 15 / (lines - 14) on the
-    // first, and row 0 drawn on row 1.
-    const int lines = length / 80;
-    int marker = offset == 0 ? 15 / (lines - 14) : 15 * (offset / 80 + 1) / (lines - 14);
+    // The marker row: 15 on the last page, 15 / (lines - 14) on the first, and row 0 drawn on
+    // row 1.
+    const int lines = length / kColumns;
+    int marker = offset == 0 ? 15 / (lines - 14) : 15 * (offset / kColumns + 1) / (lines - 14);
     if (marker < 1) marker = 1;
-    const int cell = (7 + marker - 1) * 80 + 3;
+    const int cell = CellIndex(4, 7 + marker);
     e.cells[cell * 2] = 0xDB;
     e.cells[cell * 2 + 1] = 0x14;
     e.cursorColumn = 4;
@@ -75,9 +81,9 @@ Expected Pager(const console::ScreenPicture& frame, int firstPosition, int lengt
 std::string Differences(const e2e::PtyScreen& screen, const Expected& e) {
     std::ostringstream out;
     int shown = 0;
-    for (int r = 1; r <= 25 && shown < 5; ++r) {
-        for (int c = 1; c <= 80 && shown < 5; ++c) {
-            const int cell = (r - 1) * 80 + c - 1;
+    for (int r = 1; r <= kRows && shown < 5; ++r) {
+        for (int c = 1; c <= kColumns && shown < 5; ++c) {
+            const int cell = CellIndex(c, r);
             const uint8_t character = e.cells[cell * 2], attribute = e.cells[cell * 2 + 1];
             const char32_t glyph = console::Cp437ToUnicode(character);
             const e2e::Cell got = screen.CellAt(c, r);

@@ -6,6 +6,7 @@
 #include "console/cp437/cp437.h"
 #include "content/labels.h"
 #include "tools/content/colours.h"
+#include "viewer/pager_text_area.h"
 
 namespace content_tool {
 
@@ -16,10 +17,11 @@ constexpr uint8_t kHorizontalLine = 0xC4;
 constexpr uint8_t kDoubleHorizontalLine = 0xCD;
 constexpr uint8_t kLowerHalfBlock = 0xDC;
 constexpr uint8_t kUpperHalfBlock = 0xDF;
-constexpr int kTextAreaFirstRow = 8;
-constexpr int kTextAreaLastRow = 22;
-constexpr int kPanelFirstColumn = 4;
-constexpr int kPanelLastColumn = 77;
+using viewer::kTextAreaFirstRow;
+using viewer::kTextAreaLastRow;
+// The frames' panel is the pager's text window.
+constexpr int kPanelFirstColumn = viewer::kTextWindowLeft;
+constexpr int kPanelLastColumn = viewer::kTextWindowRight;
 constexpr uint8_t kReviewTextAttribute = 0x19;
 constexpr uint8_t kNewsTextAttribute = 0x0F;
 constexpr uint8_t kIntroductionAttribute = 0x0F;

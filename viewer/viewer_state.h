@@ -1,9 +1,12 @@
-// The records every menu of the viewer shares: the highlight's place and colours (MenuState) and
-// the table of labels the highlight can stand on (ItemLabels).
+// The viewer's program-wide state, in one place: the records every menu shares (MenuState,
+// ItemLabels), the main menu's remembered entry, the key byte of the open entry, and the article
+// the pager shows. All of it lives for the whole run; nothing is allocated.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+
+#include "viewer/article_table.h"
 
 namespace viewer {
 
@@ -37,7 +40,22 @@ struct ItemLabelTable {
     uint8_t length[kItemLabelCount];
 };
 
+// The one MenuState record: the main routine passes it by reference to every menu routine.
+extern MenuState SharedMenuState;
 extern ItemLabelTable ItemLabels;
+
+// The main-menu row the highlight is put on whenever the main menu is set up; only OpenEntry
+// changes it.
+extern int16_t MainSelection;
+// The key code read inside one call of OpenEntry: its pages read into it, and so does the pager
+// of a section menu opened from it.
+extern uint8_t PageKey;
+
+// The article being read, in 80-character lines; ViewBuffer[p - 1] is position p.
+extern uint8_t ViewBuffer[kViewBufferSize];
+extern int16_t ViewLength;       // a whole number of lines, at least 15
+extern int16_t PageOffset;       // article characters above the first line shown
+extern ArticleKind ContentKind;  // the section started last
 
 // Stores the first kItemLabelMax characters of label as entry index; an index outside
 // 1..kItemLabelCount is ignored.

@@ -145,7 +145,7 @@ struct Scenario {
 
 double MicrosPerFrame(console::ColourMode mode, bool erase, const Screen& a, const Screen& b) {
     auto r = std::make_unique<console::Renderer>();
-    console::StartRenderer(*r, mode, true, erase);
+    console::StartRenderer(*r, {mode, true, erase, true});
     Render(*r, a);
     constexpr int kRounds = 2000;
     const auto start = std::chrono::steady_clock::now();
@@ -178,7 +178,7 @@ void ByteTable() {
                         "us/frame", "goal");
             for (const Scenario& s : scenarios) {
                 auto r = std::make_unique<console::Renderer>();
-                console::StartRenderer(*r, m.mode, true, erase);
+                console::StartRenderer(*r, {m.mode, true, erase, true});
                 int bytes;
                 if (s.goal == std::string("ratio to naive")) {
                     bytes = Render(*r, s.after);
@@ -193,7 +193,7 @@ void ByteTable() {
                 if (std::getenv("CONSOLE_BENCH_DUMP") != nullptr && bytes < 400) {
                     // The timing runs above used the frame buffer: build this frame again.
                     auto again = std::make_unique<console::Renderer>();
-                    console::StartRenderer(*again, m.mode, true, erase);
+                    console::StartRenderer(*again, {m.mode, true, erase, true});
                     Render(*again, s.before);
                     Render(*again, s.after);
                     PrintEscaped(*frame);
@@ -205,7 +205,7 @@ void ByteTable() {
 // Renderer and decoder over a long scripted run: pager scrolls, menu moves, key bytes.
 void AllocationRun() {
     auto r = std::make_unique<console::Renderer>();
-    console::StartRenderer(*r, console::ColourMode::kTrueColour, true, true);
+    console::StartRenderer(*r, {console::ColourMode::kTrueColour, true, true, true});
     console::KeyDecoder d;
     console::StartDecoder(d, 25);
     const Screen menus[2] = {Menu(5), Menu(6)};

@@ -112,12 +112,12 @@ int KeysLeft() {
 
 uint8_t CharAt(int column, int row) {
     if (column < 1 || column > kColumns || row < 1 || row > kRows) return 0;
-    return Console.displayMemory[((row - 1) * kColumns + column - 1) * 2];
+    return Console.displayMemory[CellIndex(column, row) * 2];
 }
 
 uint8_t AttributeAt(int column, int row) {
     if (column < 1 || column > kColumns || row < 1 || row > kRows) return 0;
-    return Console.displayMemory[((row - 1) * kColumns + column - 1) * 2 + 1];
+    return Console.displayMemory[CellIndex(column, row) * 2 + 1];
 }
 
 std::string RowText(int row) {

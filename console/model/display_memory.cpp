@@ -7,7 +7,7 @@ namespace console {
 
 void StoreCell(int column, int row, uint8_t character, uint8_t attribute) {
     if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
-    const int cell = (row - 1) * kColumns + (column - 1);
+    const int cell = CellIndex(column, row);
     Console.displayMemory[cell * 2] = character;
     Console.displayMemory[cell * 2 + 1] = attribute;
 }

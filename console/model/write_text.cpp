@@ -15,7 +15,7 @@ void ScrollWindowUp() {
     const TextWindow& w = Console.textWindow;
     for (int row = w.top; row < w.bottom; ++row) {
         for (int column = w.left; column <= w.right; ++column) {
-            const int below = (row * kColumns + (column - 1)) * 2;
+            const int below = CellIndex(column, row + 1) * 2;
             StoreCell(column, row, Console.displayMemory[below], Console.displayMemory[below + 1]);
         }
     }

@@ -5,54 +5,20 @@
 #include <array>
 
 #include "console/cp437/cp437.h"
+#include "console/cp437/utf8.h"
+#include "console/model/key_codes.h"
 
 namespace console {
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
+constexpr uint8_t kEscByte = 0x1B;
 constexpr uint8_t kBreakByte = 0x1C;  // Ctrl-\ reaches us as a byte once ISIG is off
 constexpr uint8_t kBel = 0x07;
 
 enum Modifier : uint8_t { kShift = 1, kAlt = 2, kCtrl = 4 };
 
-enum Key : uint8_t {
-    kUp,
-    kDown,
-    kRight,
-    kLeft,
-    kHome,
-    kEnd,
-    kPageUp,
-    kPageDown,
-    kInsert,
-    kDelete,
-    kF1,
-    kF2,
-    kF3,
-    kF4,
-    kF5,
-    kF6,
-    kF7,
-    kF8,
-    kF9,
-    kF10,
-    kF11,
-    kF12,
-    kBackTab,
-};
-
-// Scan codes the PC gives per key, plain and with Shift, Ctrl or Alt; 0 where it gives none.
-struct KeyCodes {
-    uint8_t plain, shift, ctrl, alt;
-};
-constexpr KeyCodes kKeyCodes[] = {
-    {72, 72, 141, 152},   {80, 80, 145, 160},   {77, 77, 116, 157}, {75, 75, 115, 155},
-    {71, 71, 119, 151},   {79, 79, 117, 159},   {73, 73, 132, 153}, {81, 81, 118, 161},
-    {82, 82, 146, 162},   {83, 83, 147, 163},   {59, 84, 94, 104},  {60, 85, 95, 105},
-    {61, 86, 96, 106},    {62, 87, 97, 107},    {63, 88, 98, 108},  {64, 89, 99, 109},
-    {65, 90, 100, 110},   {66, 91, 101, 111},   {67, 92, 102, 112}, {68, 93, 103, 113},
-    {133, 135, 137, 139}, {134, 136, 138, 140}, {15, 15, 0, 0},
-};
+using Key = ExtendedKey;
+using enum ExtendedKey;
 
 // A final byte (CSI or SS3 letter forms) or a number (CSI n ~ forms) and the key it names.
 struct SequenceKey {
@@ -101,79 +67,15 @@ constexpr TildeFinal kTildeFinals[] = {
     {'@', kCtrl | kShift},
 };
 
-// Alt with a typed character: the PC's scan code for that key (0: the PC gives none).
-struct AltKey {
-    char character;
-    uint8_t scanCode;
-};
-constexpr AltKey kAltKeys[] = {
-    {'q', 16},
-    {'w', 17},
-    {'e', 18},
-    {'r', 19},
-    {'t', 20},
-    {'y', 21},
-    {'u', 22},
-    {'i', 23},
-    {'o', 24},
-    {'p', 25},
-    {'[', 26},
-    {']', 27},
-    {'a', 30},
-    {'s', 31},
-    {'d', 32},
-    {'f', 33},
-    {'g', 34},
-    {'h', 35},
-    {'j', 36},
-    {'k', 37},
-    {'l', 38},
-    {';', 39},
-    {'\'', 40},
-    {'`', 41},
-    {'\\', 43},
-    {'z', 44},
-    {'x', 45},
-    {'c', 46},
-    {'v', 47},
-    {'b', 48},
-    {'n', 49},
-    {'m', 50},
-    {',', 51},
-    {'.', 52},
-    {'/', 53},
-    {'1', 120},
-    {'2', 121},
-    {'3', 122},
-    {'4', 123},
-    {'5', 124},
-    {'6', 125},
-    {'7', 126},
-    {'8', 127},
-    {'9', 128},
-    {'0', 129},
-    {'-', 130},
-    {'=', 131},
-    // Alt with Backspace, Tab and Enter, as the enhanced keyboard's BIOS reports them.
-    {'\x7F', 14},
-    {'\x08', 14},
-    {'\t', 165},
-    {'\r', 28},
-};
-
 constexpr std::array<uint8_t, 128> BuildAltScanCodes() {
     std::array<uint8_t, 128> table{};
-    for (const AltKey& k : kAltKeys) {
+    for (const AltKeyCode& k : kAltKeyCodes) {
         table[static_cast<uint8_t>(k.character)] = k.scanCode;
         if (k.character >= 'a' && k.character <= 'z') table[k.character - 'a' + 'A'] = k.scanCode;
     }
     return table;
 }
 constexpr std::array<uint8_t, 128> kAltScanCodes = BuildAltScanCodes();
-
-constexpr uint8_t kAltBracketScan = 26;  // ESC [ with nothing after it: Alt-[
-constexpr uint8_t kAltOScan = 24;        // ESC O likewise: Alt-O
-constexpr uint8_t kNullKeyScan = 3;      // Ctrl-Space / NUL: the PC's null key
 
 const SequenceKey* FindKey(const SequenceKey* table, int size, int code) {
     for (int i = 0; i < size; ++i) {
@@ -198,7 +100,7 @@ void Push(KeyDecoder& d, uint8_t byte) {
 
 void PushExtended(KeyDecoder& d, uint8_t scanCode) {
     if (d.queueCount > kKeyQueueSize - 2) return;
-    Push(d, 0);
+    Push(d, kExtendedKey);
     Push(d, scanCode);
 }
 
@@ -211,7 +113,7 @@ int ModifiersFromParameter(int parameter) {
 
 void PushKey(KeyDecoder& d, Key key, int modifiers) {
     if (modifiers < 0) return;
-    const KeyCodes& codes = kKeyCodes[key];
+    const ExtendedKeyCodes& codes = CodesOf(key);
     uint8_t scan = codes.plain;
     if (modifiers & kAlt) {
         scan = (modifiers & kCtrl) ? 0 : codes.alt;
@@ -244,8 +146,25 @@ bool ParseParameters(const KeyDecoder& d, int first, int (&numbers)[3], int& cou
     return true;
 }
 
+// Answers to DECRQM (CSI ? Pd ; Ps $ y) and DA1 (CSI ? ... c): recorded, never keys.
+bool FinishReply(KeyDecoder& d, uint8_t final) {
+    if (d.sequenceLength == 0 || d.sequence[0] != '?') return false;
+    if (final == 'c') {
+        ++d.replies.deviceAttributes;
+    } else if (final == 'y' && d.sequenceLength >= 2 && d.sequence[d.sequenceLength - 1] == '$') {
+        int numbers[3];
+        int count;
+        --d.sequenceLength;  // the '$'
+        if (ParseParameters(d, 1, numbers, count) && count == 2 && numbers[0] == 2026) {
+            d.replies.synchronizedOutput = numbers[1];
+        }
+    }
+    return true;
+}
+
 void FinishCsi(KeyDecoder& d, uint8_t final) {
     if (d.sequenceTooLong) return;
+    if (FinishReply(d, final)) return;
     if (d.sequenceLength == 1 && d.sequence[0] == '[') {
         if (const SequenceKey* k = FindKey(kLinuxLetters, final)) PushKey(d, k->key, 0);
         return;
@@ -296,79 +215,70 @@ void OpenSequence(KeyDecoder& d, DecoderMode mode) {
 
 void DecodeGround(KeyDecoder& d, uint8_t byte, bool afterCr);
 
-void DecodeUtf8Start(KeyDecoder& d, uint8_t byte) {
-    // Lead bytes of 2-, 3- and 4-byte forms; C0, C1 and F5-FF never start a valid character.
-    if (byte >= 0xC2 && byte <= 0xDF) {
-        d.utf8Code = byte & 0x1F;
-        d.utf8Left = 1;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-        d.utf8Code = byte & 0x0F;
-        d.utf8Left = 2;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-        d.utf8Code = byte & 0x07;
-        d.utf8Left = 3;
-    } else {
-        return;
+// A byte of a typed UTF-8 character; a glyph the PC has is pushed as its CP437 code.
+void DecodeUtf8(KeyDecoder& d, uint8_t byte) {
+    char32_t c = 0;
+    switch (DecodeUtf8Byte(d.utf8, byte, c)) {
+        case Utf8Step::kMore:
+            if (d.mode != DecoderMode::kUtf8) OpenSequence(d, DecoderMode::kUtf8);
+            return;
+        case Utf8Step::kCharacter: {
+            d.mode = DecoderMode::kGround;
+            // A glyph whose code is a control (the PC's 0x01-0x1F, 0x7F) would read as Enter or
+            // Esc.
+            const int code = UnicodeToCp437(c);
+            if (code >= 0x80) Push(d, static_cast<uint8_t>(code));
+            return;
+        }
+        case Utf8Step::kInvalid:
+            d.mode = DecoderMode::kGround;
+            return;
+        case Utf8Step::kInvalidBefore:
+            d.mode = DecoderMode::kGround;  // the broken character is dropped; the byte counts
+            DecodeGround(d, byte, false);
+            return;
     }
-    d.utf8Length = d.utf8Left + 1;
-    OpenSequence(d, DecoderMode::kUtf8);
-}
-
-void DecodeUtf8More(KeyDecoder& d, uint8_t byte) {
-    if ((byte & 0xC0) != 0x80) {
-        d.mode = DecoderMode::kGround;  // the broken character is dropped
-        DecodeGround(d, byte, false);
-        return;
-    }
-    d.utf8Code = (d.utf8Code << 6) | (byte & 0x3F);
-    if (--d.utf8Left > 0) return;
-    d.mode = DecoderMode::kGround;
-    constexpr char32_t kShortest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    const char32_t c = d.utf8Code;
-    if (c < kShortest[d.utf8Length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return;
-    // A glyph whose code is a control (the PC's 0x01-0x1F, 0x7F) would read as Enter or Esc.
-    const int code = UnicodeToCp437(c);
-    if (code >= 0x80) Push(d, static_cast<uint8_t>(code));
 }
 
 void DecodeGround(KeyDecoder& d, uint8_t byte, bool afterCr) {
-    if (byte == kEsc) {
+    if (byte == kEscByte) {
         OpenSequence(d, DecoderMode::kEscape);
     } else if (byte == 0) {
-        PushExtended(d, kNullKeyScan);
+        PushExtended(d, kScanNull);
     } else if (byte == 0x7F || byte == 0x08) {
-        Push(d, 8);
+        Push(d, kBackspaceKey);
     } else if (byte == '\r') {
-        Push(d, 13);
+        Push(d, kEnter);
         d.lastWasCr = true;
     } else if (byte == '\n') {
-        if (!afterCr) Push(d, d.lineFeedIsEnter ? 13 : 10);  // CR LF is one Enter
+        if (!afterCr) Push(d, d.lineFeedIsEnter ? kEnter : kCtrlEnter);  // CR LF is one Enter
     } else if (byte == kBreakByte) {
         d.breakSeen = true;
     } else if (byte < 0x80) {
         Push(d, byte);
     } else {
-        DecodeUtf8Start(d, byte);
+        DecodeUtf8(d, byte);
     }
 }
 
 void DecodeEscape(KeyDecoder& d, uint8_t byte) {
-    if (byte == kEsc) {
-        Push(d, 27);  // ESC ESC: an Esc, and the second one starts afresh
+    if (byte == kEscByte) {
+        Push(d, kEsc);  // ESC ESC: an Esc, and the second one starts afresh
         OpenSequence(d, DecoderMode::kEscape);
     } else if (byte == '[') {
         OpenSequence(d, DecoderMode::kCsi);
     } else if (byte == 'O') {
         OpenSequence(d, DecoderMode::kSs3);
-    } else if (byte == ']') {
-        OpenSequence(d, DecoderMode::kOsc);
+    } else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') {
+        OpenSequence(d, DecoderMode::kString);  // OSC, DCS, APC, PM, SOS
+        d.introducer = byte;
     } else if (byte < 0x80 && kAltScanCodes[byte] != 0) {
         d.mode = DecoderMode::kGround;
         PushExtended(d, kAltScanCodes[byte]);
     } else if (byte >= 0x20 && byte < 0x7F) {
         d.mode = DecoderMode::kGround;  // Alt with a key the PC has no Alt code for
     } else {
-        Push(d, 27);
+        Push(d, kEsc);
         d.mode = DecoderMode::kGround;
         DecodeGround(d, byte, false);
     }
@@ -376,7 +286,7 @@ void DecodeEscape(KeyDecoder& d, uint8_t byte) {
 
 // A byte that cannot be part of the open sequence: the sequence is dropped, the byte counts.
 void AbandonSequence(KeyDecoder& d, uint8_t byte) {
-    if (byte == kEsc) {
+    if (byte == kEscByte) {
         OpenSequence(d, DecoderMode::kEscape);
         return;
     }
@@ -402,6 +312,9 @@ void DecodeCsi(KeyDecoder& d, uint8_t byte) {
         Remember(d, byte);
     } else if (byte == '[' && d.sequenceLength == 0) {
         Remember(d, byte);  // Linux console: CSI [ letter
+    } else if (byte == 'M' && d.sequenceLength == 0) {
+        d.mode = DecoderMode::kMouse;  // X10 mouse report: button, column, row follow
+        d.mouseBytesLeft = 3;
     } else if (byte >= 0x40 && byte <= 0x7E) {
         d.mode = DecoderMode::kGround;
         FinishCsi(d, byte);
@@ -421,21 +334,75 @@ void DecodeSs3(KeyDecoder& d, uint8_t byte) {
     }
 }
 
-void DecodeOsc(KeyDecoder& d, uint8_t byte) {
+// Whether the numbers of an SGR text (parameters split by ';' or ':', empty ones kept) hold
+// 38 followed by the colour: 5;130 for an index, 2;1;2;3 (or 2;<colour space>;1;2;3) for RGB.
+bool CarriesColour(const uint8_t* text, int length, bool direct) {
+    constexpr int kMaxNumbers = 16;
+    int numbers[kMaxNumbers];
+    int count = 1;
+    numbers[0] = -1;
+    for (int i = 0; i < length; ++i) {
+        if (text[i] == ';' || text[i] == ':') {
+            if (count == kMaxNumbers) return false;
+            numbers[count++] = -1;
+        } else if (IsDigit(text[i])) {
+            int& n = numbers[count - 1];
+            n = n < 0 ? text[i] - '0' : (n < 1000 ? n * 10 + (text[i] - '0') : n);
+        } else {
+            return false;
+        }
+    }
+    for (int i = 0; i + 2 < count; ++i) {
+        if (numbers[i] != 38) continue;
+        if (!direct && numbers[i + 1] == 5 && numbers[i + 2] == 130) return true;
+        if (!direct || numbers[i + 1] != 2) continue;
+        for (int first = i + 2; first <= i + 3 && first + 2 < count; ++first) {
+            if (numbers[first] == 1 && numbers[first + 1] == 2 && numbers[first + 2] == 3) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// DECRQSS answers: DCS 1 $ r <SGR> m ST for a valid request, DCS 0 $ r ST otherwise.
+void FinishDeviceControl(KeyDecoder& d) {
+    const uint8_t* text = d.sequence;
+    const int length = d.sequenceLength;
+    if (d.sequenceTooLong || length < 3 || text[1] != '$' || text[2] != 'r') return;
+    if (text[0] != '0' && text[0] != '1') return;
+    ++d.replies.statusReplies;
+    if (text[0] != '1' || text[length - 1] != 'm') return;
+    if (CarriesColour(text + 3, length - 4, false)) d.replies.indexedColourShown = true;
+    if (CarriesColour(text + 3, length - 4, true)) d.replies.directColourShown = true;
+}
+
+void FinishString(KeyDecoder& d) {
+    d.mode = DecoderMode::kGround;
+    if (d.introducer == 'P') FinishDeviceControl(d);
+}
+
+void DecodeString(KeyDecoder& d, uint8_t byte) {
     if (byte == kBel) {
-        d.mode = DecoderMode::kGround;
-    } else if (byte == kEsc) {
-        d.mode = DecoderMode::kOscEscape;
+        FinishString(d);
+    } else if (byte == kEscByte) {
+        d.mode = DecoderMode::kStringEscape;
+    } else {
+        Remember(d, byte);
     }
 }
 
-void DecodeOscEscape(KeyDecoder& d, uint8_t byte) {
+void DecodeStringEscape(KeyDecoder& d, uint8_t byte) {
     if (byte == '\\') {
-        d.mode = DecoderMode::kGround;  // ST ends the string
+        FinishString(d);  // ST ends the string
     } else {
         OpenSequence(d, DecoderMode::kEscape);
         DecodeEscape(d, byte);
     }
+}
+
+void DecodeMouse(KeyDecoder& d) {
+    if (--d.mouseBytesLeft == 0) d.mode = DecoderMode::kGround;
 }
 
 // What an open sequence means once no more bytes come.
@@ -443,17 +410,24 @@ void Settle(KeyDecoder& d) {
     const bool bare = d.sequenceLength == 0;
     switch (d.mode) {
         case DecoderMode::kEscape:
-            Push(d, 27);
+            Push(d, kEsc);
             break;
         case DecoderMode::kCsi:
-            if (bare) PushExtended(d, kAltBracketScan);
+            if (bare) PushExtended(d, kScanAltBracketLeft);
             break;
         case DecoderMode::kSs3:
-            if (bare) PushExtended(d, kAltOScan);
+            if (bare) PushExtended(d, kScanAltO);
+            break;
+        case DecoderMode::kString:
+            // ESC ] (ESC P, ...) and then silence: Alt with that key, as without the string.
+            if (bare && kAltScanCodes[d.introducer] != 0) {
+                PushExtended(d, kAltScanCodes[d.introducer]);
+            }
             break;
         default:
-            break;  // an unfinished OSC, sequence or character is dropped
+            break;  // an unfinished string, sequence, report or character is dropped
     }
+    d.utf8 = Utf8Decoder{};
     d.mode = DecoderMode::kGround;
 }
 
@@ -475,6 +449,7 @@ void StartDecoder(KeyDecoder& decoder, int escDelayMs) {
     decoder.escDelayMs = escDelayMs;
     decoder.lineFeedIsEnter = true;
     decoder.mode = DecoderMode::kGround;
+    decoder.replies.synchronizedOutput = -1;
 }
 
 void DecodeByte(KeyDecoder& d, uint8_t byte) {
@@ -494,14 +469,17 @@ void DecodeByte(KeyDecoder& d, uint8_t byte) {
         case DecoderMode::kSs3:
             DecodeSs3(d, byte);
             break;
-        case DecoderMode::kOsc:
-            DecodeOsc(d, byte);
+        case DecoderMode::kString:
+            DecodeString(d, byte);
             break;
-        case DecoderMode::kOscEscape:
-            DecodeOscEscape(d, byte);
+        case DecoderMode::kStringEscape:
+            DecodeStringEscape(d, byte);
+            break;
+        case DecoderMode::kMouse:
+            DecodeMouse(d);
             break;
         case DecoderMode::kUtf8:
-            DecodeUtf8More(d, byte);
+            DecodeUtf8(d, byte);
             break;
     }
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "console/cp437/utf8.h"
+
 namespace console {
 
 constexpr int kDefaultEscDelayMs = 25;
@@ -13,7 +15,28 @@ constexpr int kMaxEscDelayMs = 500;
 constexpr int kKeyQueueSize = 64;
 constexpr int kSequenceMax = 32;
 
-enum class DecoderMode : uint8_t { kGround, kEscape, kCsi, kSs3, kOsc, kOscEscape, kUtf8 };
+// kString: an OSC, DCS, APC, PM or SOS string, read to its ST (or BEL) and dropped; kMouse: the
+// three bytes of an X10 mouse report.
+enum class DecoderMode : uint8_t {
+    kGround,
+    kEscape,
+    kCsi,
+    kSs3,
+    kString,
+    kStringEscape,
+    kMouse,
+    kUtf8
+};
+
+// What the terminal answered to the questions the device asked at start (see terminal_probe.h);
+// the answers themselves never reach the program as keys.
+struct TerminalReplies {
+    int statusReplies;        // DECRQSS answers (DCS 1 $ r ... ST or DCS 0 $ r ST), in order
+    bool indexedColourShown;  // a DECRQSS answer carried back SGR 38;5;130
+    bool directColourShown;   // a DECRQSS answer carried back SGR 38;2;1;2;3
+    int synchronizedOutput;   // the Ps of DECRQM 2026's answer; -1 before any
+    int deviceAttributes;     // DA1 answers (CSI ? ... c)
+};
 
 struct KeyDecoder {
     int escDelayMs;
@@ -22,13 +45,15 @@ struct KeyDecoder {
     uint8_t sequence[kSequenceMax];  // CSI parameters and intermediates so far
     int sequenceLength;
     bool sequenceTooLong;  // dropped whole at its final byte
-    char32_t utf8Code;
-    int utf8Left, utf8Length;
+    uint8_t introducer;    // of an open string: ']' OSC, 'P' DCS, '_' APC, '^' PM, 'X' SOS
+    int mouseBytesLeft;
+    Utf8Decoder utf8;
     bool lastWasCr;
     // LF is Enter from a pipe or a file; from a terminal it is Ctrl-J (Ctrl-Enter), code 10 as
     // the PC gives. Set by StartDecoder to true; the device clears it for a terminal.
     bool lineFeedIsEnter;
     bool breakSeen;  // Ctrl-\ (byte 28)
+    TerminalReplies replies;
     uint8_t queue[kKeyQueueSize];
     int queueHead, queueCount;
 };

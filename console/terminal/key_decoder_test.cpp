@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,6 +99,11 @@ const Case kEscapes[] = {
     {"ESC O alone is Alt-O", "\x1bO", "\0\x18"s},
     {"unfinished CSI dropped", "\x1b[1;5", ""},
     {"Esc before UTF-8", "\x1b\xc3\xa9", "\x1b\x82"},
+    // A string's introducer followed by silence is Alt with that key.
+    {"ESC ] alone is Alt-]", "\x1b]", "\0\x1b"s},
+    {"ESC P alone is Alt-P", "\x1bP", "\0\x19"s},
+    {"ESC X alone is Alt-X", "\x1bX", "\0-"s},
+    {"ESC _ alone: no PC code", "\x1b_", ""},
 };
 
 const Case kGarbage[] = {
@@ -123,6 +129,18 @@ const Case kGarbage[] = {
      "f",
      "f"},
     {"OSC with ST", "\x1b]0;title\x1b\\g", "g"},
+    {"DCS answer typed into a field", "\x1bP1$r0m\x1b\\a", "a"},
+    {"DCS with BEL",
+     "\x1bPq#0;2;0;0;0\x07"
+     "b",
+     "b"},
+    {"APC", "\x1b_Gi=31;OK\x1b\\c", "c"},
+    {"PM", "\x1b^private\x1b\\d", "d"},
+    {"SOS", "\x1bXstart of string\x1b\\e", "e"},
+    {"long DCS", "\x1bP" + std::string(300, 'z') + "\x1b\\f", "f"},
+    {"ESC inside a string starts a key", "\x1bPabc\x1b[Ag", "\0Hg"s},
+    {"X10 mouse report", "\x1b[M !!h", "h"},
+    {"X10 mouse report, bytes past 0x7F", "\x1b[M\xff\xc3\xa9i", "i"},
     {"three parameters",
      "\x1b[1;5;2A"
      "h",
@@ -187,6 +205,20 @@ const Case kUtf8[] = {
      "a"},
 };
 
+// The terminal's answers to the start-up questions (xterm's exactly; libvterm's and tmux's
+// forms), around typed keys.
+const std::string kXtermAnswers =
+    "\x1bP1$r0;38:5:130m\x1b\\\x1bP1$r0;38:2::1:2:3m\x1b\\\x1b[?2026;0$y"
+    "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+const Case kReplies[] = {
+    {"xterm's answers between keys", "a" + kXtermAnswers + "b", "ab"},
+    {"libvterm's answers",
+     "\x1bP1$r38:5:130m\x1b\\\x1bP1$r38:2:1:2:3m\x1b\\\x1b[?2026;0$y\x1b[?1;2c", ""},
+    {"tmux's DA1 between arrows", "\x1b[A\x1b[?1;2c\x1b[B", "\0H\0P"s},
+    {"DECRQM answer", "\x1b[?2026;2$yc", "c"},
+    {"invalid request answer", "\x1bP0$r\x1b\\d", "d"},
+};
+
 void RunTable(const Case* cases, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         EXPECT_EQ(Decode(cases[i].input), cases[i].keys) << cases[i].name;
@@ -209,10 +241,16 @@ TEST(KeyDecoder, TypedUtf8) {
     RunTable(kUtf8, std::size(kUtf8));
 }
 
-// Every split point of every sequence, with a silence shorter than the Esc delay between the
-// two reads, gives the same keys as the whole sequence.
+TEST(KeyDecoder, TerminalAnswersAreNeverKeys) {
+    RunTable(kReplies, std::size(kReplies));
+}
+
+// Every split point of every sequence and answer, with a silence shorter than the Esc delay
+// between the two reads, gives the same keys as the whole sequence.
 TEST(KeyDecoder, SequenceSplitAcrossReadsIsOneKey) {
-    for (const Case& c : kSequences) {
+    std::vector<Case> cases(std::begin(kSequences), std::end(kSequences));
+    cases.insert(cases.end(), std::begin(kReplies), std::end(kReplies));
+    for (const Case& c : cases) {
         for (size_t cut = 1; cut < c.input.size(); ++cut) {
             KeyDecoder d;
             console::StartDecoder(d, 25);
@@ -318,6 +356,80 @@ TEST(KeyDecoder, FullQueueNeverSplitsAnExtendedKey) {
     console::DecodeByte(d, 'y');
     console::DropKeyBytes(d);
     EXPECT_FALSE(console::HasKeyByte(d));
+}
+
+// Reads with a silence between them: longer than the Esc delay (25 ms) settles what is open.
+struct TimedCase {
+    const char* name;
+    std::vector<std::string> reads;
+    int silenceMs;
+    std::string keys;
+};
+
+const TimedCase kTimed[] = {
+    {"Alt-] then a key",
+     {"\x1b]", "a"},
+     30,
+     "\0\x1b"
+     "a"s},
+    {"string broken off by silence: keys after it kept", {"\x1bP1$r0;38", "xy"}, 30, "xy"},
+    {"OSC broken off by silence", {"\x1b]0;tit", "\x1b[A"}, 30, "\0H"s},
+    {"mouse report broken off", {"\x1b[M ", "ab"}, 30, "ab"},
+    {"answers long after the keys", {"a", kXtermAnswers, "b"}, 1000, "ab"},
+    {"answers late, split", {"a\x1bP1$r0;38:2:", ":1:2:3m\x1b\\b"}, 10, "ab"},
+};
+
+TEST(KeyDecoder, SilenceBetweenReads) {
+    for (const TimedCase& c : kTimed) {
+        KeyDecoder d;
+        console::StartDecoder(d, console::kDefaultEscDelayMs);
+        for (size_t r = 0; r < c.reads.size(); ++r) {
+            if (r > 0) console::DecodeSilence(d, c.silenceMs);
+            for (char b : c.reads[r])
+                console::DecodeByte(d, static_cast<uint8_t>(b));
+        }
+        console::DecodeSilence(d, 1000);
+        std::string out;
+        for (int k; (k = console::TakeKeyByte(d)) >= 0;)
+            out += static_cast<char>(k);
+        EXPECT_EQ(out, c.keys) << c.name;
+    }
+}
+
+// What the answers told: colours carried back, the synchronized-output mode, DA1 seen.
+TEST(KeyDecoder, AnswersAreRecorded) {
+    const struct {
+        const char* name;
+        std::string input;
+        int statusReplies;
+        bool indexed, direct;
+        int synchronizedOutput, deviceAttributes;
+    } cases[] = {
+        {"xterm", kXtermAnswers, 2, true, true, 0, 1},
+        {"libvterm", "\x1bP1$r38:5:130m\x1b\\\x1bP1$r38:2:1:2:3m\x1b\\\x1b[?2026;0$y\x1b[?1;2c", 2,
+         true, true, 0, 1},
+        {"semicolon form", "\x1bP1$r0;38;2;1;2;3m\x1b\\", 1, false, true, -1, 0},
+        {"colour space given", "\x1bP1$r38:2:0:1:2:3m\x1b\\", 1, false, true, -1, 0},
+        {"colour reduced to an index", "\x1bP1$r0;38;5;16m\x1b\\", 1, false, false, -1, 0},
+        {"other colour", "\x1bP1$r0;38:2::1:2:4m\x1b\\", 1, false, false, -1, 0},
+        {"invalid request", "\x1bP0$r\x1b\\", 1, false, false, -1, 0},
+        {"tmux: DA1 only", "\x1b[?1;2c", 0, false, false, -1, 1},
+        {"synchronized output supported", "\x1b[?2026;2$y", 0, false, false, 2, 0},
+        {"other mode's answer", "\x1b[?2004;1$y", 0, false, false, -1, 0},
+        {"an APC is no answer", "\x1b_1$r38:2:1:2:3m\x1b\\", 0, false, false, -1, 0},
+    };
+    for (const auto& c : cases) {
+        KeyDecoder d;
+        console::StartDecoder(d, 25);
+        for (char b : c.input)
+            console::DecodeByte(d, static_cast<uint8_t>(b));
+        EXPECT_EQ(d.replies.statusReplies, c.statusReplies) << c.name;
+        EXPECT_EQ(d.replies.indexedColourShown, c.indexed) << c.name;
+        EXPECT_EQ(d.replies.directColourShown, c.direct) << c.name;
+        EXPECT_EQ(d.replies.synchronizedOutput, c.synchronizedOutput) << c.name;
+        EXPECT_EQ(d.replies.deviceAttributes, c.deviceAttributes) << c.name;
+        EXPECT_FALSE(console::HasKeyByte(d)) << c.name;
+    }
 }
 
 TEST(KeyDecoder, EscDelayFromEnvironmentText) {

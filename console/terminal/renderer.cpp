@@ -6,66 +6,46 @@
 #include <string_view>
 
 #include "console/cp437/cp437.h"
+#include "console/model/colours.h"
 #include "console/model/decimal.h"
+#include "console/terminal/terminal_modes.h"
 
 namespace console {
 namespace {
 
-// Escape sequences, each with why it is sent.
-constexpr std::string_view kSyncBegin = "\x1b[?2026h";  // terminal holds the frame until the end
-constexpr std::string_view kSyncEnd = "\x1b[?2026l";
-constexpr std::string_view kCursorHide = "\x1b[?25l";  // no cursor flying across the screen
-constexpr std::string_view kCursorShow = "\x1b[?25h";  // the PC's cursor is always visible
-constexpr std::string_view kAutowrapOff = "\x1b[?7l";  // cell (80,25) must not scroll
-constexpr std::string_view kResetSgr = "\x1b[0m";      // the clear below uses default colours
+using terminal::Mode;
+using terminal::ModeOff;
+using terminal::ModeOn;
+
+// Escape sequences, each with why it is sent; the modes and their resets are in terminal_modes.h.
 constexpr std::string_view kHomeClear = "\x1b[H\x1b[2J";
-constexpr std::string_view kRegionReset = "\x1b[r";     // also homes the cursor
-constexpr std::string_view kReverseIndex = "\x1bM";     // at the region's top: scrolls down
-constexpr std::string_view kDecGraphicsOn = "\x1b(0";   // G0 = DEC special graphics
-constexpr std::string_view kDecGraphicsOff = "\x1b(B";  // G0 = ASCII
-constexpr char kLineFeed = '\n';                        // at the region's bottom: scrolls up
+// A frame drops a region with a bare DECSTBM (which homes the cursor) and places the cursor
+// itself afterwards.
+constexpr std::string_view kRegionResetInFrame = "\x1b[r";
+constexpr std::string_view kReverseIndex = "\x1bM";  // at the region's top: scrolls down
+constexpr char kLineFeed = '\n';                     // at the region's bottom: scrolls up
 constexpr char kBell = '\a';
 
-// PC colour n is ANSI colour kAnsi[n mod 8]: the PC has blue in bit 0, ANSI red.
-constexpr uint8_t kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+// The nearest xterm 256-colour indices to the VGA palette.
 constexpr uint8_t kIndexed[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                                   240, 63, 83, 87, 203, 207, 227, 231};
-struct Rgb {
-    uint8_t r, g, b;
-};
-// The VGA text palette (brown is AA5500, not dark yellow).
-constexpr Rgb kVga[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
 
 constexpr int kUnknown = -1;
 constexpr int kRowBytes = kColumns * 2;
 constexpr int kGapFillMax = 3;  // rewriting up to this many unchanged cells beats a move
 constexpr int kMoveCost = 6;    // about what a cursor move costs, for choosing scrolls
 constexpr int kMaxScrolls = 3;
-constexpr int kSgrCost = 12;  // about what one colour change costs, for choosing erases
+// A frame this long or shorter goes out in one write that terminals read and show at once;
+// a longer one hides the cursor while it is drawn, unless the terminal holds frames itself.
+constexpr int kCursorHideMin = 1024;
+constexpr int kSgrCost = 12;  // about what one colour change costs, for choosing scrolls
 // A row that moved but for more cells than this is not worth carrying along in a scroll.
 constexpr int kNearMatchMax = 8;
+constexpr int kWholeRowCost = kColumns + kMoveCost;
 
 // The halves of a cell's attribute that its glyph shows.
 constexpr uint8_t kForeground = 1, kBackground = 2, kBoth = 3;
 constexpr uint8_t kForegroundUnknown = 0x80;  // in the copy: an erased cell
-
-// Terminals whose erases and scrolls fill with the SGR background (TERM prefixes). screen and
-// tmux paint erased cells in the default colours, so they are not here.
-constexpr std::string_view kBackgroundEraseTerms[] = {
-    "xterm",  // xterm, and the many terminals that pass for it (kitty as xterm-kitty, Windows
-              // Terminal, VTE and Konsole by default)
-    "vte",
-    "alacritty",
-    "wezterm",
-    "foot",
-    "ms-terminal",
-    "linux",
-};
 
 int Digits(int n) {
     return n >= 100 ? 3 : (n >= 10 ? 2 : 1);
@@ -83,15 +63,15 @@ char32_t DrawnGlyph(bool utf8, uint8_t byte) {
            (g.decGraphics ? 0x100 : 0);
 }
 
-// A space shows only its background. A full block shows only its foreground, but the viewer's
-// end-to-end checks read its background too, so it keeps both for now.
+// A space shows only its background. Every other glyph shows both colours, full blocks too:
+// real fonts with line spacing leave a line of the background above and below a block.
 void FillGlyphTables(Renderer& r) {
     for (int byte = 0; byte < 256; ++byte) {
-        const char32_t drawn = DrawnGlyph(r.utf8, static_cast<uint8_t>(byte));
+        const char32_t drawn = DrawnGlyph(r.capabilities.utf8, static_cast<uint8_t>(byte));
         r.halves[byte] = drawn == U' ' ? kBackground : kBoth;
         r.glyphKey[byte] = static_cast<uint8_t>(byte);
         for (int first = 0; first < byte; ++first) {
-            if (DrawnGlyph(r.utf8, static_cast<uint8_t>(first)) == drawn) {
+            if (DrawnGlyph(r.capabilities.utf8, static_cast<uint8_t>(first)) == drawn) {
                 r.glyphKey[byte] = static_cast<uint8_t>(first);
                 break;
             }
@@ -111,8 +91,8 @@ bool SameGlyph(const Renderer& r, uint8_t a, uint8_t b) {
     return r.glyphKey[a] == r.glyphKey[b];
 }
 
-// Whether the terminal's cell, as the copy records it, looks like the wanted one. Under the
-// cursor both colours count: terminals draw the cursor in the cell's foreground, as the PC did.
+// Whether the terminal's cell, as the copy records it, looks like the wanted one; extra: halves
+// that count beyond what the glyph shows.
 bool LooksSame(const Renderer& r, const uint8_t* shown, const uint8_t* wanted, uint8_t extra) {
     if (shown[0] == wanted[0] && shown[1] == (wanted[1] & 0x7F)) return true;
     if (!SameGlyph(r, shown[0], wanted[0])) return false;
@@ -124,6 +104,105 @@ bool LooksSame(const Renderer& r, const uint8_t* shown, const uint8_t* wanted, u
     return !(halves & kBackground) || (shown[1] & 0x70) == (wanted[1] & 0x70);
 }
 
+struct Place {
+    int column0, row0;
+};
+
+// Under the cursor both colours count: terminals draw the cursor in the cell's foreground, as
+// the PC did.
+uint8_t ExtraHalves(const Place& cursor, int column0, int row0) {
+    return cursor.column0 == column0 && cursor.row0 == row0 ? kBoth : 0;
+}
+
+// Which cells of one row must be written: the one definition of "this cell changed", used by the
+// scroll search, the row painter and the space runs alike.
+struct RowDamage {
+    bool changed[kColumns];
+    int count;
+};
+
+// Target row targetRow0 drawn over what the copy has in row shownRow0. Counting stops past
+// limit (the record is then incomplete, good only as "too many").
+int MeasureDamage(const Renderer& r, const uint8_t* cells, int targetRow0, int shownRow0,
+                  const Place& cursor, int limit, RowDamage& out) {
+    out.count = 0;
+    const uint8_t* target = cells + targetRow0 * kRowBytes;
+    const uint8_t* shown = r.shown + shownRow0 * kRowBytes;
+    if (!r.rowKnown[shownRow0]) {
+        for (bool& changed : out.changed)
+            changed = true;
+        out.count = kColumns;
+        return out.count;
+    }
+    if (std::memcmp(shown, target, kRowBytes) == 0) {
+        for (bool& changed : out.changed)
+            changed = false;
+        return 0;
+    }
+    for (int c = 0; c < kColumns; ++c) {
+        out.changed[c] =
+            !LooksSame(r, shown + c * 2, target + c * 2, ExtraHalves(cursor, c, targetRow0));
+        if (out.changed[c] && ++out.count > limit) return out.count;
+    }
+    return out.count;
+}
+
+// A rough byte cost of bringing a row up to date from its damage.
+int DamageCost(const Renderer& r, int shownRow0, int count) {
+    if (!r.rowKnown[shownRow0]) return kWholeRowCost;
+    if (count == 0) return 0;
+    return count + kMoveCost < kWholeRowCost ? count + kMoveCost : kWholeRowCost;
+}
+
+// The cheapest way to a cell, with its cost: an optional row step and an optional column step
+// on the row it reaches, or one absolute place.
+enum class RowStep : uint8_t { kNone, kUp, kDown, kPlace };
+enum class ColumnStep : uint8_t { kNone, kReturn, kForward, kBack, kColumn, kReturnForward };
+struct CursorMove {
+    RowStep rowStep;
+    ColumnStep columnStep;
+    int rows, columns;  // the step's count: rows up or down, columns forward or back
+    int cost;           // bytes
+};
+
+CursorMove ChooseColumnMove(int fromColumn, int toColumn) {
+    if (fromColumn == toColumn) return {RowStep::kNone, ColumnStep::kNone, 0, 0, 0};
+    CursorMove best{RowStep::kNone, ColumnStep::kColumn, 0, toColumn, 3 + Digits(toColumn)};
+    if (toColumn == 1) return {RowStep::kNone, ColumnStep::kReturn, 0, 0, 1};  // CR
+    const int returnForward = 1 + 3 + CountCost(toColumn - 1);
+    if (returnForward < best.cost) {
+        best = {RowStep::kNone, ColumnStep::kReturnForward, 0, toColumn - 1, returnForward};
+    }
+    if (fromColumn != kUnknown) {
+        const int distance = toColumn > fromColumn ? toColumn - fromColumn : fromColumn - toColumn;
+        // A relative move wins ties: it needs no column number.
+        if (3 + CountCost(distance) <= best.cost) {
+            best = {RowStep::kNone,
+                    toColumn > fromColumn ? ColumnStep::kForward : ColumnStep::kBack, 0, distance,
+                    3 + CountCost(distance)};
+        }
+    }
+    return best;
+}
+
+// CUU/CUD keep the column but stop at a scroll region's margins: not while one is set.
+CursorMove ChooseMove(int fromColumn, int fromRow, int toColumn, int toRow, bool regionSet) {
+    if (fromRow == toRow) return ChooseColumnMove(fromColumn, toColumn);
+    const int place = 3 + (toRow != 1 || toColumn != 1 ? Digits(toRow) : 0) +
+                      (toColumn != 1 ? 1 + Digits(toColumn) : 0);  // CUP, omitting the 1s
+    if (fromRow != kUnknown && !regionSet) {
+        const int distance = toRow > fromRow ? toRow - fromRow : fromRow - toRow;
+        CursorMove move = ChooseColumnMove(fromColumn, toColumn);
+        move.cost += 3 + CountCost(distance);
+        if (move.cost < place) {
+            move.rowStep = toRow > fromRow ? RowStep::kDown : RowStep::kUp;
+            move.rows = distance;
+            return move;
+        }
+    }
+    return {RowStep::kPlace, ColumnStep::kNone, 0, 0, place};
+}
+
 // Appends to the frame and follows the terminal's cursor, SGR and character set.
 struct Writer {
     Frame& frame;
@@ -131,7 +210,17 @@ struct Writer {
     int column, row;  // kUnknown when not known
     int attribute;    // kUnknown, or both halves known
     bool decActive;
-    bool regionSet;  // a scroll region is set and must be reset before the frame ends
+    int regionTop0, regionBottom0;  // the terminal's scroll region; -1 unknown
+
+    // CUU and CUD stop at a region's margins: no relative vertical moves while one may be set.
+    bool RegionSet() const { return regionTop0 != 0 || regionBottom0 != kRows - 1; }
+    void ResetRegion() {
+        if (!RegionSet()) return;
+        Put(kRegionResetInFrame);
+        row = column = kUnknown;
+        regionTop0 = 0;
+        regionBottom0 = kRows - 1;
+    }
 
     void Put(std::string_view text) {
         const int room = kFrameMax - frame.length;
@@ -154,76 +243,60 @@ struct Writer {
         Put(final);
     }
 
-    // Bytes of the cheapest move to toColumn on the cursor's row.
-    int ColumnMoveCost(int toColumn) const {
-        if (column == toColumn) return 0;
-        int best = 3 + (toColumn != 1 ? Digits(toColumn) : 0);  // CHA
-        if (toColumn == 1) best = 1;                            // CR
-        if (1 + 3 + CountCost(toColumn - 1) < best) best = 1 + 3 + CountCost(toColumn - 1);
-        if (column != kUnknown) {
-            const int distance = toColumn > column ? toColumn - column : column - toColumn;
-            if (3 + CountCost(distance) < best) best = 3 + CountCost(distance);  // CUF, CUB
-        }
-        return best;
-    }
-    void ColumnMove(int toColumn) {
-        const int cost = ColumnMoveCost(toColumn);
-        if (cost == 0) return;
-        if (toColumn == 1) {
-            Put('\r');  // CR: column 1 of the same row
-        } else if (column != kUnknown &&
-                   3 + CountCost(toColumn > column ? toColumn - column : column - toColumn) ==
-                       cost) {
-            CsiCount(toColumn > column ? toColumn - column : column - toColumn,
-                     toColumn > column ? 'C' : 'D');  // CUF, CUB: relative, on the same row
-        } else if (3 + (toColumn != 1 ? Digits(toColumn) : 0) == cost) {
-            Csi();  // CHA: a column of the same row, also after a glyph of uncertain width
-            PutNumber(toColumn);
-            Put('G');
-        } else {
-            Put('\r');
-            CsiCount(toColumn - 1, 'C');
-        }
-        column = toColumn;
-    }
-
     void MoveTo(int toColumn, int toRow) {
-        if (row == toRow && column == toColumn) return;
-        if (row == toRow) {
-            ColumnMove(toColumn);
-            return;
+        const CursorMove m = ChooseMove(column, row, toColumn, toRow, RegionSet());
+        switch (m.rowStep) {
+            case RowStep::kNone:
+                break;
+            case RowStep::kUp:
+                CsiCount(m.rows, 'A');  // CUU
+                break;
+            case RowStep::kDown:
+                CsiCount(m.rows, 'B');  // CUD
+                break;
+            case RowStep::kPlace:
+                Csi();  // CUP
+                if (toRow != 1 || toColumn != 1) PutNumber(toRow);
+                if (toColumn != 1) {
+                    Put(';');
+                    PutNumber(toColumn);
+                }
+                Put('H');
+                break;
         }
-        // CUP: absolute place, omitting the 1s.
-        const int cup = 3 + (toRow != 1 || toColumn != 1 ? Digits(toRow) : 0) +
-                        (toColumn != 1 ? 1 + Digits(toColumn) : 0);
-        // CUU/CUD keep the column but stop at a scroll region's margins: not while one is set.
-        if (row != kUnknown && !regionSet) {
-            const int distance = toRow > row ? toRow - row : row - toRow;
-            if (3 + CountCost(distance) + ColumnMoveCost(toColumn) < cup) {
-                CsiCount(distance, toRow > row ? 'B' : 'A');
-                row = toRow;
-                ColumnMove(toColumn);
-                return;
-            }
+        switch (m.columnStep) {
+            case ColumnStep::kNone:
+                break;
+            case ColumnStep::kReturn:
+                Put('\r');  // CR: column 1 of the same row
+                break;
+            case ColumnStep::kForward:
+                CsiCount(m.columns, 'C');  // CUF
+                break;
+            case ColumnStep::kBack:
+                CsiCount(m.columns, 'D');  // CUB
+                break;
+            case ColumnStep::kColumn:
+                Csi();  // CHA: a column of the same row, also after a glyph of uncertain width
+                PutNumber(m.columns);
+                Put('G');
+                break;
+            case ColumnStep::kReturnForward:
+                Put('\r');
+                CsiCount(m.columns, 'C');
+                break;
         }
-        Csi();
-        if (toRow != 1 || toColumn != 1) PutNumber(toRow);
-        if (toColumn != 1) {
-            Put(';');
-            PutNumber(toColumn);
-        }
-        Put('H');
         column = toColumn;
         row = toRow;
     }
 
     void PutColour(int colour, bool background) {
-        switch (renderer.colours) {
+        switch (renderer.capabilities.colours) {
             case ColourMode::kSixteen:
                 if (background) {
-                    PutNumber(40 + kAnsi[colour & 7]);
+                    PutNumber(40 + kAnsiColourOrder[colour & 7]);
                 } else {
-                    PutNumber((colour < 8 ? 30 : 90) + kAnsi[colour & 7]);  // never bold
+                    PutNumber((colour < 8 ? 30 : 90) + kAnsiColourOrder[colour & 7]);  // never bold
                 }
                 break;
             case ColourMode::kIndexed256:
@@ -232,11 +305,11 @@ struct Writer {
                 break;
             case ColourMode::kTrueColour:
                 Put(background ? "48;2;" : "38;2;");
-                PutNumber(kVga[colour].r);
+                PutNumber(kVgaPalette[colour].r);
                 Put(';');
-                PutNumber(kVga[colour].g);
+                PutNumber(kVgaPalette[colour].g);
                 Put(';');
-                PutNumber(kVga[colour].b);
+                PutNumber(kVgaPalette[colour].b);
                 break;
         }
     }
@@ -252,9 +325,9 @@ struct Writer {
             unknown || ((halves & kBackground) && (attribute & 0x70) != (wanted & 0x70));
         if (!foreground && !background) return;
         Csi();
-        if (foreground) PutColour(wanted & 0x0F, false);
+        if (foreground) PutColour(AttributeForeground(static_cast<uint8_t>(wanted)), false);
         if (foreground && background) Put(';');
-        if (background) PutColour((wanted >> 4) & 7, true);
+        if (background) PutColour(AttributeBackground(static_cast<uint8_t>(wanted)), true);
         Put('m');
         attribute =
             ((foreground ? wanted : attribute) & 0x0F) | ((background ? wanted : attribute) & 0x70);
@@ -262,12 +335,12 @@ struct Writer {
 
     void SetDec(bool on) {
         if (on == decActive) return;
-        Put(on ? kDecGraphicsOn : kDecGraphicsOff);
+        Put(on ? ModeOn(Mode::kDecGraphics) : ModeOff(Mode::kDecGraphics));
         decActive = on;
     }
 
     void PutGlyph(uint8_t byte) {
-        if (renderer.utf8) {
+        if (renderer.capabilities.utf8) {
             const Utf8Glyph& g = Cp437ToUtf8(byte);
             Put(std::string_view(g.bytes, g.length));
             // A few terminals draw some symbols two cells wide: do not trust the cursor then.
@@ -291,40 +364,102 @@ struct Writer {
         shown[0] = glyph;
         shown[1] = static_cast<uint8_t>(attribute);
     }
+
+    void PutFrameStart() {
+        if (renderer.capabilities.synchronizedOutput) Put(ModeOn(Mode::kSynchronizedOutput));
+    }
+    void PutFrameEnd() {
+        if (renderer.capabilities.synchronizedOutput) Put(ModeOff(Mode::kSynchronizedOutput));
+    }
 };
 
-// A rough byte cost of bringing one row of the terminal to the target row, from what the copy
-// has in row shownRow0; past limit, the cost of drawing the row whole.
-int RowCost(const Renderer& r, const uint8_t* target, int shownRow0, int limit) {
-    const int whole = kColumns + kMoveCost;
-    if (!r.rowKnown[shownRow0]) return whole;
-    const uint8_t* shown = r.shown + shownRow0 * kRowBytes;
-    if (std::memcmp(shown, target, kRowBytes) == 0) return 0;
-    int differing = 0;
-    for (int c = 0; c < kColumns; ++c) {
-        if (LooksSame(r, shown + c * 2, target + c * 2, 0)) continue;
-        if (++differing + kMoveCost > limit) return whole;
+// About what one colour change costs in the terminal's colour form, for choosing erases.
+int SgrCost(const Renderer& r) {
+    switch (r.capabilities.colours) {
+        case ColourMode::kSixteen:
+            return 7;
+        case ColourMode::kIndexed256:
+            return 14;
+        case ColourMode::kTrueColour:
+            return 22;
     }
-    return differing == 0 ? 0 : differing + kMoveCost;
+    return 14;
 }
 
-// The background that costs the fewest cells to draw the row over, and that cost: what a row
-// a scroll exposes costs when the terminal fills it with the background in force.
-struct Exposure {
-    int background;  // 0-7; -1: the terminal fills with its default colours
+// What drawing a row costs after a scroll exposed it filled with background fill (the
+// terminal's erase takes the background in force): cells that are not spaces of that
+// background are written, a colour change where the shown colours change, a long run of
+// spaces of one background goes as an erase, a long gap as a move.
+int FilledRowCost(const Renderer& r, const uint8_t* cells, int row0, int fill) {
+    const uint8_t* row = cells + row0 * kRowBytes;
+    const int sgr = SgrCost(r);
+    int cost = 0;
+    int last = -1;          // the last column written
+    int foreground = -1;    // colours in force while the row is drawn; -1 unknown
+    int background = fill;  // the fill's SGR is in force after the scroll
+    for (int c = 0; c < kColumns;) {
+        const uint8_t glyph = row[c * 2];
+        const int fg = AttributeForeground(row[c * 2 + 1]);
+        const int bg = AttributeBackground(row[c * 2 + 1]);
+        if (IsSpaceGlyph(r, glyph) && bg == fill) {
+            ++c;
+            continue;
+        }
+        const int gap = c - last - 1;
+        if (gap > 0) cost += gap <= kGapFillMax ? gap : kMoveCost;
+        if (bg != background) cost += sgr;
+        background = bg;
+        if (IsSpaceGlyph(r, glyph)) {
+            int end = c;
+            while (end < kColumns && IsSpaceGlyph(r, row[end * 2]) &&
+                   AttributeBackground(row[end * 2 + 1]) == bg) {
+                ++end;
+            }
+            cost += end - c < 5 ? end - c : 5;  // ECH
+            last = end - 1;
+            c = end;
+            continue;
+        }
+        if (fg != foreground) cost += sgr;
+        foreground = fg;
+        cost += r.capabilities.utf8 && glyph >= 0x80 ? 3 : 1;
+        last = c;
+        ++c;
+    }
+    return cost;
+}
+
+// The fill that costs least for the exposed rows [first0, first0 + count), counting the colour
+// change before the scroll when the fill is not the background in force (-1: unknown).
+struct Fill {
+    int background;
     int cost;
 };
-Exposure ExposedRowCost(const Renderer& r, const uint8_t* target) {
-    if (!r.backgroundErase) return {-1, kColumns + kMoveCost};
-    int spaces[8] = {};
-    for (int c = 0; c < kColumns; ++c) {
-        if (IsSpaceGlyph(r, target[c * 2])) ++spaces[(target[c * 2 + 1] >> 4) & 7];
+Fill BestFill(const Renderer& r, const uint8_t* cells, int first0, int count, int inForce) {
+    Fill best{-1, 0};
+    for (int fill = 0; fill < 8; ++fill) {
+        int cost = fill == inForce ? 0 : SgrCost(r);
+        for (int i = first0; i < first0 + count; ++i)
+            cost += FilledRowCost(r, cells, i, fill);
+        if (best.background < 0 || cost < best.cost) best = {fill, cost};
     }
-    int best = 0;
+    return best;
+}
+
+// What a row a scroll exposes costs, in the same rough terms as a row drawn in place: the cells
+// that are not spaces of the background most spaces have.
+int ExposedRowCost(const Renderer& r, const uint8_t* cells, int row0) {
+    if (!r.capabilities.backgroundErase) return kWholeRowCost;
+    int spaces[8] = {};
+    const uint8_t* row = cells + row0 * kRowBytes;
+    for (int c = 0; c < kColumns; ++c) {
+        if (IsSpaceGlyph(r, row[c * 2])) ++spaces[AttributeBackground(row[c * 2 + 1])];
+    }
+    int most = 0;
     for (int b = 1; b < 8; ++b)
-        best = spaces[b] > spaces[best] ? b : best;
-    const int others = kColumns - spaces[best];
-    return {best, others == 0 ? kSgrCost : others + kMoveCost + kSgrCost};
+        most = spaces[b] > spaces[most] ? b : most;
+    const int others = kColumns - spaces[most];
+    return others == 0 ? kSgrCost : others + kMoveCost + kSgrCost;
 }
 
 struct Scroll {
@@ -335,8 +470,9 @@ struct Scroll {
 
 // The block move that saves the most bytes, if any saves some. Rows need not match exactly:
 // a row that moved but for a few cells (the pager's position marker) still rides the scroll.
-Scroll BestScroll(const Renderer& r, const uint8_t* cells, const int (&cost)[kRows],
-                  const int (&exposed)[kRows]) {
+Scroll BestScroll(const Renderer& r, const uint8_t* cells, const Place& cursor,
+                  const int (&cost)[kRows], const int (&exposed)[kRows],
+                  const bool (&moved)[kRows]) {
     Scroll best{0, 0, 0, 0};
     for (int shift = -(kRows - 1); shift <= kRows - 1; ++shift) {
         if (shift == 0) continue;
@@ -349,10 +485,16 @@ Scroll BestScroll(const Renderer& r, const uint8_t* cells, const int (&cost)[kRo
             for (int i = 0; i < kRows; ++i) {
                 if ((cost[i] > 0) != (pass == 0)) continue;
                 const int from = i + shift;
-                const int limit =
-                    cost[i] < kNearMatchMax + kMoveCost ? cost[i] : kNearMatchMax + kMoveCost;
-                kept[i] = from >= 0 && from < kRows ? RowCost(r, cells + i * kRowBytes, from, limit)
-                                                    : kColumns + kMoveCost;
+                kept[i] = kWholeRowCost;
+                if (from >= 0 && from < kRows) {
+                    const int limit =
+                        cost[i] < kNearMatchMax + kMoveCost ? cost[i] : kNearMatchMax + kMoveCost;
+                    RowDamage candidate;
+                    const int count =
+                        MeasureDamage(r, cells, i, from, cursor, limit - kMoveCost, candidate);
+                    if (count + kMoveCost <= limit || count == 0)
+                        kept[i] = DamageCost(r, from, count);
+                }
                 any = any || kept[i] < cost[i];
             }
             if (!any) break;
@@ -365,7 +507,10 @@ Scroll BestScroll(const Renderer& r, const uint8_t* cells, const int (&cost)[kRo
             exposedSum[i + 1] = exposedSum[i] + cost[i] - exposed[i];
         }
         for (int top0 = 0; top0 < kRows; ++top0) {
-            for (int bottom0 = top0 + magnitude; bottom0 < kRows; ++bottom0) {
+            // A row an earlier scroll of this frame moved is not moved again: two scrolls of
+            // one frame would only undo each other.
+            for (int bottom0 = top0 + magnitude; bottom0 < kRows && !moved[bottom0]; ++bottom0) {
+                if (moved[top0]) break;
                 // Moving up, the bottom rows are exposed; moving down, the top rows.
                 const int split = shift > 0 ? bottom0 + 1 - magnitude : top0 + magnitude;
                 const int saving = shift > 0 ? keptSum[split] - keptSum[top0] +
@@ -385,35 +530,28 @@ void ApplyScroll(Writer& w, const uint8_t* cells, const Scroll& s) {
     const int magnitude = s.shift > 0 ? s.shift : -s.shift;
     const int exposedTop0 = s.shift > 0 ? s.bottom0 - magnitude + 1 : s.top0;
     int background = -1;
-    if (r.backgroundErase) {
-        // The exposed rows take the SGR background in force: change it only when that saves
-        // more spaces than the change costs.
-        int spaces[8] = {};
-        for (int i = exposedTop0; i < exposedTop0 + magnitude; ++i) {
-            const uint8_t* row = cells + i * kRowBytes;
-            for (int c = 0; c < kColumns; ++c) {
-                if (IsSpaceGlyph(r, row[c * 2])) ++spaces[(row[c * 2 + 1] >> 4) & 7];
-            }
+    if (r.capabilities.backgroundErase) {
+        // The exposed rows take the SGR background in force: change it only when drawing them
+        // over another one saves more than the change costs.
+        const int inForce = w.attribute == kUnknown ? -1 : AttributeBackground(w.attribute);
+        const Fill fill = BestFill(r, cells, exposedTop0, magnitude, inForce);
+        if (fill.background != inForce) {
+            const int foreground = w.attribute == kUnknown ? 7 : AttributeForeground(w.attribute);
+            w.SetAttribute(foreground | fill.background << 4, kBackground);
         }
-        int best = 0;
-        for (int b = 1; b < 8; ++b)
-            best = spaces[b] > spaces[best] ? b : best;
-        background = w.attribute == kUnknown ? -1 : (w.attribute >> 4) & 7;
-        if (background < 0 || spaces[best] - spaces[background] > kSgrCost) {
-            const int foreground = w.attribute == kUnknown ? 7 : (w.attribute & 0x0F);
-            w.SetAttribute(foreground | best << 4, kBackground);
-            background = best;
-        }
+        background = fill.background;
     }
-    w.Csi();  // DECSTBM: the region; also homes the cursor
-    w.PutNumber(s.top0 + 1);
-    w.Put(';');
-    w.PutNumber(s.bottom0 + 1);
-    w.Put('r');
-    w.row = w.column = kUnknown;
-    w.regionSet = true;
-    // LF and ESC M leave the cursor where it was, so the exposed row can start right there. The
-    // region stays set while rows are drawn (no vertical relative moves then) and goes at the end.
+    if (w.regionTop0 != s.top0 || w.regionBottom0 != s.bottom0) {
+        w.Csi();  // DECSTBM: the region; also homes the cursor
+        w.PutNumber(s.top0 + 1);
+        w.Put(';');
+        w.PutNumber(s.bottom0 + 1);
+        w.Put('r');
+        w.row = w.column = kUnknown;
+        w.regionTop0 = s.top0;
+        w.regionBottom0 = s.bottom0;
+    }
+    // LF and ESC M leave the cursor where it was, so the exposed row can start right there.
     if (s.shift > 0) {
         w.MoveTo(1, s.bottom0 + 1);
         for (int i = 0; i < s.shift; ++i)
@@ -445,26 +583,33 @@ void ApplyScroll(Writer& w, const uint8_t* cells, const Scroll& s) {
     }
 }
 
-void PutScrolls(Writer& w, const uint8_t* cells) {
+// The frame's damage, a record per row; scrolls carry it along, as the rows of the region now
+// show other cells.
+struct FrameDamage {
+    RowDamage rows[kRows];
+};
+
+void MeasureRows(const Renderer& r, const uint8_t* cells, const Place& cursor, int first0,
+                 int last0, FrameDamage& damage) {
+    for (int row0 = first0; row0 <= last0; ++row0)
+        MeasureDamage(r, cells, row0, row0, cursor, kColumns, damage.rows[row0]);
+}
+
+void PutScrolls(Writer& w, const uint8_t* cells, const Place& cursor, FrameDamage& damage) {
+    bool moved[kRows] = {};
     for (int attempt = 0; attempt < kMaxScrolls; ++attempt) {
         int cost[kRows], exposed[kRows];
         for (int row0 = 0; row0 < kRows; ++row0) {
-            const uint8_t* target = cells + row0 * kRowBytes;
-            cost[row0] = RowCost(w.renderer, target, row0, kColumns + kMoveCost);
-            exposed[row0] = ExposedRowCost(w.renderer, target).cost;
+            cost[row0] = DamageCost(w.renderer, row0, damage.rows[row0].count);
+            exposed[row0] = ExposedRowCost(w.renderer, cells, row0);
         }
-        const Scroll s = BestScroll(w.renderer, cells, cost, exposed);
+        const Scroll s = BestScroll(w.renderer, cells, cursor, cost, exposed, moved);
         if (s.saving <= 0) return;
         ApplyScroll(w, cells, s);
+        for (int row0 = s.top0; row0 <= s.bottom0; ++row0)
+            moved[row0] = true;
+        MeasureRows(w.renderer, cells, cursor, s.top0, s.bottom0, damage);
     }
-}
-
-struct Place {
-    int column0, row0;
-};
-
-uint8_t ExtraHalves(const Place& cursor, int column0, int row0) {
-    return cursor.column0 == column0 && cursor.row0 == row0 ? kBoth : 0;
 }
 
 // With background-colour erase, a run of spaces of one background from column c may go out as
@@ -473,37 +618,41 @@ struct EraseRun {
     int end;
     bool worth;
 };
-EraseRun SpaceRun(const Renderer& r, const uint8_t* target, const uint8_t* shown, bool known,
-                  int row0, int c, const Place& cursor) {
+EraseRun SpaceRun(const Renderer& r, const uint8_t* target, const RowDamage& damage, int row0,
+                  int c, const Place& cursor) {
     const int background = target[c * 2 + 1] & 0x70;
     int end = c;
     int differing = 0;
     while (end < kColumns && IsSpaceGlyph(r, target[end * 2]) &&
            (target[end * 2 + 1] & 0x70) == background && !ExtraHalves(cursor, end, row0)) {
-        if (!known || !LooksSame(r, shown + end * 2, target + end * 2, 0)) ++differing;
+        if (damage.changed[end]) ++differing;
         ++end;
     }
+    // ECH leaves the cursor where it was: a move past the run only when more follows.
+    bool more = false;
+    for (int k = end; k < kColumns && !more; ++k)
+        more = damage.changed[k];
     const int n = end - c;
-    const int erase = 3 + CountCost(n) + (end < kColumns ? 3 + CountCost(n) : 0);
+    const int erase = 3 + CountCost(n) + (more ? 3 + CountCost(n) : 0);
     return {end, differing > erase};
 }
 
-void PutRow(Writer& w, const uint8_t* cells, int row0, const Place& cursor) {
+void PutRow(Writer& w, const uint8_t* cells, int row0, const Place& cursor,
+            const RowDamage& damage) {
     Renderer& r = w.renderer;
     uint8_t* shown = r.shown + row0 * kRowBytes;
     const uint8_t* target = cells + row0 * kRowBytes;
-    const bool known = r.rowKnown[row0];
     int c = 0;
     int runEnd = 0;  // a run of spaces looked at and not worth erasing ends here
     while (c < kColumns) {
         const uint8_t extra = ExtraHalves(cursor, c, row0);
-        if (known && LooksSame(r, shown + c * 2, target + c * 2, extra)) {
+        if (!damage.changed[c]) {
             ++c;
             continue;
         }
-        if (r.backgroundErase && c >= runEnd && ShownHalves(r, target[c * 2]) == kBackground &&
-            extra == 0) {
-            const EraseRun run = SpaceRun(r, target, shown, known, row0, c, cursor);
+        if (r.capabilities.backgroundErase && c >= runEnd &&
+            ShownHalves(r, target[c * 2]) == kBackground && extra == 0) {
+            const EraseRun run = SpaceRun(r, target, damage, row0, c, cursor);
             runEnd = run.end;
             if (run.worth) {
                 const int end = run.end;
@@ -545,9 +694,9 @@ void PutRow(Writer& w, const uint8_t* cells, int row0, const Place& cursor) {
             const uint8_t* next = target + (c + 1) * 2;
             const uint8_t hidden = kBoth & ~halves;
             const int mask = hidden == kForeground ? 0x0F : 0x70;
-            const bool nextWritten = !known || !LooksSame(r, shown + (c + 1) * 2, next, 0);
             const uint8_t nextHalves = ShownHalves(r, next[0]) | ExtraHalves(cursor, c + 1, row0);
-            if (nextWritten && (nextHalves & hidden) && (next[1] & mask) != (w.attribute & mask)) {
+            if (damage.changed[c + 1] && (nextHalves & hidden) &&
+                (next[1] & mask) != (w.attribute & mask)) {
                 attribute = (attribute & ~mask) | (next[1] & mask);
                 halves = kBoth;
             }
@@ -558,20 +707,16 @@ void PutRow(Writer& w, const uint8_t* cells, int row0, const Place& cursor) {
     r.rowKnown[row0] = true;
 }
 
-bool SameScreen(const Renderer& r, const uint8_t* cells, const Place& cursor) {
-    for (int row0 = 0; row0 < kRows; ++row0) {
-        if (!r.rowKnown[row0]) return false;
-        const uint8_t* a = cells + row0 * kRowBytes;
-        const uint8_t* b = r.shown + row0 * kRowBytes;
-        for (int c = 0; c < kColumns; ++c) {
-            if (!LooksSame(r, b + c * 2, a + c * 2, ExtraHalves(cursor, c, row0))) return false;
-        }
+bool NoDamage(const FrameDamage& damage) {
+    for (const RowDamage& row : damage.rows) {
+        if (row.count != 0) return false;
     }
     return true;
 }
 
 void PutTooSmall(Writer& w, int columns, int rows) {
-    w.Put(kResetSgr);
+    w.ResetRegion();
+    w.Put(ModeOff(Mode::kColours));
     w.Put(kHomeClear);
     w.Put("needs 80x25, now ");
     w.PutNumber(columns);
@@ -581,31 +726,13 @@ void PutTooSmall(Writer& w, int columns, int rows) {
 
 }  // namespace
 
-ColourMode ColourModeFor(const char* term, const char* colorTerm) {
-    const std::string_view t = term != nullptr ? term : "";
-    const std::string_view ct = colorTerm != nullptr ? colorTerm : "";
-    // screen 4.x misreads 24-bit colour codes, whatever COLORTERM says.
-    if ((ct == "truecolor" || ct == "24bit") && !t.starts_with("screen")) {
-        return ColourMode::kTrueColour;
-    }
-    return t.ends_with("256color") ? ColourMode::kIndexed256 : ColourMode::kSixteen;
-}
-
-bool BackgroundEraseFor(const char* term) {
-    const std::string_view t = term != nullptr ? term : "";
-    for (std::string_view prefix : kBackgroundEraseTerms) {
-        if (t.starts_with(prefix)) return true;
-    }
-    return false;
-}
-
-void StartRenderer(Renderer& renderer, ColourMode colours, bool utf8, bool backgroundErase) {
+void StartRenderer(Renderer& renderer, const TerminalCapabilities& capabilities) {
     std::memset(&renderer, 0, sizeof renderer);
-    renderer.colours = colours;
-    renderer.utf8 = utf8;
-    renderer.backgroundErase = backgroundErase;
+    renderer.capabilities = capabilities;
     FillGlyphTables(renderer);
     ForgetScreen(renderer);
+    renderer.regionTop0 = 0;  // a terminal starts with the whole screen as its region
+    renderer.regionBottom0 = kRows - 1;
 }
 
 void ForgetScreen(Renderer& renderer) {
@@ -615,6 +742,18 @@ void ForgetScreen(Renderer& renderer) {
     renderer.shownAttribute = kUnknown;
     renderer.shownColumn = renderer.shownRow = kUnknown;
     renderer.messageColumns = renderer.messageRows = 0;
+    renderer.regionTop0 = renderer.regionBottom0 = kUnknown;
+}
+
+void ChangeCapabilities(Renderer& renderer, const TerminalCapabilities& capabilities) {
+    const TerminalCapabilities& old = renderer.capabilities;
+    const bool cellsDiffer = old.colours != capabilities.colours || old.utf8 != capabilities.utf8;
+    renderer.capabilities = capabilities;
+    if (!cellsDiffer) return;
+    FillGlyphTables(renderer);
+    for (bool& known : renderer.rowKnown)
+        known = false;
+    renderer.shownAttribute = kUnknown;
 }
 
 void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorRow, int columns,
@@ -630,54 +769,72 @@ void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorR
     if (tooSmall) {
         const bool messageShown = r.messageColumns == columns && r.messageRows == rows;
         if (messageShown && !beep) return;
-        Writer w{frame, r, kUnknown, kUnknown, kUnknown, false, false};
-        w.Put(kSyncBegin);
+        Writer w{frame, r, kUnknown, kUnknown, kUnknown, false, r.regionTop0, r.regionBottom0};
+        w.PutFrameStart();
         if (!messageShown) {
             ForgetScreen(r);
             PutTooSmall(w, columns, rows);
             r.messageColumns = columns;
             r.messageRows = rows;
+            r.regionTop0 = w.regionTop0;
+            r.regionBottom0 = w.regionBottom0;
         }
         if (beep) w.Put(kBell);
-        w.Put(kSyncEnd);
+        w.PutFrameEnd();
         return;
     }
     if (r.messageColumns != 0) ForgetScreen(r);
     const Place cursor{cursorColumn - 1, cursorRow - 1};
-    if (r.screenKnown && SameScreen(r, cells, cursor) && r.shownColumn == cursorColumn &&
-        r.shownRow == cursorRow && !beep) {
-        return;
+    FrameDamage damage;
+    if (r.screenKnown) {
+        MeasureRows(r, cells, cursor, 0, kRows - 1, damage);
+        if (NoDamage(damage) && r.shownColumn == cursorColumn && r.shownRow == cursorRow && !beep) {
+            return;
+        }
     }
 
-    Writer w{frame, r, r.shownColumn, r.shownRow, r.shownAttribute, false, false};
-    w.Put(kSyncBegin);
-    w.Put(kCursorHide);
+    Writer w{frame,          r, r.shownColumn, r.shownRow, r.shownAttribute, false, r.regionTop0,
+             r.regionBottom0};
+    w.PutFrameStart();
+    const int bodyStart = frame.length;
+    const bool firstFrame = !r.screenKnown;
     if (!r.screenKnown) {
-        w.Put(kAutowrapOff);
-        w.Put(kResetSgr);
+        w.Put(ModeOn(Mode::kAutowrapOff));
+        w.Put(ModeOn(Mode::kCursorShape));
+        w.Put(ModeOff(Mode::kColours));  // the clear below uses default colours
+        w.ResetRegion();
         w.Put(kHomeClear);
         w.column = w.row = 1;
         w.attribute = kUnknown;
         for (bool& known : r.rowKnown)
             known = false;
         r.screenKnown = true;
+        MeasureRows(r, cells, cursor, 0, kRows - 1, damage);
     } else {
-        PutScrolls(w, cells);
+        PutScrolls(w, cells, cursor, damage);
     }
     for (int row0 = 0; row0 < kRows; ++row0)
-        PutRow(w, cells, row0, cursor);
+        PutRow(w, cells, row0, cursor, damage.rows[row0]);
     w.SetDec(false);
-    if (w.regionSet) {
-        w.Put(kRegionReset);
-        w.row = w.column = kUnknown;
-    }
     w.MoveTo(cursorColumn, cursorRow);
     if (beep) w.Put(kBell);
-    w.Put(kCursorShow);
-    w.Put(kSyncEnd);
+    if (!r.capabilities.synchronizedOutput && frame.length - bodyStart > kCursorHideMin &&
+        frame.length + 12 <= kFrameMax) {
+        constexpr std::string_view hide = ModeOn(Mode::kHiddenCursor);
+        std::memmove(frame.bytes + bodyStart + hide.size(), frame.bytes + bodyStart,
+                     frame.length - bodyStart);
+        std::memcpy(frame.bytes + bodyStart, hide.data(), hide.size());
+        frame.length += static_cast<int>(hide.size());
+        w.Put(ModeOff(Mode::kHiddenCursor));
+    } else if (firstFrame) {
+        w.Put(ModeOff(Mode::kHiddenCursor));  // the PC's cursor shows, whoever hid it before
+    }
+    w.PutFrameEnd();
     r.shownColumn = cursorColumn;
     r.shownRow = cursorRow;
     r.shownAttribute = w.attribute;
+    r.regionTop0 = w.regionTop0;
+    r.regionBottom0 = w.regionBottom0;
 }
 
 }  // namespace console

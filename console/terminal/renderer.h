@@ -7,17 +7,9 @@
 #include <cstdint>
 
 #include "console/model/screen_picture.h"
+#include "console/terminal/terminal_capabilities.h"
 
 namespace console {
-
-enum class ColourMode : uint8_t { kSixteen, kIndexed256, kTrueColour };
-
-// From TERM and COLORTERM (either may be null).
-ColourMode ColourModeFor(const char* term, const char* colorTerm);
-
-// Whether the terminal that TERM names fills erased cells (ECH, rows a scroll exposes) with the
-// background colour in force. screen, tmux, dumb and unknown terminals do not.
-bool BackgroundEraseFor(const char* term);
 
 // The worst frame: every cell with a move, both colours in 24-bit form and a DEC switch.
 constexpr int kFrameMax = kCells * 64 + 1024;
@@ -28,25 +20,29 @@ struct Frame {
 };
 
 struct Renderer {
-    ColourMode colours;
-    bool utf8;             // else DEC line graphics and ASCII look-alikes
-    bool backgroundErase;  // erased cells take the SGR background in force
+    TerminalCapabilities capabilities;
     // What the terminal shows: each cell's glyph and the attribute in force when it was written,
     // which may differ from display memory in a half its glyph does not show; bit 7 set: an
     // erased cell, whose foreground the terminal chose.
     uint8_t shown[kScreenBytes];
-    uint8_t glyphKey[256];            // bytes that draw the same glyph share a key
-    uint8_t halves[256];              // which colours each glyph shows: 1 foreground, 2 background
-    bool rowKnown[kRows];             // false: the row's cells on the terminal are unknown
-    bool screenKnown;                 // false: clear and repaint everything
-    int shownColumn, shownRow;        // where the last frame left the cursor
-    int shownAttribute;               // the terminal's SGR as a PC attribute; -1 unknown
+    uint8_t glyphKey[256];      // bytes that draw the same glyph share a key
+    uint8_t halves[256];        // which colours each glyph shows: 1 foreground, 2 background
+    bool rowKnown[kRows];       // false: the row's cells on the terminal are unknown
+    bool screenKnown;           // false: clear and repaint everything
+    int shownColumn, shownRow;  // where the last frame left the cursor
+    int shownAttribute;         // the terminal's SGR as a PC attribute; -1 unknown
+    // The scroll region the terminal has (0-based rows): it stays set after a scroll, so the
+    // pager's next line needs no new one. -1: unknown, reset before anything relies on it.
+    int regionTop0, regionBottom0;
     int messageColumns, messageRows;  // the size the "needs 80x25" message shows; 0 when none
 };
 
-void StartRenderer(Renderer& renderer, ColourMode colours, bool utf8, bool backgroundErase);
+void StartRenderer(Renderer& renderer, const TerminalCapabilities& capabilities);
 // After a resize or anything else that may have changed the screen behind our back.
 void ForgetScreen(Renderer& renderer);
+// The terminal told us more about itself: the next frame redraws every cell the new way (no
+// clear, so the screen does not blink), unless nothing the renderer uses has changed.
+void ChangeCapabilities(Renderer& renderer, const TerminalCapabilities& capabilities);
 
 // Builds the frame for display memory cells and the cursor (1-based) on a terminal of
 // columns x rows (0x0 counts as 80x25). An empty frame (length 0) means nothing to send.

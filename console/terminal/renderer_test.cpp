@@ -48,6 +48,7 @@ void FillNoise(Screen& s, uint32_t seed) {
     }
 }
 
+// The oracle's own copies of the colour maps, so that a wrong entry in the renderer's cannot pass.
 constexpr uint8_t kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr uint8_t kIndexed[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                                   240, 63, 83, 87, 203, 207, 227, 231};
@@ -108,7 +109,8 @@ testing::AssertionResult ShowsScreen(const Emulator& e, const Screen& s, ColourM
                             : char32_t(console::Cp437Fallback(cell[0]).character));
             const char32_t shown = v.chars[0] == 0 ? U' ' : v.chars[0];
             // Only the colours one can see: a space has no foreground to see; under the cursor
-            // both count (the cursor takes the foreground).
+            // both count (the cursor takes the foreground). Every glyph shows its background,
+            // a full block too (fonts with line spacing leave a line of it above and below).
             const bool cursor = column == s.column && row == s.row;
             const bool foreground = expected != U' ' || cursor;
             const bool background = true;
@@ -133,7 +135,7 @@ struct Rig {
     std::unique_ptr<console::Renderer> renderer = std::make_unique<console::Renderer>();
     std::unique_ptr<console::Frame> frame = std::make_unique<console::Frame>();
     Rig(ColourMode mode = ColourMode::kSixteen, bool utf8 = true, bool erase = false) {
-        console::StartRenderer(*renderer, mode, utf8, erase);
+        console::StartRenderer(*renderer, {mode, utf8, erase, true});
     }
     std::string_view Render(const Screen& s, int columns = 80, int rows = 25, bool beep = false) {
         console::BuildFrame(*renderer, s.cells, s.column, s.row, columns, rows, beep, *frame);
@@ -263,7 +265,11 @@ TEST(Renderer, EmulatorFollowsRandomEdits) {
                 rig.Render(s, 80, 24);
                 e.Feed(*rig.frame);
             }
-            scrolls += Count(rig.Render(s), "\x1b[r");
+            // A frame that scrolls sends LF at a region's bottom or ESC M at its top (the region
+            // itself may stay from an earlier frame).
+            const std::string_view f = rig.Render(s);
+            scrolls +=
+                f.find('\n') != std::string_view::npos || f.find("\x1bM") != std::string_view::npos;
             e.Feed(*rig.frame);
             ASSERT_TRUE(ShowsScreen(e, s, m.mode, m.utf8)) << "step " << step;
         }
@@ -296,21 +302,36 @@ bool EndsWith(std::string_view s, std::string_view p) {
     return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
 }
 
+// Where the terminal holds frames (mode 2026) a frame is wrapped in it and needs no hidden
+// cursor; elsewhere a long frame hides the cursor while it is drawn and a short one, read by the
+// terminal at once, goes as it is. The first frame shows the cursor whatever hid it before.
 TEST(Renderer, FrameEnvelopeAndFirstFrame) {
     Rig rig;
     Screen s;
     s.Fill(' ', 0x07);
     const std::string first(rig.Render(s));
-    EXPECT_TRUE(StartsWith(first, "\x1b[?2026h\x1b[?25l")) << first;
+    EXPECT_TRUE(StartsWith(first, "\x1b[?2026h")) << first;
     EXPECT_TRUE(EndsWith(first, "\x1b[?25h\x1b[?2026l"));
+    EXPECT_EQ(first.find("\x1b[?25l"), std::string::npos) << "cursor hidden inside a held frame";
     EXPECT_NE(first.find("\x1b[?7l"), std::string::npos) << "autowrap left on";
+    EXPECT_NE(first.find("\x1b[3 q"), std::string::npos) << "no blinking underline cursor";
     EXPECT_NE(first.find("\x1b[2J"), std::string::npos) << "no clear at start";
     EXPECT_EQ(Count(first, "\x1b[37;40m"), 1) << "SGR sent more than once for one attribute";
     EXPECT_EQ(rig.Render(s), "") << "nothing changed, yet bytes went out";
     s.column = 10;
     s.row = 3;
-    EXPECT_EQ(rig.Render(s), "\x1b[?2026h\x1b[?25l\x1b[3;10H\x1b[?25h\x1b[?2026l");
-    EXPECT_EQ(rig.Render(s, 80, 25, true), "\x1b[?2026h\x1b[?25l\a\x1b[?25h\x1b[?2026l");
+    EXPECT_EQ(rig.Render(s), "\x1b[?2026h\x1b[3;10H\x1b[?2026l");
+    EXPECT_EQ(rig.Render(s, 80, 25, true), "\x1b[?2026h\a\x1b[?2026l");
+
+    console::Renderer& r = *rig.renderer;
+    console::ChangeCapabilities(r, {ColourMode::kSixteen, true, false, false});
+    s.column = 11;
+    EXPECT_EQ(rig.Render(s), "\x1b[C") << "a short frame needs no envelope";
+    FillNoise(s, 7);
+    const std::string big(rig.Render(s));
+    EXPECT_TRUE(StartsWith(big, "\x1b[?25l")) << big.substr(0, 20);
+    EXPECT_TRUE(EndsWith(big, "\x1b[?25h"));
+    EXPECT_EQ(big.find("\x1b[?2026"), std::string::npos);
 }
 
 // Attribute 9Eh: yellow on blue with the blink bit, which is not shown.
@@ -415,9 +436,18 @@ TEST(Renderer, MovedRowsGoOutAsAScroll) {
         ShiftRows(s, 8, 22, c.shift, 0x1F, 'n');
         const std::string f(rig.Render(s));
         EXPECT_NE(f.find(c.scroll), std::string::npos) << c.shift << ": " << f;
-        EXPECT_EQ(Count(f, "\x1b[r"), 1) << "region not reset";
-        EXPECT_LT(f.find(c.scroll), f.find("\x1b[r"));
         EXPECT_LT(f.size(), 200u + 90u * (c.shift > 0 ? c.shift : -c.shift)) << c.shift;
+        // The region stays for the next scroll of the same rows, which then needs no DECSTBM;
+        // a repaint drops it before anything else.
+        if (c.shift == 1 || c.shift == -1) {
+            ShiftRows(s, 8, 22, c.shift, 0x1F, 'm');
+            const std::string again(rig.Render(s));
+            EXPECT_EQ(again.find("\x1b[8;22r"), std::string::npos) << again;
+            EXPECT_NE(again.find(std::string_view(c.scroll).substr(7)), std::string::npos) << again;
+        }
+        console::ForgetScreen(*rig.renderer);
+        const std::string repaint(rig.Render(s));
+        EXPECT_LT(repaint.find("\x1b[r"), repaint.find("\x1b[2J")) << "region not reset";
     }
 }
 
@@ -608,10 +638,10 @@ TEST(Renderer, TooSmallSaysSoAndRepaintsWhenItFits) {
 TEST(Renderer, ForgetScreenRepaintsAll) {
     Rig rig;
     Screen s;
-    s.Fill('q', 0x07);
+    s.Fill('w', 0x07);  // a letter no escape sequence of the frame holds
     rig.Render(s);
     console::ForgetScreen(*rig.renderer);
-    EXPECT_EQ(Count(rig.Render(s), "q"), console::kCells);
+    EXPECT_EQ(Count(rig.Render(s), "w"), console::kCells);
 }
 
 }  // namespace

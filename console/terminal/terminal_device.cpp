@@ -5,6 +5,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,12 +20,16 @@
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/renderer.h"
 #include "console/terminal/terminal_parts.h"
+#include "console/terminal/terminal_probe.h"
 
 namespace console {
 namespace {
 
 constexpr int kInputChunk = 256;
 constexpr int kMaxSilenceMs = 1000;  // more than any Esc delay: longer waits say nothing new
+// After a break, a terminal that does not read gets this long for the last frame, so the program
+// still ends within a second (the restore has its own bound).
+constexpr int kBreakWriteWaitMs = 250;
 
 struct TerminalDevice {
     KeyDecoder decoder;
@@ -34,6 +39,9 @@ struct TerminalDevice {
     bool inputEnded;
     bool breakRequested;
     bool beepPending;
+    TerminalCapabilities guessed;  // from the names, before the terminal answered
+    bool probing;                  // asked, and neither DA1's answer nor the deadline came yet
+    long probeDeadlineMs;
 };
 
 TerminalDevice device;
@@ -62,6 +70,31 @@ void ReadSize() {
     device.rows = size.ws_row;
 }
 
+bool BreakSeen();
+
+// Sends bytes to the terminal. A break abandons them at once; after a break the wait for room is
+// bounded, and a frame not sent in that time is given up.
+void WriteToTerminal(const char* bytes, int length) {
+    int sent = 0;
+    while (sent < length) {
+        const bool ending = BreakSeen();
+        const terminal::Written w =
+            terminal::WriteOutput(bytes + sent, length - sent, ending ? kBreakWriteWaitMs : -1,
+                                  ending ? -1 : terminal::SignalPipeFd());
+        sent += w.count;
+        if (w.status == terminal::WriteStatus::kWoken) {
+            terminal::DrainSignalPipe();
+            if (!BreakSeen()) continue;  // a resize or a continue: keep writing
+        }
+        if (w.status == terminal::WriteStatus::kWoken ||
+            w.status == terminal::WriteStatus::kTimedOut) {
+            terminal::MarkOutputCut();
+            ForgetScreen(device.renderer);
+        }
+        return;
+    }
+}
+
 void SendFrame() {
     if (terminal::TakeResize()) {
         ReadSize();
@@ -72,7 +105,7 @@ void SendFrame() {
     device.beepPending = false;
     if (device.frame.length == 0) return;
     terminal::MarkOutputChanged();
-    terminal::WriteAll(STDOUT_FILENO, device.frame.bytes, device.frame.length);
+    WriteToTerminal(device.frame.bytes, device.frame.length);
 }
 
 long NowMs() {
@@ -121,6 +154,59 @@ void WaitForInput(int timeoutMs) {
     }
 }
 
+// Keys and the terminal's answers must come from the terminal the questions went to.
+bool InputAndOutputAreOneTerminal() {
+    struct stat in {
+    }, out{};
+    return isatty(STDOUT_FILENO) && fstat(STDIN_FILENO, &in) == 0 &&
+           fstat(STDOUT_FILENO, &out) == 0 && S_ISCHR(in.st_mode) && in.st_rdev == out.st_rdev;
+}
+
+// Asks once; the answers come in with the keys, and the first frame does not wait for them.
+void StartProbe() {
+    const int waitMs = ProbeWaitFromText(std::getenv("QAX_PROBE_MS"));
+    if (waitMs == 0 || !InputAndOutputAreOneTerminal()) return;
+    terminal::MarkOutputChanged();
+    WriteToTerminal(kProbeQuestions.data(), static_cast<int>(kProbeQuestions.size()));
+    device.probing = true;
+    device.probeDeadlineMs = NowMs() + waitMs;
+}
+
+// DA1's answer settles the probe with what came before it; the deadline settles it with the
+// names' guesses. Answers after that are still dropped by the decoder, never used.
+void SettleProbe() {
+    if (!device.probing) return;
+    if (device.decoder.replies.deviceAttributes > 0) {
+        device.probing = false;
+        ChangeCapabilities(device.renderer,
+                           CapabilitiesFromAnswers(device.guessed, device.decoder.replies));
+    } else if (NowMs() >= device.probeDeadlineMs) {
+        device.probing = false;
+    }
+}
+
+// The shorter of two waits, -1 meaning none.
+int ShorterWait(int a, int b) {
+    if (a < 0) return b;
+    if (b < 0) return a;
+    return a < b ? a : b;
+}
+
+int ProbeWaitLeft() {
+    if (!device.probing) return -1;
+    const long left = device.probeDeadlineMs - NowMs();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// An answer still on its way when the program ends would reach the shell as typed text: read
+// it first, within the same bound.
+void FinishProbe() {
+    while (device.probing && !device.inputEnded) {
+        WaitForInput(ProbeWaitLeft());
+        SettleProbe();
+    }
+}
+
 bool BreakSeen() {
     if (terminal::BreakSignalled() || device.decoder.breakSeen) device.breakRequested = true;
     return device.breakRequested;
@@ -138,14 +224,16 @@ void DeviceStart() {
     std::setlocale(LC_CTYPE, "");
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     const char* term = std::getenv("TERM");
-    StartRenderer(device.renderer, ColourModeFor(term, std::getenv("COLORTERM")), utf8,
-                  BackgroundEraseFor(term));
+    device.guessed = CapabilitiesFromNames(term, std::getenv("COLORTERM"), utf8);
+    StartRenderer(device.renderer, device.guessed);
     StartDecoder(device.decoder, EscDelayFromText(std::getenv("ESCDELAY")));
     tzset();  // localtime_r needs the zone; load it now rather than at the first date
+    terminal::OpenOutput();
     terminal::InstallSignalHandlers();
     std::set_terminate(OnTerminate);
     device.decoder.lineFeedIsEnter = !terminal::EnterRawMode(STDIN_FILENO);
     ReadSize();
+    if (!device.decoder.lineFeedIsEnter) StartProbe();  // raw first: answers must not echo
 }
 
 // The PC noticed Ctrl-Break at screen writes too, so look at the keyboard without waiting.
@@ -165,8 +253,9 @@ int DeviceReadKeyByte() {
             device.breakRequested = true;  // the end of piped keys ends the program as a break
             return kBreakOrEnd;
         }
+        SettleProbe();
         SendFrame();  // the program is about to wait: show it what it drew
-        WaitForInput(DecoderWaitMs(device.decoder));
+        WaitForInput(ShorterWait(DecoderWaitMs(device.decoder), ProbeWaitLeft()));
     }
 }
 
@@ -190,6 +279,8 @@ CalendarDate DeviceCalendarDate() {
 
 void DeviceEndProgram(int exitCode) {
     SendFrame();
+    FinishProbe();
+    SendFrame();  // in the colours the answers chose, if they came only now
     terminal::LeaveTerminal();
     std::exit(exitCode);
 }

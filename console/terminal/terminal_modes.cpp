@@ -1,6 +1,7 @@
 // The tty's settings: saved once, raw mode for reading keys, and the one way back used by every
 // way out (normal end, break, signals, crashes), which must stay async-signal-safe.
-#include <poll.h>
+#include "console/terminal/terminal_modes.h"
+
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,14 +12,6 @@
 
 namespace console::terminal {
 namespace {
-
-// SGR reset; save the cursor, drop the scroll region (which homes it), bring it back; autowrap
-// on; G0 back to ASCII; synchronized output off; cursor shown. The shell's prompt then appears
-// at the program's cursor on its last screen.
-constexpr char kRestore[] =
-    "\x1b[0m\x1b"
-    "7\x1b[r\x1b"
-    "8\x1b[?7h\x1b(B\x1b[?2026l\x1b[?25h";
 
 termios savedSettings;
 int ttyFd = -1;
@@ -67,15 +60,25 @@ void MarkOutputChanged() {
     outputChanged = 1;
 }
 
+// A terminal that does not read gets this long for the restore string; then the settings go
+// back at once rather than after the output drains, which would never happen.
+constexpr int kRestoreWaitMs = 250;
+constexpr char kCancel = 0x18;  // CAN: ends an escape sequence a cut frame left open
+
 void SuspendTerminal() {
     const int savedErrno = errno;
+    bool drained = true;
     if (outputChanged) {
         outputChanged = 0;
-        WriteAll(STDOUT_FILENO, kRestore, sizeof kRestore - 1);
+        if (OutputMayBeCut()) WriteOutput(&kCancel, 1, kRestoreWaitMs, -1);
+        const Written w =
+            WriteOutput(kRestoreString.bytes, kRestoreString.length, kRestoreWaitMs, -1);
+        drained = w.status == WriteStatus::kDone;
     }
     if (rawActive) {
         rawActive = 0;
-        tcsetattr(ttyFd, TCSADRAIN, &savedSettings);  // after SIGHUP this may fail: nothing to do
+        // After SIGHUP this may fail: nothing to do.
+        tcsetattr(ttyFd, drained ? TCSADRAIN : TCSANOW, &savedSettings);
     }
     errno = savedErrno;
 }
@@ -83,23 +86,6 @@ void SuspendTerminal() {
 void LeaveTerminal() {
     finished = 1;
     SuspendTerminal();
-}
-
-void WriteAll(int fd, const char* bytes, int length) {
-    while (length > 0) {
-        const ssize_t n = write(fd, bytes, static_cast<size_t>(length));
-        if (n > 0) {
-            bytes += n;
-            length -= static_cast<int>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && errno == EAGAIN) {
-            pollfd ready{fd, POLLOUT, 0};  // output left non-blocking by someone: wait for room
-            poll(&ready, 1, -1);
-        } else {
-            return;  // EIO after a hangup, EPIPE, a closed output: the screen is gone
-        }
-    }
 }
 
 }  // namespace console::terminal

@@ -1,4 +1,4 @@
-// What the terminal device's files share: the tty's modes and their restore, whole writes, and
+// What the terminal device's files share: the tty's modes and their restore, bounded writes, and
 // the signal flags with their self-pipe. Nothing outside the terminal device includes this.
 #pragma once
 
@@ -16,9 +16,21 @@ void MarkOutputChanged();
 // after which ReenterRawMode takes the terminal again.
 void LeaveTerminal();
 void SuspendTerminal();
-// Writes all bytes, through partial writes and EINTR; a vanished terminal is ignored.
-// Async-signal-safe.
-void WriteAll(int fd, const char* bytes, int length);
+
+// terminal_output.cpp
+// From now on output goes through a non-blocking description of the terminal of its own.
+void OpenOutput();
+enum class WriteStatus { kDone, kTimedOut, kWoken, kGone };
+struct Written {
+    WriteStatus status;
+    int count;  // bytes that went out
+};
+// Writes the bytes, waiting for room at most waitMs in all (-1: no limit) and stopping early when
+// wakeFd (-1: none) becomes readable. Async-signal-safe.
+Written WriteOutput(const char* bytes, int length, int waitMs, int wakeFd);
+// A frame was given up half-way: the terminal may be inside an escape sequence.
+void MarkOutputCut();
+bool OutputMayBeCut();
 
 // terminal_signals.cpp
 void InstallSignalHandlers();

@@ -1,6 +1,7 @@
 // Signal handling for the terminal device. Handlers only set flags and write the self-pipe, so
-// a blocked key read wakes; crash signals put the terminal back and re-raise; a stop from
-// outside (SIGTSTP) puts it back, stops, and takes raw mode again on continue (SIGCONT).
+// a blocked key read wakes; every other signal that would end the program puts the terminal
+// back first and is raised again to have its own effect (a core dump where it makes one); a stop
+// from outside (SIGTSTP) puts it back, stops, and takes raw mode again on continue (SIGCONT).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +16,11 @@ namespace {
 constexpr int kBreakExitCode = 255;
 constexpr int kBreakSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The other signals whose default action ends the process (those after SIGTRAP dump core too).
+constexpr int kEndingSignals[] = {
+    SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM, SIGPROF, SIGPWR,
+    SIGIO,   SIGSTKFLT, SIGTRAP, SIGSYS,    SIGXCPU, SIGXFSZ,
+};
 
 int pipeFds[2] = {-1, -1};
 volatile sig_atomic_t breakSignalled = 0;
@@ -50,7 +56,7 @@ void OnContinue(int) {
     Wake();
 }
 
-void OnCrash(int signalNumber) {
+void OnEnd(int signalNumber) {
     LeaveTerminal();
     raise(signalNumber);  // the handler was reset on entry: this ends the program as it would
 }
@@ -61,6 +67,12 @@ void Install(int signalNumber, void (*handler)(int), int flags) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = flags;
     sigaction(signalNumber, &action, nullptr);
+}
+
+void InstallUnlessIgnored(int signalNumber, void (*handler)(int), int flags) {
+    struct sigaction old {};
+    if (sigaction(signalNumber, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+    Install(signalNumber, handler, flags);
 }
 
 void OnStop(int) {
@@ -92,7 +104,12 @@ void InstallSignalHandlers() {
     for (int s : kBreakSignals)
         Install(s, OnBreakSignal, SA_RESTART);
     for (int s : kCrashSignals)
-        Install(s, OnCrash, SA_RESETHAND | SA_NODEFER);
+        Install(s, OnEnd, SA_RESETHAND | SA_NODEFER);
+    // A signal ignored when the program started (nohup, a parent's choice) stays ignored.
+    for (int s : kEndingSignals)
+        InstallUnlessIgnored(s, OnEnd, SA_RESETHAND | SA_NODEFER);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
+        InstallUnlessIgnored(s, OnEnd, SA_RESETHAND | SA_NODEFER);
     Install(SIGWINCH, OnResize, SA_RESTART);
     Install(SIGTSTP, OnStop, SA_RESTART);
     Install(SIGCONT, OnContinue, SA_RESTART);

@@ -8,6 +8,7 @@
 #include <vterm.h>
 
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -181,6 +182,10 @@ const KeyCase kKeys[] = {
     {"Backspace", "\x7f", "key 8"},
     {"Ctrl-Space", std::string_view("\0", 1), "key 0 3"},
     {"unknown sequence dropped, then b", "\x1b[99~b", "key 98"},
+    {"Alt-] (ESC ] and silence)", "\x1b]", "key 0 27"},
+    {"a key right after Alt-] is kept", "e", "key 101"},
+    {"DCS string dropped, then c", "\x1bP1$r0m\x1b\\c", "key 99"},
+    {"X10 mouse report dropped, then d", "\x1b[M !!d", "key 100"},
 };
 
 TEST(ConsoleDevice, KeysThroughTheDecoder) {
@@ -270,6 +275,78 @@ TEST(ConsoleDevice, CrashSignalRestoresAndStillCrashes) {
         EXPECT_TRUE(e2e::SameSettings(screen.TerminalSettings(), screen.SettingsBeforeStart()))
             << "signal " << signal;
         EXPECT_TRUE(screen.CursorVisible());
+    }
+}
+
+// Every other signal whose default action ends the program, caught: the terminal is put back
+// first, then the signal has its own effect (it ends the program as that signal).
+TEST(ConsoleDevice, EveryEndingSignalRestoresTheTerminalFirst) {
+    const int signals[] = {SIGXCPU,   SIGXFSZ, SIGSYS, SIGTRAP, SIGUSR1,   SIGUSR2,  SIGALRM,
+                           SIGVTALRM, SIGPROF, SIGPWR, SIGIO,   SIGSTKFLT, SIGRTMIN, SIGRTMAX};
+    for (int signal : signals) {
+        SCOPED_TRACE(strsignal(signal));
+        PtyScreen screen;
+        ASSERT_TRUE(Start(screen)) << screen.Error();
+        screen.ClearOutput();
+        screen.Signal(signal);
+        const e2e::ExitStatus status = screen.WaitExit(kExitTimeoutMs);
+        EXPECT_TRUE(status.signalled && status.signal == signal) << status.code;
+        EXPECT_TRUE(e2e::SameSettings(screen.TerminalSettings(), screen.SettingsBeforeStart()));
+        EXPECT_NE(screen.Output().find("\x1b[?7h"), std::string::npos) << "autowrap left off";
+        EXPECT_NE(screen.Output().find("\x1b[0 q"), std::string::npos) << "cursor shape kept";
+        EXPECT_TRUE(screen.CursorVisible());
+    }
+}
+
+// A signal the program's parent ignored stays ignored (as nohup makes SIGHUP).
+TEST(ConsoleDevice, SignalIgnoredAtStartStaysIgnored) {
+    PtyScreen screen;
+    ASSERT_TRUE(
+        screen.Start("/bin/sh", {"/bin/sh", "-c", "trap '' USR1; exec \"$0\"", CONSOLE_PROBE_PATH}))
+        << screen.Error();
+    ASSERT_TRUE(screen.WaitForText("ready"));
+    screen.Signal(SIGUSR1);
+    screen.Send("a");
+    EXPECT_TRUE(LastLineIs(screen, "key 97")) << screen.ScreenText();
+    screen.Send("\x1b");
+    EXPECT_EQ(screen.WaitExit(kExitTimeoutMs).code, 0);
+}
+
+// The terminal stops reading (a storm of resizes fills the pty with repaints nobody reads):
+// break still ends the program within a second with 255, and a crash still crashes; the
+// settings come back either way.
+TEST(ConsoleDevice, BreakOnAStalledTerminalEndsWithinASecond) {
+    const struct {
+        const char* name;
+        int signal;
+        int times;
+        bool crash;
+    } cases[] = {
+        {"SIGTERM", SIGTERM, 1, false},          {"SIGTERM twice", SIGTERM, 2, false},
+        {"SIGINT four times", SIGINT, 4, false}, {"SIGHUP", SIGHUP, 1, false},
+        {"SIGSEGV", SIGSEGV, 1, true},           {"SIGABRT", SIGABRT, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyScreen screen;
+        ASSERT_TRUE(Start(screen)) << screen.Error();
+        for (int i = 0; i < 200; ++i) {
+            screen.Resize(i % 2 ? 100 : 80, i % 2 ? 30 : 25);
+            usleep(2000);
+        }
+        usleep(50000);
+        // The pty's master holds 4095 bytes; the rest of the repaints wait in the kernel.
+        ASSERT_GE(screen.UnreadBytes(), 4000) << "the terminal never filled up";
+        for (int i = 0; i < c.times; ++i)
+            screen.Signal(c.signal);
+        const e2e::ExitStatus status = screen.WaitExitWithoutReading(1000);
+        ASSERT_FALSE(status.timedOut) << "still running a second after the signal";
+        if (c.crash) {
+            EXPECT_TRUE(status.signalled && status.signal == c.signal) << status.code;
+        } else {
+            EXPECT_TRUE(status.exited && status.code == 255) << status.code << " " << status.signal;
+        }
+        EXPECT_TRUE(e2e::SameSettings(screen.TerminalSettings(), screen.SettingsBeforeStart()));
     }
 }
 

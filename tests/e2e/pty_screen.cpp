@@ -22,6 +22,8 @@ extern char** environ;
 namespace e2e {
 namespace {
 
+// The VGA palette and the ANSI order again, not taken from console/model/colours.h: the oracle
+// must stay independent of the code it checks, so a wrong entry there cannot pass here.
 constexpr Rgb kVga[16] = {
     {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
     {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
@@ -33,8 +35,9 @@ constexpr Rgb kVga[16] = {
 constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The environment variables a test must not inherit, since they change what the console sends.
-constexpr std::string_view kDroppedVariables[] = {
-    "TERM", "COLORTERM", "LANG", "LANGUAGE", "ESCDELAY", "COLUMNS", "LINES", "TMUX", "STY"};
+constexpr std::string_view kDroppedVariables[] = {"TERM",     "COLORTERM",   "LANG",  "LANGUAGE",
+                                                  "ESCDELAY", "COLUMNS",     "LINES", "TMUX",
+                                                  "STY",      "QAX_PROBE_MS"};
 
 Rgb XtermColour(int index) {
     if (index < 16) return kVga[kAnsiToPc[index % 8] + (index >= 8 ? 8 : 0)];
@@ -139,9 +142,7 @@ constexpr VTermScreenCallbacks kCallbacks = {
     nullptr, nullptr, nullptr, OnSetTermProp, OnBell, nullptr, OnPushLine, nullptr,
 };
 
-// Terminal replies (cursor reports, device attributes) go back to the child as typed input.
-void OnTerminalOutput(const char* bytes, size_t length, void* user) {
-    const int master = *static_cast<int*>(user);
+void WriteAllTo(int master, const char* bytes, size_t length) {
     while (length > 0 && master >= 0) {
         const ssize_t n = write(master, bytes, length);
         if (n < 0 && errno == EINTR) continue;
@@ -149,6 +150,13 @@ void OnTerminalOutput(const char* bytes, size_t length, void* user) {
         bytes += n;
         length -= static_cast<size_t>(n);
     }
+}
+
+// libvterm's answers (cursor reports, device attributes), when the test asks for them, go back
+// to the child as typed input.
+void OnTerminalOutput(const char* bytes, size_t length, void* user) {
+    const auto* route = static_cast<const ReplyRoute*>(user);
+    if (route->forward) WriteAllTo(route->master, bytes, length);
 }
 
 Colour ToColour(const VTermScreen* screen, VTermColor colour, bool foreground) {
@@ -234,7 +242,7 @@ int PcColour(const Colour& colour) {
 PtyScreen::PtyScreen(int columns, int rows) : columns_(columns), rows_(rows) {
     vt_ = vterm_new(rows, columns);
     vterm_set_utf8(vt_, 1);
-    vterm_output_set_callback(vt_, OnTerminalOutput, &master_);
+    vterm_output_set_callback(vt_, OnTerminalOutput, &route_);
     VTermState* state = vterm_obtain_state(vt_);
     // Bold never brightens here: a console that used bold for bright colours must show dark.
     vterm_state_set_bold_highbright(state, 0);
@@ -279,6 +287,8 @@ bool PtyScreen::Start(const std::string& path, std::vector<std::string> argv,
     fcntl(slave_, F_SETFD, FD_CLOEXEC);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     tcgetattr(slave_, &settingsBefore_);
+    route_ = {master_, options.answers.emulatorAnswers};
+    answers_ = options.answers;
 
     int stdinFd = -1;
     if (options.stdinMode == StdinMode::Pipe) {
@@ -389,19 +399,49 @@ static size_t IncompleteUtf8Tail(const std::string& text) {
 // it in the first, and a read from the pty may end anywhere: hold such a tail back until the
 // rest of the character has come.
 void PtyScreen::Feed(const char* bytes, size_t length) {
+    constexpr std::string_view kDa1 = "\x1b[c";
+    for (size_t i = 0; i < length; ++i) {
+        da1Matched_ = bytes[i] == kDa1[da1Matched_] ? da1Matched_ + 1 : (bytes[i] == '\x1b');
+        if (da1Matched_ < static_cast<int>(kDa1.size())) continue;
+        da1Matched_ = 0;
+        ++da1Questions_;
+        const std::string& answer = answers_.answerToDa1;
+        const size_t piece = answers_.pieceBytes > 0 ? size_t(answers_.pieceBytes) : answer.size();
+        int64_t due = NowMs() + answers_.delayMs;
+        for (size_t at = 0; at < answer.size(); at += piece, due += answers_.pieceGapMs)
+            pending_.push_back({due, answer.substr(at, piece)});
+    }
     const size_t fed = output_.size() - IncompleteUtf8Tail(output_);
     output_.append(bytes, length);
     const size_t complete = output_.size() - IncompleteUtf8Tail(output_);
     if (complete > fed) vterm_input_write(vt_, output_.data() + fed, complete - fed);
 }
 
+void PtyScreen::SendDueAnswers() {
+    const int64_t now = NowMs();
+    while (!pending_.empty() && pending_.front().dueMs <= now) {
+        WriteAllTo(master_, pending_.front().bytes.data(), pending_.front().bytes.size());
+        pending_.erase(pending_.begin());
+    }
+}
+
 bool PtyScreen::ReadAvailable(int waitMs) {
     if (master_ < 0) return false;
     pollfd p{master_, POLLIN, 0};
     int ready;
-    do {
-        ready = poll(&p, 1, waitMs);
-    } while (ready < 0 && errno == EINTR);
+    const int64_t end = NowMs() + waitMs;
+    for (;;) {
+        SendDueAnswers();
+        const int64_t now = NowMs();
+        int64_t timeout = end > now ? end - now : 0;
+        if (!pending_.empty() && pending_.front().dueMs - now < timeout) {
+            timeout = pending_.front().dueMs > now ? pending_.front().dueMs - now : 0;
+        }
+        ready = poll(&p, 1, static_cast<int>(timeout));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready != 0 || NowMs() >= end) break;
+    }
+    SendDueAnswers();
     if (ready <= 0) return false;
     bool any = false;
     char buffer[8192];
@@ -458,6 +498,27 @@ bool PtyScreen::Running() {
     return pid_ > 0 && !reaped_;
 }
 
+ExitStatus PtyScreen::WaitExitWithoutReading(int timeoutMs) {
+    const int64_t deadline = NowMs() + timeoutMs;
+    while (Running() && NowMs() < deadline)
+        usleep(2000);
+    ExitStatus status{};
+    status.timedOut = !reaped_;
+    if (reaped_) {
+        status.exited = WIFEXITED(waitStatus_);
+        status.code = status.exited ? WEXITSTATUS(waitStatus_) : 0;
+        status.signalled = WIFSIGNALED(waitStatus_);
+        status.signal = status.signalled ? WTERMSIG(waitStatus_) : 0;
+    }
+    return status;
+}
+
+int PtyScreen::UnreadBytes() const {
+    int count = 0;
+    if (master_ < 0 || ioctl(master_, FIONREAD, &count) != 0) return 0;
+    return count;
+}
+
 ExitStatus PtyScreen::WaitExit(int timeoutMs) {
     const int64_t deadline = NowMs() + timeoutMs;
     while (Running() && NowMs() < deadline)
@@ -493,6 +554,7 @@ void PtyScreen::Signal(int signalNumber) {
 void PtyScreen::HangUp() {
     if (master_ >= 0) close(master_);
     master_ = -1;
+    route_.master = -1;
 }
 
 Cell PtyScreen::CellAt(int column, int row) const {

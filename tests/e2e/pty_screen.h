@@ -25,6 +25,18 @@ enum class StdinMode {
     Closed,  // no descriptor 0 at all
 };
 
+// How the harness's terminal answers a program's questions. By default it answers none, like a
+// terminal that keeps quiet: libvterm's own answers are dropped. With answerToDa1 set, the
+// program's DA1 question (CSI c) gets those bytes back, as a real terminal's answers to the
+// whole burst of questions before it; libvterm answers for itself with emulatorAnswers.
+struct TerminalAnswers {
+    std::string answerToDa1;
+    int delayMs = 0;     // after the question was seen
+    int pieceBytes = 0;  // > 0: sent in pieces of this many bytes, pieceGapMs apart
+    int pieceGapMs = 5;
+    bool emulatorAnswers = false;
+};
+
 struct StartOptions {
     // Set on top of the test's own environment, after TERM, COLORTERM, LANG, LC_*, ESCDELAY,
     // COLUMNS and LINES were removed from it; TERM defaults to "xterm-256color" and LC_ALL to
@@ -37,6 +49,7 @@ struct StartOptions {
     // test's own. Every signal starts at its default in the child, SIGXFSZ included, as a login
     // shell starts programs (a runner may have ignored some).
     long long fileSizeLimit = -1;
+    TerminalAnswers answers;
 };
 
 struct Rgb {
@@ -91,6 +104,12 @@ Rgb VgaColour(int pcColour);
 // The same terminal settings, as `stty -g` would print them: modes, control characters, speeds.
 bool SameSettings(const termios& a, const termios& b);
 
+// Where libvterm's own answers go: the pty's master side, or nowhere.
+struct ReplyRoute {
+    int master = -1;
+    bool forward = false;
+};
+
 class PtyScreen {
   public:
     explicit PtyScreen(int columns = 80, int rows = 25);
@@ -118,6 +137,10 @@ class PtyScreen {
     // Reads output until the child has ended (and then everything it left in the pty).
     ExitStatus WaitExit(int timeoutMs = kDefaultTimeoutMs);
     bool Running();
+    // Waits for the end without reading the output: a terminal that has stopped reading.
+    ExitStatus WaitExitWithoutReading(int timeoutMs);
+    // Output the child wrote that the terminal has not read yet.
+    int UnreadBytes() const;
 
     void Resize(int columns, int rows);  // the pty's size (SIGWINCH reaches the child) and ours
     void Signal(int signalNumber);
@@ -157,6 +180,7 @@ class PtyScreen {
   private:
     bool ReadAvailable(int waitMs);  // true if any byte arrived
     void Feed(const char* bytes, size_t length);
+    void SendDueAnswers();
     void Reap(bool block);
 
     int columns_, rows_;
@@ -172,6 +196,19 @@ class PtyScreen {
     std::string output_;
     std::string error_;
     TerminalEvents events_;
+    ReplyRoute route_;
+    TerminalAnswers answers_;
+    int da1Matched_ = 0;  // bytes of CSI c matched so far in the output
+    struct PendingAnswer {
+        int64_t dueMs;
+        std::string bytes;
+    };
+    std::vector<PendingAnswer> pending_;
+    int da1Questions_ = 0;
+
+  public:
+    // How many times the program asked DA1.
+    int Da1Questions() const { return da1Questions_; }
 };
 
 }  // namespace e2e

@@ -88,7 +88,9 @@ std::string Differences(const e2e::PtyScreen& screen, const Expected& e) {
             const char32_t glyph = console::Cp437ToUnicode(character);
             const e2e::Cell got = screen.CellAt(c, r);
             const int fg = screen.PcForegroundAt(c, r), bg = screen.PcBackgroundAt(c, r);
-            // A space shows no foreground, so its colour is not compared.
+            // Only what a cell shows: a space shows no foreground, so its colour is not compared;
+            // every other glyph, a full block too, shows both (fonts with line spacing leave a
+            // line of the background above and below a block).
             const bool fgMatters = glyph != U' ';
             if (got.glyph != glyph || (fgMatters && fg != (attribute & 0x0F)) ||
                 bg != ((attribute >> 4) & 0x07)) {

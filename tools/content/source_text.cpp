@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "console/cp437/cp437.h"
+#include "console/cp437/utf8.h"
 
 namespace content_tool {
 
@@ -55,55 +56,26 @@ std::vector<std::string> SplitLines(std::string_view text, bool* endsInNewline) 
 
 std::vector<DecodedChar> DecodeUtf8(std::string_view line) {
     std::vector<DecodedChar> out;
-    size_t i = 0;
+    console::Utf8Decoder decoder{};
     int column = 1;
-    while (i < line.size()) {
-        const auto lead = static_cast<uint8_t>(line[i]);
-        int extra = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
         char32_t code = 0;
-        if (lead < 0x80) {
-            code = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            code = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            code = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            code = lead & 0x07;
-        } else {
-            out.push_back({kInvalidUtf8, column++});
-            ++i;
-            continue;
-        }
-        bool valid = true;
-        for (int k = 1; valid && k <= extra; ++k) {
-            if (i + k >= line.size()) {
-                valid = false;
+        switch (console::DecodeUtf8Byte(decoder, static_cast<uint8_t>(line[i]), code)) {
+            case console::Utf8Step::kMore:
                 break;
-            }
-            const auto next = static_cast<uint8_t>(line[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                valid = false;
+            case console::Utf8Step::kCharacter:
+                out.push_back({code, column++});
                 break;
-            }
-            code = (code << 6) | (next & 0x3F);
+            case console::Utf8Step::kInvalid:
+                out.push_back({kInvalidUtf8, column++});
+                break;
+            case console::Utf8Step::kInvalidBefore:
+                out.push_back({kInvalidUtf8, column++});
+                --i;  // the byte that broke the character starts afresh
+                break;
         }
-        // Overlong forms, surrogates and values past U+10FFFF are not characters.
-        constexpr char32_t kSmallest[4] = {0, 0x80, 0x800, 0x10000};
-        if (valid &&
-            (code < kSmallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) {
-            valid = false;
-        }
-        if (!valid) {
-            out.push_back({kInvalidUtf8, column++});
-            ++i;
-            continue;
-        }
-        out.push_back({code, column++});
-        i += extra + 1;
     }
+    if (decoder.left > 0) out.push_back({kInvalidUtf8, column});  // cut off at the line's end
     return out;
 }
 

@@ -1,0 +1,27 @@
+// What the terminal can do, as one record the renderer reads: first guessed from TERM, COLORTERM
+// and the locale, then corrected by what the terminal itself answers at start.
+#pragma once
+
+#include <cstdint>
+
+namespace console {
+
+enum class ColourMode : uint8_t { kSixteen, kIndexed256, kTrueColour };
+
+struct TerminalCapabilities {
+    ColourMode colours;
+    bool utf8;                // else DEC line graphics and ASCII look-alikes
+    bool backgroundErase;     // erased cells take the SGR background in force
+    bool synchronizedOutput;  // frames are wrapped in mode 2026
+};
+
+// terminal_names.cpp: the guesses from names alone.
+// From TERM and COLORTERM (either may be null).
+ColourMode ColourModeFor(const char* term, const char* colorTerm);
+// Whether the terminal that TERM names fills erased cells (ECH, rows a scroll exposes) with the
+// background colour in force. screen, tmux, dumb and unknown terminals do not.
+bool BackgroundEraseFor(const char* term);
+// Synchronized output is assumed until the terminal says otherwise: terminals without it ignore it.
+TerminalCapabilities CapabilitiesFromNames(const char* term, const char* colorTerm, bool utf8);
+
+}  // namespace console

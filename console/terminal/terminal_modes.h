@@ -1,0 +1,77 @@
+// Every mode the terminal device turns on, beside the string that turns it off again, in one
+// table; the restore string of every way out is built from the resets, in the table's order.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace console::terminal {
+
+enum class Mode : uint8_t {
+    kColours,             // SGR colours of the last cell drawn
+    kScrollRegion,        // DECSTBM while rows scroll as a block
+    kAutowrapOff,         // cell (80,25) must not scroll the screen
+    kDecGraphics,         // G0 = DEC special graphics, for box lines outside UTF-8
+    kSynchronizedOutput,  // the terminal holds the frame until its end
+    kCursorShape,         // DECSCUSR
+    kHiddenCursor,        // no cursor flying across the screen while a frame is drawn
+};
+
+struct ModeStrings {
+    Mode mode;
+    std::string_view on;   // empty where the renderer builds it with parameters
+    std::string_view off;  // what the way out sends
+};
+
+inline constexpr ModeStrings kModes[] = {
+    {Mode::kColours, "", "\x1b[0m"},
+    // Dropping the region homes the cursor: save it around that, so the shell's prompt appears at
+    // the program's cursor on its last screen.
+    {Mode::kScrollRegion, "",
+     "\x1b"
+     "7\x1b[r\x1b"
+     "8"},
+    {Mode::kAutowrapOff, "\x1b[?7l", "\x1b[?7h"},
+    {Mode::kDecGraphics, "\x1b(0", "\x1b(B"},
+    {Mode::kSynchronizedOutput, "\x1b[?2026h", "\x1b[?2026l"},
+    // The PC's cursor is a blinking underline (3); 0 gives the terminal its own shape back.
+    {Mode::kCursorShape, "\x1b[3 q", "\x1b[0 q"},
+    {Mode::kHiddenCursor, "\x1b[?25l", "\x1b[?25h"},
+};
+static_assert(sizeof kModes / sizeof kModes[0] == static_cast<int>(Mode::kHiddenCursor) + 1);
+
+constexpr const ModeStrings& ModeRow(Mode mode) {
+    return kModes[static_cast<int>(mode)];
+}
+constexpr bool RowsInOrder() {
+    for (int i = 0; i < static_cast<int>(sizeof kModes / sizeof kModes[0]); ++i) {
+        if (static_cast<int>(kModes[i].mode) != i) return false;
+    }
+    return true;
+}
+static_assert(RowsInOrder());
+
+constexpr std::string_view ModeOn(Mode mode) {
+    return ModeRow(mode).on;
+}
+constexpr std::string_view ModeOff(Mode mode) {
+    return ModeRow(mode).off;
+}
+
+struct RestoreString {
+    char bytes[96];
+    int length;
+    constexpr std::string_view View() const { return {bytes, static_cast<size_t>(length)}; }
+};
+
+constexpr RestoreString BuildRestoreString() {
+    RestoreString s{};
+    for (const ModeStrings& m : kModes) {
+        for (char c : m.off)
+            s.bytes[s.length++] = c;
+    }
+    return s;
+}
+inline constexpr RestoreString kRestoreString = BuildRestoreString();
+
+}  // namespace console::terminal

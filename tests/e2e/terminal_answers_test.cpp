@@ -1,0 +1,164 @@
+// The start-up questions end to end: the console probe in a pseudo-terminal whose other end
+// answers as xterm does, answers nothing, answers late or in pieces. The colours follow the
+// answers, the first frame never waits for them, and no answer ever arrives as a key.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <string_view>
+
+#include "tests/e2e/pty_screen.h"
+
+namespace {
+
+using e2e::PtyScreen;
+using e2e::StartOptions;
+
+constexpr int kExitTimeoutMs = 10000;
+constexpr int kColourRow = 10;  // the probe's colour pairs: row 10 + background, column 1 + fg
+
+// xterm 379's answers to the burst of questions, byte for byte.
+const std::string kXtermAnswers =
+    "\x1bP1$r0;38:5:130m\x1b\\\x1bP1$r0;38:2::1:2:3m\x1b\\\x1b[?2026;0$y"
+    "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+
+enum class Shown { kSixteen, kRgb };
+
+// Every colour pair of the probe shows its PC colours, sent the way expected.
+testing::AssertionResult ColoursShownAs(const PtyScreen& s, Shown shown) {
+    for (int background = 0; background < 8; ++background) {
+        for (int foreground = 0; foreground < 16; ++foreground) {
+            const e2e::Cell cell = s.CellAt(foreground + 1, kColourRow + background);
+            const bool form = shown == Shown::kRgb
+                                  ? cell.foreground.index < 0 && cell.background.index < 0
+                                  : cell.foreground.index >= 0 && cell.foreground.index < 16;
+            if (e2e::PcColour(cell.foreground) != foreground ||
+                e2e::PcColour(cell.background) != background || !form) {
+                return testing::AssertionFailure()
+                       << "colour " << foreground << " on " << background << " shows "
+                       << e2e::PcColour(cell.foreground) << " index " << cell.foreground.index;
+            }
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+// The probe's log lines from row 21 on (row 20 says "ready").
+std::string Log(const PtyScreen& s) {
+    std::string out;
+    for (int row = 21; row <= 25; ++row) {
+        if (s.RowText(row).empty()) break;
+        out += s.RowText(row) + "|";
+    }
+    return out;
+}
+
+StartOptions XtermOptions(e2e::TerminalAnswers answers, std::string probeMs = "") {
+    StartOptions o;
+    o.environment = {{"TERM", "xterm"}, {"COLORTERM", ""}, {"QAX_PROBE_MS", probeMs}};
+    o.answers = std::move(answers);
+    return o;
+}
+
+TEST(TerminalAnswers, ColoursFollowTheAnswers) {
+    const struct {
+        const char* name;
+        e2e::TerminalAnswers answers;
+        std::string probeMs;
+        Shown shown;
+        bool synchronized;  // frames after the answers use mode 2026
+        int questions;
+    } cases[] = {
+        {"answers as xterm: exact colours though TERM=xterm",
+         {kXtermAnswers},
+         "",
+         Shown::kRgb,
+         false,
+         1},
+        {"answers in pieces", {kXtermAnswers, 0, 5, 3}, "", Shown::kRgb, false, 1},
+        {"answers as libvterm does", {"", 0, 0, 5, true}, "", Shown::kRgb, false, 1},
+        {"answers nothing: TERM decides", {}, "", Shown::kSixteen, true, 1},
+        {"answers after the wait: TERM decides",
+         {kXtermAnswers, 250},
+         "",
+         Shown::kSixteen,
+         true,
+         1},
+        {"a longer wait set: the late answers count",
+         {kXtermAnswers, 250},
+         "600",
+         Shown::kRgb,
+         false,
+         1},
+        {"probe turned off", {kXtermAnswers}, "off", Shown::kSixteen, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyScreen screen;
+        ASSERT_TRUE(screen.Start(CONSOLE_PROBE_PATH, {}, XtermOptions(c.answers, c.probeMs)))
+            << screen.Error();
+        ASSERT_TRUE(screen.WaitForText("ready"));
+        screen.WaitQuiet(c.probeMs == "600" ? 700 : 300);
+        EXPECT_EQ(screen.Da1Questions(), c.questions);
+        screen.ClearOutput();
+        screen.Send("a");
+        ASSERT_TRUE(screen.WaitFor([&] { return Log(screen) == "key 97|"; })) << Log(screen);
+        EXPECT_TRUE(ColoursShownAs(screen, c.shown)) << screen.ScreenText();
+        EXPECT_EQ(screen.Output().find("\x1b[?2026h") != std::string::npos, c.synchronized);
+        screen.Send("\x1b");
+        const e2e::ExitStatus status = screen.WaitExit(kExitTimeoutMs);
+        EXPECT_TRUE(status.exited && status.code == 0) << status.code;
+        EXPECT_TRUE(e2e::SameSettings(screen.TerminalSettings(), screen.SettingsBeforeStart()));
+        EXPECT_EQ(Log(screen), "key 97|bye|") << "an answer was taken for keys";
+    }
+}
+
+// Keys typed while the questions are out come in order; answers split across reads, and answers
+// that come after the wait, are dropped whole, even into a line being read.
+TEST(TerminalAnswers, KeysAroundAnswersKeptInOrder) {
+    const struct {
+        const char* name;
+        e2e::TerminalAnswers answers;
+    } cases[] = {
+        {"answers after the keys", {kXtermAnswers, 60}},
+        {"answers split, after the keys", {kXtermAnswers, 40, 9, 4}},
+        {"answers long after the wait", {kXtermAnswers, 400}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyScreen screen;
+        ASSERT_TRUE(screen.Start(CONSOLE_PROBE_PATH, {}, XtermOptions(c.answers)))
+            << screen.Error();
+        screen.Send("a\x1b[Ab");
+        ASSERT_TRUE(screen.WaitFor([&] { return Log(screen) == "key 97|key 0 72|key 98|"; }))
+            << Log(screen);
+        screen.Send("\x1bOP");  // F1: the probe reads a line
+        ASSERT_TRUE(screen.WaitForText("line?"));
+        screen.WaitQuiet(500);                 // every answer has come by now
+        screen.Send("xy\x1bP1$r0m\x1b\\z\r");  // an answer-like string typed into the line
+        EXPECT_TRUE(screen.WaitForText("line [xyz]")) << screen.ScreenText();
+        screen.Send("\x1b");
+        const e2e::ExitStatus status = screen.WaitExit(kExitTimeoutMs);
+        EXPECT_TRUE(status.exited && status.code == 0) << status.code;
+    }
+}
+
+// The PC's blinking underline while the program runs; the terminal's own shape on the way out.
+TEST(TerminalAnswers, CursorShapeSetAndGivenBack) {
+    for (const std::string_view way : {"Esc", "break", "SIGTERM"}) {
+        SCOPED_TRACE(std::string(way));
+        PtyScreen screen;
+        ASSERT_TRUE(screen.Start(CONSOLE_PROBE_PATH)) << screen.Error();
+        ASSERT_TRUE(screen.WaitForText("ready"));
+        if (way == "Esc") screen.Send("\x1b");
+        if (way == "break") screen.Send("\x1c");
+        if (way == "SIGTERM") screen.Signal(SIGTERM);
+        screen.WaitExit(kExitTimeoutMs);
+        const std::string& out = screen.Output();
+        const size_t set = out.find("\x1b[3 q");
+        ASSERT_NE(set, std::string::npos);
+        EXPECT_NE(out.find("\x1b[0 q", set), std::string::npos);
+    }
+}
+
+}  // namespace

@@ -1,5 +1,5 @@
-# Front door: make, make run, make run-siteapp, make test, make bench, make docs, make install,
-# make uninstall, make package, make artpack.
+# Front door: make, make run, make run-siteapp, make web, make test, make bench, make docs,
+# make install, make uninstall, make package, make artpack.
 JOBS ?= $(shell nproc)
 # Ninja where there is one (tools/ensure-deps.sh installs it on Debian), else make.
 GENERATOR = $(if $(shell command -v ninja),-G Ninja,-G "Unix Makefiles")
@@ -10,9 +10,17 @@ BUILDFLAGS := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 # The programs alone build with only the build group; everything else adds its own groups.
 CONFIGURE_PROGRAMS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DISSUE_TESTS=OFF -DISSUE_BENCH=OFF
 CONFIGURE_FULL := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DISSUE_TESTS=ON -DISSUE_BENCH=ON
+# Where libansilove came only now, the build tree looks for it again.
+RECHECK_ANSILOVE = ! grep -Eq '^(ANSILOVE_[A-Z_]*|PNG_LIBRARY_RELEASE|PNG_PNG_INCLUDE_DIR):[A-Z]*=.*NOTFOUND' $(BUILD)/CMakeCache.txt || \
+	cmake -S . -B $(BUILD) >/dev/null
 
-.PHONY: all configure configure-full build-full run run-siteapp test test-fast test-asan fuzz \
-	bench docs install uninstall package artpack clean
+WEB_BUILD := build-web
+WEB_TESTS := tests/web
+# Debian's emcc runs its JavaScript optimiser under node, which must find Debian's acorn there.
+WEB_NODE_PATH := /usr/share/nodejs
+
+.PHONY: all configure configure-full build-full run run-siteapp web test test-fast test-asan \
+	test-web fuzz bench docs install uninstall package artpack clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -37,8 +45,18 @@ run: all
 run-siteapp: all
 	./$(BUILD)/siteapp
 
-# Everything CI checks: the tests in a normal build, again under ASan+UBSan, and a short fuzz run.
-test: test-fast test-asan fuzz
+# build/web/: index.html (the issue) and siteapp.html (the form), compiled to WebAssembly with the
+# native build's content tool making the content.
+web: configure
+	@$(DEPS) build web
+	@$(RECHECK_ANSILOVE)
+	cmake --build $(BUILD) -j $(JOBS)
+	@test -f $(WEB_BUILD)/CMakeCache.txt || NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DCONTENT_TOOL=$(CURDIR)/$(BUILD)/tools/content/content_tool -DISSUE_WEB_DIR=$(CURDIR)/$(BUILD)/web
+	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Everything CI checks: the tests in a normal build, again under ASan+UBSan, a short fuzz run, and
+# the web pages in headless Chromium.
+test: test-fast test-asan fuzz test-web
 
 test-fast: build-full
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -49,18 +67,24 @@ test-asan:
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
+# puppeteer-core from the lockfile, without the browser it would download: Debian's chromium runs.
+$(WEB_TESTS)/node_modules/.installed: $(WEB_TESTS)/package-lock.json
+	@$(DEPS) web
+	cd $(WEB_TESTS) && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+	touch $@
+
+test-web: build-full web $(WEB_TESTS)/node_modules/.installed
+	WEB_PAGES_DIR=$(BUILD)/web CONTENT_TOOL=$(BUILD)/tools/content/content_tool SCREEN_REPLAY=$(BUILD)/tests/web_screen_replay node --test $(WEB_TESTS)/web_test.mjs
+
 fuzz:
 	@$(DEPS) build test
 	@test -f build-fuzz/CMakeCache.txt || cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DISSUE_FUZZ=ON -DISSUE_TESTS=OFF -DISSUE_BENCH=OFF
 	cmake --build build-fuzz -j $(JOBS)
 	sh tools/run-fuzzers.sh build-fuzz 20
 
-bench: build-full
+bench: build-full web $(WEB_TESTS)/node_modules/.installed
 	sh tools/run-benchmarks.sh $(BUILD)
-
-# Where libansilove came only now, the build tree looks for it again.
-RECHECK_ANSILOVE = ! grep -Eq '^(ANSILOVE_[A-Z_]*|PNG_LIBRARY_RELEASE|PNG_PNG_INCLUDE_DIR):[A-Z]*=.*NOTFOUND' $(BUILD)/CMakeCache.txt || \
-	cmake -S . -B $(BUILD) >/dev/null
+	WEB_PAGES_DIR=$(BUILD)/web node bench/web_bench.mjs
 
 docs: all
 	@$(DEPS) art
@@ -102,4 +126,4 @@ artpack: all
 	cmake --build $(BUILD) --target artpack
 
 clean:
-	rm -rf build build-asan build-fuzz build-package
+	rm -rf build build-asan build-fuzz build-package build-web $(WEB_TESTS)/node_modules

@@ -121,7 +121,9 @@ void RemoveStaleTemporaries() {
     if (directory < 0) return;
     alignas(dirent64) char entries[4096];
     for (;;) {
-        const ssize_t count = ::getdents64(directory, entries, sizeof entries);
+        // As dirent64 *: glibc takes any pointer, musl-based C libraries (Emscripten's) that.
+        const ssize_t count =
+            ::getdents64(directory, reinterpret_cast<dirent64*>(entries), sizeof entries);
         if (count <= 0) break;
         for (ssize_t at = 0; at < count;) {
             const auto* entry = reinterpret_cast<const dirent64*>(entries + at);

@@ -1,0 +1,97 @@
+// The console device for a web browser: display memory drawn to the page's canvas whenever the
+// program waits for a key, keys from the page's key events in PC codes, the browser's date, and
+// the program's end shown on the page. The page side is web_device.js; a key wait suspends the
+// program through Asyncify so that the browser keeps running.
+#include <cstdlib>
+
+#include "console/cp437/cp437.h"
+#include "console/device.h"
+#include "console/web/vga_raster.h"
+
+// Implemented in web_device.js.
+extern "C" {
+void web_device_start(const uint32_t* glyphCodePoints, int columns, int rows, int cellWidth,
+                      int cellHeight, int cursorFirstLine, int cursorLines);
+int web_take_key();  // a key byte, kNoKey, or kBreakOrEnd
+int web_wait_key();  // suspends until a key byte or a break
+int web_break_requested();
+void web_drop_keys();
+void web_show_frame(const uint8_t* rgba, const uint8_t* cells, int firstRow, int lastRow,
+                    int cursorColumn, int cursorRow, uint32_t cursorColour);
+void web_beep();
+uint32_t web_calendar_date();          // year << 16 | month << 8 | day
+void web_program_ended(int exitCode);  // suspends for good
+}
+
+namespace console {
+namespace {
+
+constexpr int kNoKey = -2;
+
+web::ScreenRaster Raster;
+uint32_t GlyphCodePoints[256];
+int ShownCursorColumn, ShownCursorRow;
+uint32_t ShownCursorColour;
+
+// Sends what changed since the last frame: the cells' pixels, and the cursor's place and colour.
+void ShowFrame() {
+    const web::ChangedRows rows = web::DrawChangedCells(Raster, Console.displayMemory);
+    const uint32_t cursorColour =
+        web::CursorColour(Console.displayMemory, Console.cursorColumn, Console.cursorRow);
+    if (rows.first == 0 && Console.cursorColumn == ShownCursorColumn &&
+        Console.cursorRow == ShownCursorRow && cursorColour == ShownCursorColour)
+        return;
+    ShownCursorColumn = Console.cursorColumn;
+    ShownCursorRow = Console.cursorRow;
+    ShownCursorColour = cursorColour;
+    web_show_frame(Raster.rgba, Console.displayMemory, rows.first, rows.last, ShownCursorColumn,
+                   ShownCursorRow, cursorColour);
+}
+
+}  // namespace
+
+void DeviceStart() {
+    for (int byte = 0; byte < 256; ++byte)
+        GlyphCodePoints[byte] = Cp437ToUnicode(static_cast<uint8_t>(byte));
+    web_device_start(GlyphCodePoints, kColumns, kRows, web::kCellWidth, web::kCellHeight,
+                     web::kCursorFirstLine, web::kCursorLastLine - web::kCursorFirstLine + 1);
+}
+
+bool DeviceBreakRequested() {
+    return web_break_requested() != 0;
+}
+
+int DeviceReadKeyByte() {
+    const int key = web_take_key();
+    if (key != kNoKey) return key;
+    ShowFrame();  // the program is about to wait: show it what it drew
+    return web_wait_key();
+}
+
+void DeviceDropPendingKeys() {
+    web_drop_keys();
+}
+
+void DeviceBeep() {
+    web_beep();
+}
+
+CalendarDate DeviceCalendarDate() {
+    const uint32_t date = web_calendar_date();
+    return CalendarDate{static_cast<uint16_t>(date >> 16),
+                        static_cast<uint16_t>((date >> 8) & 0xFF),
+                        static_cast<uint16_t>(date & 0xFF)};
+}
+
+void DeviceEndProgram(int exitCode) {
+    ShowFrame();
+    web_program_ended(exitCode);
+    std::abort();  // not reached: the page never resumes an ended program
+}
+
+}  // namespace console
+
+// The page turns typed characters into the bytes the PC's keyboard gave for them.
+extern "C" int WebUnicodeToCp437(uint32_t codePoint) {
+    return console::UnicodeToCp437(static_cast<char32_t>(codePoint));
+}

@@ -1,0 +1,148 @@
+// What the browser tests and the benchmark share: headless Chromium started the same way, the
+// built pages served from disk or from a small local server, keys sent as key events, and the
+// screen read back from the page (its cells through the device's test hook, its canvas as
+// pixels).
+import { execFileSync, execSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+export const kScreenBytes = 4000;
+export const kWidth = 720;
+export const kHeight = 400;
+
+// Where the build put things; make test-web passes them in the environment.
+export const paths = {
+  pages: process.env.WEB_PAGES_DIR || 'build/web',
+  contentTool: process.env.CONTENT_TOOL || 'build/tools/content/content_tool',
+  replay: process.env.SCREEN_REPLAY || 'build/tests/web_screen_replay',
+};
+
+export async function launchBrowser() {
+  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'web-test-profile-'));
+  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', `--user-data-dir=${userDataDir}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  // Containers often give /dev/shm only 64 MB, too little for Chromium's shared memory.
+  args.push('--disable-dev-shm-usage');
+  const executablePath = execSync('command -v chromium', { shell: '/bin/sh' }).toString().trim();
+  // A stuck browser fails the run in half a minute rather than three.
+  const browser = await puppeteer.launch({ executablePath, headless: true, args, userDataDir,
+                                           protocolTimeout: 30000 });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(userDataDir, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+export function pageUrl(name) {
+  return pathToFileURL(path.resolve(paths.pages, name)).href;
+}
+
+// A static server of the pages folder on a free local port; resolves to { url, close, requests }.
+export function servePages() {
+  const requests = [];
+  const server = http.createServer((request, response) => {
+    requests.push(request.url);
+    const file = path.join(path.resolve(paths.pages), path.normalize(decodeURIComponent(
+      new URL(request.url, 'http://x').pathname)));
+    if (!file.startsWith(path.resolve(paths.pages)) || !fs.existsSync(file) ||
+        !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': file.endsWith('.html') ? 'text/html' :
+                                                'application/octet-stream' });
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      resolve({
+        url: (name) => `http://127.0.0.1:${server.address().port}/${name}`,
+        requests,
+        close: () => new Promise((done) => {
+          server.close(done);
+          server.closeAllConnections();  // the browser's kept-alive ones too
+        }),
+      });
+    });
+  });
+}
+
+export async function openPage(browser, url, viewport = { width: 1000, height: 600 }) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  await page.setViewport(viewport);
+  await page.goto(url);
+  await page.waitForFunction(() => window.textConsole && window.textConsole.timing.frames > 0);
+  page.errors = errors;
+  page.cdp = await page.createCDPSession();
+  return page;
+}
+
+export async function screen(page) {
+  return page.evaluate(() => ({
+    cells: window.textConsole.cells(),
+    cursor: window.textConsole.cursor(),
+    exitCode: window.textConsole.exitCode(),
+  }));
+}
+
+// A key by its DOM key name, as the keyboard sends it; modifiers: 'Control', 'Alt', 'Shift'.
+export async function press(page, key, modifiers = []) {
+  for (const m of modifiers) await page.keyboard.down(m);
+  await page.keyboard.press(key);
+  for (const m of modifiers.slice().reverse()) await page.keyboard.up(m);
+}
+
+// Typed characters, each as the key event a keyboard with that character sends.
+export async function typeText(page, text) {
+  for (const character of Array.from(text)) {
+    await page.cdp.send('Input.dispatchKeyEvent',
+      { type: 'keyDown', key: character, text: character, unmodifiedText: character });
+    await page.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: character });
+  }
+}
+
+// The canvas's pixels as RGBA bytes.
+export async function canvasPixels(page) {
+  const encoded = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return btoa(text);
+  });
+  return Buffer.from(encoded, 'base64');
+}
+
+// The native program's screens after the same keys: records of { read, exitCode, cursor,
+// cells } (see screen_replay.cpp). keys: PC codes, 'B' for the break key.
+export function replay(program, date, keys, directory) {
+  const out = execFileSync(path.resolve(paths.replay), [program, date, keys.join(',') || ''],
+                           { cwd: directory, maxBuffer: 1 << 28 });
+  const records = [];
+  for (let at = 0; at < out.length; at += 10 + kScreenBytes) {
+    records.push({
+      read: out.readInt32LE(at),
+      exitCode: out.readInt32LE(at + 4),
+      cursor: { column: out[at + 8], row: out[at + 9] },
+      cells: Array.from(out.subarray(at + 10, at + 10 + kScreenBytes)),
+    });
+  }
+  return records;
+}
+
+export function tempDir(prefix) {
+  return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+}

@@ -157,7 +157,15 @@ int DamageCost(const Renderer& r, int shownRow0, int count) {
 // The cheapest way to a cell, with its cost: an optional row step and an optional column step
 // on the row it reaches, or one absolute place.
 enum class RowStep : uint8_t { kNone, kUp, kDown, kPlace };
-enum class ColumnStep : uint8_t { kNone, kReturn, kForward, kBack, kColumn, kReturnForward };
+enum class ColumnStep : uint8_t {
+    kNone,
+    kReturn,
+    kForward,
+    kBack,
+    kBackspace,
+    kColumn,
+    kReturnForward
+};
 struct CursorMove {
     RowStep rowStep;
     ColumnStep columnStep;
@@ -175,6 +183,9 @@ CursorMove ChooseColumnMove(int fromColumn, int toColumn) {
     }
     if (fromColumn != kUnknown) {
         const int distance = toColumn > fromColumn ? toColumn - fromColumn : fromColumn - toColumn;
+        if (toColumn == fromColumn - 1) {
+            return {RowStep::kNone, ColumnStep::kBackspace, 0, 1, 1};  // BS: one byte
+        }
         // A relative move wins ties: it needs no column number.
         if (3 + CountCost(distance) <= best.cost) {
             best = {RowStep::kNone,
@@ -275,6 +286,9 @@ struct Writer {
                 break;
             case ColumnStep::kBack:
                 CsiCount(m.columns, 'D');  // CUB
+                break;
+            case ColumnStep::kBackspace:
+                Put('\b');  // never from column 1 or past column 80, where terminals differ
                 break;
             case ColumnStep::kColumn:
                 Csi();  // CHA: a column of the same row, also after a glyph of uncertain width
@@ -525,7 +539,28 @@ Scroll BestScroll(const Renderer& r, const uint8_t* cells, const Place& cursor,
     return best;
 }
 
-void ApplyScroll(Writer& w, const uint8_t* cells, const Scroll& s) {
+// The cell the cursor is on, when a scroll moves it and its new look is a plain character in the
+// colours in force: written before the scroll, it rides along, and no move comes back for it.
+void PutRidingCell(Writer& w, const uint8_t* cells, const Place& cursor, const Scroll& s) {
+    if (w.column == kUnknown || w.row == kUnknown || w.attribute == kUnknown || w.decActive) return;
+    const int shown0 = w.row - 1, column0 = w.column - 1, target0 = shown0 - s.shift;
+    if (shown0 < s.top0 || shown0 > s.bottom0 || target0 < s.top0 || target0 > s.bottom0) return;
+    Renderer& r = w.renderer;
+    uint8_t* shown = r.shown + (shown0 * kColumns + column0) * 2;
+    const uint8_t* target = cells + (target0 * kColumns + column0) * 2;
+    const uint8_t written[2] = {target[0], static_cast<uint8_t>(w.attribute)};
+    const uint8_t extra = ExtraHalves(cursor, column0, target0);
+    if (!r.rowKnown[shown0] || target[0] < 0x20 || target[0] >= 0x7F ||
+        LooksSame(r, shown, target, extra) || !LooksSame(r, written, target, extra)) {
+        return;
+    }
+    w.PutGlyph(target[0]);
+    shown[0] = written[0];
+    shown[1] = written[1];
+}
+
+void ApplyScroll(Writer& w, const uint8_t* cells, const Place& cursor, const Scroll& s) {
+    PutRidingCell(w, cells, cursor, s);
     Renderer& r = w.renderer;
     const int magnitude = s.shift > 0 ? s.shift : -s.shift;
     const int exposedTop0 = s.shift > 0 ? s.bottom0 - magnitude + 1 : s.top0;
@@ -541,27 +576,6 @@ void ApplyScroll(Writer& w, const uint8_t* cells, const Scroll& s) {
         }
         background = fill.background;
     }
-    if (w.regionTop0 != s.top0 || w.regionBottom0 != s.bottom0) {
-        w.Csi();  // DECSTBM: the region; also homes the cursor
-        w.PutNumber(s.top0 + 1);
-        w.Put(';');
-        w.PutNumber(s.bottom0 + 1);
-        w.Put('r');
-        w.row = w.column = kUnknown;
-        w.regionTop0 = s.top0;
-        w.regionBottom0 = s.bottom0;
-    }
-    // LF and ESC M leave the cursor where it was, so the exposed row can start right there.
-    if (s.shift > 0) {
-        w.MoveTo(1, s.bottom0 + 1);
-        for (int i = 0; i < s.shift; ++i)
-            w.Put(kLineFeed);
-    } else {
-        w.MoveTo(1, s.top0 + 1);
-        for (int i = 0; i < -s.shift; ++i)
-            w.Put(kReverseIndex);
-    }
-
     const int kept = s.bottom0 - s.top0 + 1 - magnitude;
     uint8_t* region = r.shown + s.top0 * kRowBytes;
     bool* known = r.rowKnown + s.top0;
@@ -579,6 +593,33 @@ void ApplyScroll(Writer& w, const uint8_t* cells, const Scroll& s) {
         for (int c = 0; c < kColumns; ++c) {
             row[c * 2] = ' ';
             row[c * 2 + 1] = static_cast<uint8_t>(kForegroundUnknown | background << 4);
+        }
+    }
+
+    if (w.regionTop0 != s.top0 || w.regionBottom0 != s.bottom0) {
+        w.Csi();  // DECSTBM: the region; also homes the cursor
+        w.PutNumber(s.top0 + 1);
+        w.Put(';');
+        w.PutNumber(s.bottom0 + 1);
+        w.Put('r');
+        w.row = w.column = kUnknown;
+        w.regionTop0 = s.top0;
+        w.regionBottom0 = s.bottom0;
+    }
+    // LF and ESC M leave the cursor where it was: at the column where the row they expose
+    // changes first, that row is drawn next without a move.
+    const int edge0 = s.shift > 0 ? s.bottom0 : s.top0;
+    RowDamage edge;
+    MeasureDamage(r, cells, edge0, edge0, cursor, kColumns, edge);
+    int first0 = 0;
+    while (first0 < kColumns - 1 && !edge.changed[first0])
+        ++first0;
+    w.MoveTo(first0 + 1, edge0 + 1);
+    for (int i = 0; i < magnitude; ++i) {
+        if (s.shift > 0) {
+            w.Put(kLineFeed);
+        } else {
+            w.Put(kReverseIndex);
         }
     }
 }
@@ -605,7 +646,7 @@ void PutScrolls(Writer& w, const uint8_t* cells, const Place& cursor, FrameDamag
         }
         const Scroll s = BestScroll(w.renderer, cells, cursor, cost, exposed, moved);
         if (s.saving <= 0) return;
-        ApplyScroll(w, cells, s);
+        ApplyScroll(w, cells, cursor, s);
         for (int row0 = s.top0; row0 <= s.bottom0; ++row0)
             moved[row0] = true;
         MeasureRows(w.renderer, cells, cursor, s.top0, s.bottom0, damage);
@@ -705,6 +746,16 @@ void PutRow(Writer& w, const uint8_t* cells, int row0, const Place& cursor,
         ++c;
     }
     r.rowKnown[row0] = true;
+}
+
+// The row the cursor is on first (after a scroll, the row it exposed, from the column the scroll
+// left it at), then the others from the top: no move to the first row's changes.
+void PutRows(Writer& w, const uint8_t* cells, const Place& cursor, const FrameDamage& damage) {
+    const int start0 = w.row == kUnknown ? -1 : w.row - 1;
+    if (start0 >= 0) PutRow(w, cells, start0, cursor, damage.rows[start0]);
+    for (int row0 = 0; row0 < kRows; ++row0) {
+        if (row0 != start0) PutRow(w, cells, row0, cursor, damage.rows[row0]);
+    }
 }
 
 bool NoDamage(const FrameDamage& damage) {
@@ -823,8 +874,7 @@ void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorR
     } else {
         PutScrolls(w, cells, cursor, damage);
     }
-    for (int row0 = 0; row0 < kRows; ++row0)
-        PutRow(w, cells, row0, cursor, damage.rows[row0]);
+    PutRows(w, cells, cursor, damage);
     w.SetDec(false);
     w.MoveTo(cursorColumn, cursorRow);
     if (beep) w.Put(kBell);

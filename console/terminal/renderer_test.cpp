@@ -540,7 +540,7 @@ TEST(Renderer, ColoursOnlyForWhatAGlyphShows) {
         {"00h and FFh are spaces", 0xFF, 0x17, 0x1A, false, nullptr},
         {"space, background", ' ', 0x17, 0x27, false, "\x1b[1;2H\x1b[42m "},
         {"letter, foreground", 'x', 0x17, 0x1E, false, "\x1b[1;2H\x1b[93mx"},
-        {"space under the cursor", ' ', 0x17, 0x1E, true, "\x1b[93m \x1b[D"},
+        {"space under the cursor", ' ', 0x17, 0x1E, true, "\x1b[93m \b"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -597,6 +597,41 @@ TEST(Renderer, ScrollCarriesRowsThatDifferInAFewCells) {
     EXPECT_LT(f.size(), 120u) << f;
 }
 
+// The pager scrolling line by line with the cursor on its position marker, which moves down a
+// row now and then: the marker's old cell is blanked before the scroll (it rides along), the
+// exposed row is drawn from where LF left the cursor, and the emulator shows display memory.
+TEST(Renderer, PagerScrollWithTheCursorOnTheMarker) {
+    for (const ModeCase& m : kModes) {
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << int(m.mode) << " utf8 " << m.utf8 << " erase " << m.erase);
+        Rig rig(m.mode, m.utf8, m.erase);
+        Emulator e(kRows, kColumns);
+        Screen s;
+        s.Fill(' ', 0x07);
+        for (int r = 8; r <= 22; ++r)
+            s.Put(4, r, " line " + std::to_string(r) + std::string(40 + r, char('a' + r)), 0x17);
+        int marker = 8;
+        s.Put(4, marker, "\xdb", 0x14);
+        s.column = 4;
+        s.row = marker;
+        rig.Render(s);
+        e.Feed(*rig.frame);
+        for (int step = 0; step < 12; ++step) {
+            ShiftRows(s, 8, 22, 1, 0x17, ' ');
+            s.Put(4, 22, " next line " + std::to_string(step) + std::string(30 + step, 'n'), 0x17);
+            s.Put(4, marker - 1 < 8 ? 8 : marker - 1, " ", 0x17);  // the marker's old cell
+            if (step % 3 != 2) ++marker;
+            s.Put(4, marker, "\xdb", 0x14);
+            s.row = marker;
+            const std::string f(rig.Render(s));
+            e.Feed(*rig.frame);
+            ASSERT_TRUE(ShowsScreen(e, s, m.mode, m.utf8)) << "step " << step << " " << f;
+            EXPECT_EQ(Count(f, "\x1b[22;") + Count(f, "\x1b[22H"), 1)
+                << "moved to row 22 again " << f;
+        }
+    }
+}
+
 // Erases (ECH, the rows a scroll exposes) only where TERM names a terminal that fills them with
 // the background; elsewhere every cell goes out with its colours.
 TEST(Renderer, BackgroundEraseOnlyWhereTheTerminalHasIt) {
@@ -638,9 +673,8 @@ TEST(Renderer, BackgroundEraseOnlyWhereTheTerminalHasIt) {
             }
         }
         if (!erase) {
-            // The exposed row 22 is painted whole, in its colours.
-            EXPECT_NE(next.find("\x1b[22H\x1b[44m" + std::string(80, ' ')), std::string::npos)
-                << next;
+            // The exposed row 22 is painted whole, in its colours, right after the scroll.
+            EXPECT_NE(next.find("\x1b[22H\n" + std::string(80, ' ')), std::string::npos) << next;
         }
     }
 }

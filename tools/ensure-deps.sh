@@ -1,18 +1,70 @@
 #!/bin/sh
-# Installs the Debian packages that building, testing and benchmarking need (less and dialog are
-# the benchmark's anchors), when any is missing.
-# As root it runs apt-get itself; otherwise it prints the one line to run and fails.
+# Installs the Debian packages that the named groups need, when any is missing:
+#   sh tools/ensure-deps.sh build [test] [web] [man] [art] [package]
+# As root it runs apt-get itself; otherwise it prints the one line to run and fails. Without
+# apt (another distribution, macOS) it names what is needed instead.
 set -eu
 
-packages="cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-libvterm-dev libansilove-dev libpng-dev clang libclang-rt-14-dev less dialog"
-# The web pages: Emscripten, the acorn its optimiser needs, and the browser the tests drive.
-packages="$packages emscripten node-acorn chromium"
-# node and npm for the browser tests: any node 18 or later will do, Debian's if there is none.
-command -v npm >/dev/null 2>&1 || packages="$packages nodejs npm"
+# The packages of one group, by their Debian names.
+group_packages() {
+    case "$1" in
+    # The two programs and the content tool that builds their data.
+    build) echo "cmake ninja-build g++ make" ;;
+    # Man pages, made from their scdoc sources.
+    man) echo "scdoc" ;;
+    # Pictures drawn by libansilove: the docs renders and the art pack.
+    art) echo "libansilove-dev libpng-dev" ;;
+    # The Debian package and its checks.
+    package) echo "scdoc dpkg-dev file" ;;
+    # Everything `make test` runs: unit, pseudo-terminal, fuzz and install tests, benchmarks.
+    test) echo "pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+        libansilove-dev libpng-dev clang libclang-rt-14-dev less dialog scdoc man-db lintian
+        dpkg-dev file unzip" ;;
+    # The web edition: Emscripten, the acorn its optimiser needs, the browser the tests drive,
+    # and node with npm for those tests (any node 18 or later will do, Debian's if there is none).
+    web)
+        echo "emscripten node-acorn chromium libansilove-dev libpng-dev"
+        command -v npm >/dev/null 2>&1 || echo "nodejs npm"
+        ;;
+    *) return 1 ;;
+    esac
+}
+
+[ "$#" -gt 0 ] || set -- build
+wanted=""
+for group in "$@"; do
+    if ! list=$(group_packages "$group"); then
+        echo "ensure-deps: no group '$group' (build, man, art, package, test, web)" >&2
+        exit 2
+    fi
+    for p in $list; do
+        case " $wanted " in *" $p "*) ;; *) wanted="$wanted $p" ;; esac
+    done
+done
+
+if ! command -v apt-get >/dev/null 2>&1 || ! command -v dpkg-query >/dev/null 2>&1; then
+    # No apt: the build itself needs a compiler, CMake and Ninja or make; say what else to get.
+    lacking=""
+    command -v cmake >/dev/null 2>&1 || lacking="$lacking cmake"
+    command -v c++ >/dev/null 2>&1 || command -v g++ >/dev/null 2>&1 ||
+        command -v clang++ >/dev/null 2>&1 || lacking="$lacking a-C++20-compiler"
+    command -v ninja >/dev/null 2>&1 || command -v make >/dev/null 2>&1 ||
+        lacking="$lacking ninja-or-make"
+    if [ -n "$lacking" ]; then
+        echo "This machine has no apt-get. Install with its package manager:$lacking"
+        echo "(Debian names of everything wanted:$wanted)"
+        exit 1
+    fi
+    case " $* " in
+    " build ") ;;
+    *) echo "ensure-deps: no apt-get here, so nothing was checked; these need an equivalent" \
+        "(Debian names):$wanted" ;;
+    esac
+    exit 0
+fi
 
 missing=""
-for p in $packages; do
+for p in $wanted; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
         missing="$missing $p"
     fi
@@ -22,9 +74,9 @@ done
 if [ "$(id -u)" -eq 0 ]; then
     echo "Installing:$missing"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -q
+    apt-get -o DPkg::Lock::Timeout=300 update -q
     # shellcheck disable=SC2086
-    apt-get install -y -q --no-install-recommends $missing
+    apt-get -o DPkg::Lock::Timeout=300 install -y -q --no-install-recommends $missing
 else
     echo "Missing packages. Run:"
     echo "  sudo apt-get install -y$missing"

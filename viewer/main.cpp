@@ -1,8 +1,10 @@
 // issueview: the title screen, menus and articles on the text console.
 #include "console/console.h"
 #include "viewer/main_menu.h"
+#include "viewer/usage.h"
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) return command_line::AnswerArguments(argc, argv, viewer::kProgramText);
     console::StartConsole();
     viewer::RunViewer();
 }

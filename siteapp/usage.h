@@ -1,0 +1,21 @@
+// What `siteapp --help` prints.
+#pragma once
+
+#include "command_line/command_line.h"
+
+namespace siteapp {
+
+inline constexpr command_line::ProgramText kProgramText{
+    "siteapp",
+    "Usage: siteapp [--help | --version]\n"
+    "The QAX Report's application form for bulletin boards that want to become\n"
+    "distribution sites: asks 23 answers and writes them to XXXsite.qax in the\n"
+    "current directory, XXX being the first three characters of the board's name.\n"
+    "\n"
+    "Keys: type each answer and end it with Enter; Backspace erases the last\n"
+    "character, Esc the whole line. Ctrl-\\ breaks off (exit status 255, no file).\n"
+    "The terminal needs at least 80x25; a UTF-8 locale shows the PC's own glyphs.\n"
+    "\n"
+    "See siteapp(1).\n"};
+
+}  // namespace siteapp

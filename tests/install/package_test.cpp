@@ -1,0 +1,120 @@
+// The Debian package as CPack makes it for `make package`: its control fields, its contents,
+// lintian's verdict, and its issueview run from a root it was unpacked into with dpkg -x.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/install/installed_programs.h"
+#include "tests/install/run_command.h"
+
+namespace {
+
+using install_test::RunCommand;
+
+class Package : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        folder_ = new install_test::TemporaryFolder;
+        const auto made =
+            RunCommand({CPACK_COMMAND, "-G", "DEB", "--config",
+                        std::string(BUILD_DIR) + "/CPackConfig.cmake", "-B", folder_->Path()});
+        deb_ = folder_->Path() + "/qax-report_" + ISSUE_VERSION + "_" + Architecture() + ".deb";
+        made_ = made.exitCode == 0 && install_test::IsFile(deb_);
+        log_ = made.out + made.err;
+    }
+    static void TearDownTestSuite() {
+        delete folder_;
+        folder_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(made_) << log_; }
+
+    static std::string Architecture() {
+        std::string arch = RunCommand({"dpkg", "--print-architecture"}).out;
+        while (!arch.empty() && arch.back() == '\n')
+            arch.pop_back();
+        return arch;
+    }
+    static std::string Field(const std::string& name) {
+        std::string value = RunCommand({"dpkg-deb", "--field", deb_, name}).out;
+        while (!value.empty() && value.back() == '\n')
+            value.pop_back();
+        return value;
+    }
+
+    static install_test::TemporaryFolder* folder_;
+    static std::string deb_, log_;
+    static bool made_;
+};
+
+install_test::TemporaryFolder* Package::folder_ = nullptr;
+std::string Package::deb_, Package::log_;
+bool Package::made_ = false;
+
+TEST_F(Package, ControlFieldsNameVersionMaintainerAndWorkedOutDependencies) {
+    EXPECT_EQ(Field("Package"), "qax-report");
+    EXPECT_EQ(Field("Version"), ISSUE_VERSION);
+    EXPECT_EQ(Field("Architecture"), Architecture());
+    EXPECT_EQ(Field("Section"), "misc");
+    EXPECT_EQ(Field("Priority"), "optional");
+    EXPECT_NE(Field("Maintainer").find('<'), std::string::npos) << Field("Maintainer");
+    // dpkg-shlibdeps read these off the binaries: the C and C++ runtimes, with versions.
+    const std::string depends = Field("Depends");
+    EXPECT_NE(depends.find("libc6 (>= "), std::string::npos) << depends;
+    EXPECT_NE(depends.find("libstdc++6 (>= "), std::string::npos) << depends;
+    const std::string description = Field("Description");
+    EXPECT_EQ(description.rfind("1991 PC text-screen magazine issue and its site form\n", 0), 0u)
+        << description;
+    EXPECT_NE(description.find(" issueview shows the issue"), std::string::npos) << description;
+    EXPECT_EQ(description.find("&apos;"), std::string::npos) << description;
+}
+
+TEST_F(Package, HoldsTheProgramsManPagesAndDocumentation) {
+    const std::string contents = RunCommand({"dpkg-deb", "--contents", deb_}).out;
+    for (const char* path :
+         {"./usr/bin/issueview", "./usr/bin/siteapp", "./usr/share/man/man1/issueview.1.gz",
+          "./usr/share/man/man1/siteapp.1.gz", "./usr/share/doc/qax-report/README.md",
+          "./usr/share/doc/qax-report/copyright", "./usr/share/doc/qax-report/changelog.gz"})
+        EXPECT_NE(contents.find(std::string(path) + "\n"), std::string::npos) << path << "\n"
+                                                                              << contents;
+    EXPECT_NE(contents.find("-rwxr-xr-x root/root"), std::string::npos) << contents;
+    EXPECT_EQ(contents.find("/usr/local"), std::string::npos) << contents;
+}
+
+TEST_F(Package, LintianFindsNoError) {
+    const auto verdict = RunCommand({"lintian", "--fail-on", "error", deb_});
+    ASSERT_TRUE(verdict.started) << "lintian is needed (sh tools/ensure-deps.sh test)";
+    EXPECT_EQ(verdict.exitCode, 0) << verdict.out << verdict.err;
+    EXPECT_EQ(verdict.out.find("E: "), std::string::npos) << verdict.out;
+}
+
+TEST_F(Package, UnpackedIntoARootItsProgramsRun) {
+    install_test::TemporaryFolder root;
+    const auto unpacked = RunCommand({"dpkg", "-x", deb_, root.Path()});
+    ASSERT_EQ(unpacked.exitCode, 0) << unpacked.err;
+    install_test::ExpectProgramsRun(root.Path() + "/usr/bin");
+    const auto version = RunCommand({root.Path() + "/usr/bin/issueview", "--version"});
+    EXPECT_EQ(version.out, std::string("issueview ") + ISSUE_VERSION + "\n");
+}
+
+// The source tarball of `make package`: the tree as a clean clone has it, no build folder.
+TEST(SourceTarball, HoldsTheSourcesAndNoBuildOrGitFolder) {
+    install_test::TemporaryFolder folder;
+    const auto made =
+        RunCommand({CPACK_COMMAND, "--config", std::string(BUILD_DIR) + "/CPackSourceConfig.cmake",
+                    "-B", folder.Path()});
+    const std::string tarball =
+        folder.Path() + "/qax-report-" + std::string(ISSUE_VERSION) + ".tar.gz";
+    ASSERT_TRUE(install_test::IsFile(tarball)) << made.out << made.err;
+    const std::string listing = "\n" + RunCommand({"tar", "-tzf", tarball}).out;
+    const std::string top = std::string("qax-report-") + ISSUE_VERSION + "/";
+    for (const char* path : {"CMakeLists.txt", "Makefile", "README.md", "tools/ensure-deps.sh",
+                             "docs/man/issueview.1.scd", "content/pictures/01_main_menu.pic",
+                             "packaging/CMakeLists.txt"})
+        EXPECT_NE(listing.find("\n" + top + path + "\n"), std::string::npos) << path;
+    for (const char* path :
+         {"/build/", "/build-asan/", "/build-fuzz/", "/build-package/", "/.git/"})
+        EXPECT_EQ(listing.find(top.substr(0, top.size() - 1) + path), std::string::npos) << path;
+}
+
+}  // namespace

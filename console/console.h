@@ -54,12 +54,17 @@ CalendarDate GetCalendarDate();
 [[noreturn]] void EndProgram(int exitCode);
 
 // For a step that cannot be undone (siteapp renaming its file into place): ask whether a break
-// is pending, end on it as the break key does, or, once the step is done, stop acting on a break
-// for the rest of the run so that it finishes as a normal one. Only for last steps that read no
-// keys; StartConsole acts on breaks again.
+// is pending, end on it as the break key does, or, once the step is done, finish the run as a
+// normal one whatever breaks come: exit code 0, a break only cutting short the wait for a
+// terminal that does not read. Only for last steps that read no keys; StartConsole acts on breaks
+// again.
 bool BreakPending();
 [[noreturn]] void EndOnBreak();
-void IgnoreBreak();
+void FinishDespiteBreak();
+
+// A file the program is writing under a name of its own (nullptr: none): a way out that never
+// comes back to the program (a second break, a signal that ends it) removes it first.
+void RemoveOnAbruptEnd(const char* path);
 
 // A failed file operation: "Runtime error NNN at XXXX:YYYY." and a line break, then the program
 // ends with number as its exit code.

@@ -21,5 +21,11 @@ void DeviceBeep();
 CalendarDate DeviceCalendarDate();
 // Sends the last frame, puts the terminal back as it was found and ends with exitCode.
 [[noreturn]] void DeviceEndProgram(int exitCode);
+// From now on a break that cannot wait for the program (a second one while the first is not yet
+// honoured) ends it with exit code 0, as a normal end.
+void DeviceFinishDespiteBreak();
+// A way out that never comes back to the program removes the file at path first (nullptr: none);
+// path is copied.
+void DeviceRemoveOnAbruptEnd(const char* path);
 
 }  // namespace console

@@ -63,10 +63,12 @@ constexpr std::string_view kTemporaryLead = ".siteapp-";
 constexpr std::string_view kTemporaryEnd = ".tmp";
 
 // The file being written: its descriptor and, once it has one, its temporary name, kept so that
-// a failure or a break can undo it.
+// a failure or a break can undo it; while signals are held, the mask to go back to.
 struct FileInProgress {
     char temporaryName[48];
     int fd;
+    bool holdingSignals;
+    sigset_t unheldMask;
 };
 
 // The mode the new file takes: the replaced file's permission bits, or the host's default.
@@ -96,16 +98,42 @@ int FormApplicationFileBytes(const DateText& date, const AnswerList& answers, ch
     return count;
 }
 
+// From the file's name to the commit point no signal may end the run half-way: the break
+// signals wait, so that the one check at the commit point decides. Crash signals stay open.
+void HoldSignals(FileInProgress& file) {
+    if (file.holdingSignals) return;
+    sigset_t held;
+    sigfillset(&held);
+    for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS})
+        sigdelset(&held, crash);
+    sigprocmask(SIG_BLOCK, &held, &file.unheldMask);
+    file.holdingSignals = true;
+}
+
+// What waited is delivered now: a break from here on cuts the terminal's output short.
+void ReleaseSignals(FileInProgress& file) {
+    if (!file.holdingSignals) return;
+    file.holdingSignals = false;
+    sigprocmask(SIG_SETMASK, &file.unheldMask, nullptr);
+}
+
+// A temporary name from now on, or none: an abrupt end (a second break) removes what it names.
+void KeepTemporaryName(FileInProgress& file, bool made) {
+    if (!made) file.temporaryName[0] = '\0';
+    console::RemoveOnAbruptEnd(made ? file.temporaryName : nullptr);
+}
+
 void Abandon(FileInProgress& file) {
     if (file.fd >= 0) FileCalls.close(file.fd);
     file.fd = -1;
     if (file.temporaryName[0] != '\0') FileCalls.unlink(file.temporaryName);
-    file.temporaryName[0] = '\0';
+    KeepTemporaryName(file, false);
 }
 
 // The report goes where the cursor stands, as every run-time error report does.
 [[noreturn]] void Fail(FileInProgress& file, FileStep step, int hostError) {
     Abandon(file);
+    ReleaseSignals(file);
     console::ReportRuntimeError(RuntimeErrorNumber(step, hostError), kFileErrorSegment,
                                 FailingOffset(step));
 }
@@ -185,18 +213,22 @@ void FormTemporaryName(FileInProgress& file, int attempt) {
                   kTemporaryEnd.data());
 }
 
+// Signals wait while the file is made, so that a break cannot come between its creation and
+// the note that an abrupt end removes it.
 void CreateTemporary(FileInProgress& file, NewFileMode mode) {
     constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
         FormTemporaryName(file, attempt);
+        HoldSignals(file);
         const int fd = FileCalls.open(file.temporaryName, kFlags, CreationMode(mode));
+        const int error = errno;
+        KeepTemporaryName(file, fd >= 0);  // nothing was made under it on a failure
+        ReleaseSignals(file);
         if (fd >= 0) {
             file.fd = fd;
             GiveMode(file, mode);
             return;
         }
-        const int error = errno;
-        file.temporaryName[0] = '\0';  // nothing was made under it
         if (error == EINTR) {
             --attempt;
             continue;
@@ -210,7 +242,10 @@ void CreateTemporary(FileInProgress& file, NewFileMode mode) {
 bool NameUnnamed(FileInProgress& file) {
     for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
         FormTemporaryName(file, attempt);
-        if (FileCalls.linkUnnamed(file.fd, file.temporaryName) == 0) return true;
+        if (FileCalls.linkUnnamed(file.fd, file.temporaryName) == 0) {
+            KeepTemporaryName(file, true);
+            return true;
+        }
         const int error = errno;
         file.temporaryName[0] = '\0';
         if (error == EINTR) {
@@ -241,27 +276,18 @@ void WriteAndFlush(FileInProgress& file, const char* bytes, int count) {
     if (FileCalls.fsync(file.fd) != 0) Fail(file, FileStep::Flush, errno);
 }
 
-// From the break check to the end of the run no signal may end it half-way: the break signals
-// wait (and are dropped at the exit), so the one check below decides. Crash signals stay open.
-void HoldSignals() {
-    sigset_t held;
-    sigfillset(&held);
-    for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS})
-        sigdelset(&held, crash);
-    sigprocmask(SIG_BLOCK, &held, nullptr);
-}
-
-// The commit point. Before it a pending break abandons the new file; after it the run finishes
-// as a normal one, closing message and exit code 0.
+// The commit point, signals held. Before it a pending break abandons the new file; after it
+// the run finishes as a normal one, closing message and exit code 0, whatever break comes.
 void Commit(FileInProgress& file, const FileNameText& name) {
-    HoldSignals();
     if (console::BreakPending()) {
         Abandon(file);
+        ReleaseSignals(file);
         console::EndOnBreak();
     }
     if (FileCalls.rename(file.temporaryName, name.text) != 0) Fail(file, FileStep::Replace, errno);
-    file.temporaryName[0] = '\0';
-    console::IgnoreBreak();
+    KeepTemporaryName(file, false);  // it is the name now
+    console::FinishDespiteBreak();
+    ReleaseSignals(file);
 }
 
 // Best effort: the rename is done and the file complete whether or not the directory's entry
@@ -302,19 +328,24 @@ bool IsOwnTemporaryName(const char* name, long* pid) {
 
 void WriteApplicationFile(const FileNameText& name, const DateText& date,
                           const AnswerList& answers) {
-    FileInProgress file{{}, -1};
+    FileInProgress file{{}, -1, false, {}};
     RemoveStaleTemporaries();
     const NewFileMode mode = CheckName(file, name);
     const int count = FormApplicationFileBytes(date, answers, FileBytes);
     bool named = false;
     if (CreateUnnamed(file, mode)) {
         WriteAndFlush(file, FileBytes, count);
+        HoldSignals(file);  // a name from here on: the commit point settles it
         named = NameUnnamed(file);
-        if (!named) Abandon(file);
+        if (!named) {
+            Abandon(file);
+            ReleaseSignals(file);
+        }
     }
     if (!named) {
         CreateTemporary(file, mode);
         WriteAndFlush(file, FileBytes, count);
+        HoldSignals(file);
     }
     const int fd = file.fd;
     file.fd = -1;  // closed below, whatever close says

@@ -49,7 +49,14 @@ void FormDirectoryTest::SetUp() {
 }
 
 void FormDirectoryTest::TearDown() {
-    // The form holds the signals from its commit point to its end; the end here is the test's.
+    // The form holds signals only around its commit point: whatever way it ended (a normal end,
+    // a break, a failure), a later break must still reach the program.
+    sigset_t mask;
+    sigprocmask(SIG_SETMASK, nullptr, &mask);
+    for (int signalNumber = 1; signalNumber <= SIGRTMAX; ++signalNumber) {
+        EXPECT_EQ(sigismember(&mask, signalNumber), sigismember(&formerSignalMask_, signalNumber))
+            << "signal " << signalNumber << " left held";
+    }
     sigprocmask(SIG_SETMASK, &formerSignalMask_, nullptr);
     siteapp::FileCalls = siteapp::kPosixFileCalls;
     EXPECT_EQ(chdir(formerDirectory_.c_str()), 0);

@@ -69,6 +69,10 @@ void DeviceEndProgram(int exitCode) {
     throw ProgramEnded{exitCode};
 }
 
+// No signals reach a headless run: nothing ends it but the program itself.
+void DeviceFinishDespiteBreak() {}
+void DeviceRemoveOnAbruptEnd(const char*) {}
+
 namespace headless {
 
 void Reset() {

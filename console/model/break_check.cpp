@@ -26,8 +26,13 @@ bool BreakPending() {
     return DeviceBreakRequested();
 }
 
-void IgnoreBreak() {
+void FinishDespiteBreak() {
     breakIgnored = true;
+    DeviceFinishDespiteBreak();
+}
+
+void RemoveOnAbruptEnd(const char* path) {
+    DeviceRemoveOnAbruptEnd(path);
 }
 
 void ActOnBreak() {

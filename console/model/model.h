@@ -17,8 +17,8 @@ void StoreCell(int column, int row, uint8_t character, uint8_t attribute);
 // "^C" through this so it cannot come back into itself.
 void WriteByteUnchecked(uint8_t byte);
 
-// Ends the program as Ctrl-Break does when the device has seen one (unless IgnoreBreak was
-// called); EndOnBreak is in console.h.
+// Ends the program as Ctrl-Break does when the device has seen one (unless FinishDespiteBreak
+// was called); EndOnBreak is in console.h.
 void CheckBreak();
 void ActOnBreak();  // StartConsole's: breaks end the program again
 

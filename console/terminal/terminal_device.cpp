@@ -283,4 +283,12 @@ void DeviceEndProgram(int exitCode) {
     std::exit(exitCode);
 }
 
+void DeviceFinishDespiteBreak() {
+    terminal::SetUrgentBreakExitCode(0);
+}
+
+void DeviceRemoveOnAbruptEnd(const char* path) {
+    terminal::RemoveOnAbruptEnd(path);
+}
+
 }  // namespace console

@@ -39,5 +39,9 @@ int SignalPipeFd();  // readable when a signal came
 void DrainSignalPipe();
 bool BreakSignalled();  // SIGINT, SIGTERM, SIGHUP or SIGQUIT
 bool TakeResize();      // SIGWINCH (or a continue after a stop) since the last call
+// The exit code of a second break while the first is not yet honoured (until set: 255).
+void SetUrgentBreakExitCode(int exitCode);
+// A signal that ends the program without coming back to it unlinks path first (nullptr: none).
+void RemoveOnAbruptEnd(const char* path);
 
 }  // namespace console::terminal

@@ -1,12 +1,15 @@
 // Signal handling for the terminal device. Handlers only set flags and write the self-pipe, so
-// a blocked key read wakes; every other signal that would end the program puts the terminal
-// back first and is raised again to have its own effect (a core dump where it makes one); a stop
-// from outside (SIGTSTP) puts it back, stops, and takes raw mode again on continue (SIGCONT).
+// a blocked key read wakes; a second break, and every other signal that would end the program,
+// removes the file the program named for that, puts the terminal back and ends it (the latter
+// raised again to have its own effect, a core dump where it makes one); a stop from outside
+// (SIGTSTP) puts it back, stops, and takes raw mode again on continue (SIGCONT).
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include "console/terminal/terminal_parts.h"
 
@@ -25,6 +28,13 @@ constexpr int kEndingSignals[] = {
 int pipeFds[2] = {-1, -1};
 volatile sig_atomic_t breakSignalled = 0;
 volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t urgentBreakExitCode = kBreakExitCode;
+char leftoverPath[256];
+volatile sig_atomic_t leftoverKept = 0;
+
+void RemoveLeftover() {
+    if (leftoverKept) unlink(leftoverPath);
+}
 
 void Wake() {
     const int savedErrno = errno;
@@ -36,8 +46,9 @@ void Wake() {
 void OnBreakSignal(int) {
     if (breakSignalled) {
         // A second one while the first is not yet honoured: the program is stuck, end now.
+        RemoveLeftover();
         LeaveTerminal();
-        _exit(kBreakExitCode);
+        _exit(urgentBreakExitCode);
     }
     breakSignalled = 1;
     Wake();
@@ -57,6 +68,7 @@ void OnContinue(int) {
 }
 
 void OnEnd(int signalNumber) {
+    RemoveLeftover();
     LeaveTerminal();
     raise(signalNumber);  // the handler was reset on entry: this ends the program as it would
 }
@@ -134,6 +146,21 @@ bool TakeResize() {
     if (!resized) return false;
     resized = 0;
     return true;
+}
+
+void SetUrgentBreakExitCode(int exitCode) {
+    urgentBreakExitCode = exitCode;
+}
+
+// The handlers read the path only while leftoverKept is set: it is cleared before the path
+// changes and set once the whole path is in place.
+void RemoveOnAbruptEnd(const char* path) {
+    leftoverKept = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (path == nullptr || std::strlen(path) >= sizeof leftoverPath) return;
+    std::strcpy(leftoverPath, path);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    leftoverKept = 1;
 }
 
 }  // namespace console::terminal

@@ -89,6 +89,10 @@ void DeviceEndProgram(int exitCode) {
     std::abort();  // not reached: the page never resumes an ended program
 }
 
+// A page has no signals: nothing ends the program but the program itself.
+void DeviceFinishDespiteBreak() {}
+void DeviceRemoveOnAbruptEnd(const char*) {}
+
 }  // namespace console
 
 // The page turns typed characters into the bytes the PC's keyboard gave for them.

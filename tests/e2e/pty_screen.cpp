@@ -519,6 +519,34 @@ int PtyScreen::UnreadBytes() const {
     return count;
 }
 
+// Through a description of its own, so that the child's keep their flags. The kernel moves
+// queued output on to the master's side a moment after a write: full is when a write after a
+// pause still finds no room.
+int PtyScreen::FillOutputQueue() {
+    char path[64];
+    if (slave_ < 0 || ttyname_r(slave_, path, sizeof path) != 0) return 0;
+    const int fd = open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return 0;
+    const std::string filler(1024, 'x');
+    int queued = 0;
+    for (int fullRounds = 0, round = 0; fullRounds < 3 && round < 200; ++round) {
+        int written = 0;
+        // Smaller writes after large ones: room for a few bytes would let a short frame out.
+        for (size_t chunk = filler.size(); chunk > 0; chunk /= 4) {
+            for (;;) {
+                const ssize_t n = write(fd, filler.data(), chunk);
+                if (n <= 0) break;
+                written += static_cast<int>(n);
+            }
+        }
+        queued += written;
+        fullRounds = written == 0 ? fullRounds + 1 : 0;
+        usleep(20000);
+    }
+    close(fd);
+    return queued;
+}
+
 ExitStatus PtyScreen::WaitExit(int timeoutMs) {
     const int64_t deadline = NowMs() + timeoutMs;
     while (Running() && NowMs() < deadline)

@@ -141,6 +141,9 @@ class PtyScreen {
     ExitStatus WaitExitWithoutReading(int timeoutMs);
     // Output the child wrote that the terminal has not read yet.
     int UnreadBytes() const;
+    // Fills the pty's output queue from the child's side, as output nobody reads leaves it: the
+    // child's next write waits for room. Returns the bytes queued (0: the pty would not fill).
+    int FillOutputQueue();
 
     void Resize(int columns, int rows);  // the pty's size (SIGWINCH reaches the child) and ours
     void Signal(int signalNumber);

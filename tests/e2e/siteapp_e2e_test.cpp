@@ -333,7 +333,9 @@ bool ShowsClosingMessage(const e2e::PtyScreen& screen) {
 
 // A break while the new file is flushed to a slow disk. Before the rename (the commit point) it
 // abandons the new file: 255 and the earlier file as it was. Once renamed (the directory's flush
-// comes after) the run finishes as a normal one: the closing message and 0.
+// comes after) the run finishes as a normal one: the closing message and 0. A second break, which
+// ends the program at once, agrees the same way and leaves no temporary either, also where the
+// disk refuses unnamed files and the new file has a name from the start.
 enum class BreakBy { CtrlBackslash, Interrupt, Terminate, HangUp };
 
 struct SlowFlushCase {
@@ -341,6 +343,8 @@ struct SlowFlushCase {
     const char* slowFlush;  // SITEAPP_SLOW_FLUSH
     BreakBy by;
     int code;
+    int breaks = 1;  // signals only for more than one
+    bool refuseUnnamed = false;
 };
 
 class SlowFlushE2e : public SiteappE2e, public testing::WithParamInterface<SlowFlushCase> {};
@@ -354,24 +358,28 @@ TEST_P(SlowFlushE2e, ExitCodeAndFileAgree) {
     e2e::StartOptions options;
     options.workingDirectory = directory_;
     options.environment = {{"SITEAPP_SLOW_FLUSH", c.slowFlush}, {"SITEAPP_FLUSH_MARK", MarkPath()}};
+    if (c.refuseUnnamed) options.environment.emplace_back("SITEAPP_REFUSE_UNNAMED", "1");
     ASSERT_TRUE(screen_.Start(SITEAPP_SLOW_FLUSH_PATH, {}, options)) << screen_.Error();
     TypeAnswers(kAnswers);
     ASSERT_TRUE(screen_.WaitFor([&] { return access(MarkPath().c_str(), F_OK) == 0; }, kTimeoutMs))
         << "the slow flush never began\n"
         << screen_.ScreenText();
-    switch (c.by) {
-        case BreakBy::CtrlBackslash:
-            screen_.Send("\x1c");
-            break;
-        case BreakBy::Interrupt:
-            screen_.Signal(SIGINT);
-            break;
-        case BreakBy::Terminate:
-            screen_.Signal(SIGTERM);
-            break;
-        case BreakBy::HangUp:
-            screen_.Signal(SIGHUP);
-            break;
+    for (int i = 0; i < c.breaks; ++i) {
+        if (i > 0) usleep(100000);  // two of one signal sent at once would arrive as one
+        switch (c.by) {
+            case BreakBy::CtrlBackslash:
+                screen_.Send("\x1c");
+                break;
+            case BreakBy::Interrupt:
+                screen_.Signal(SIGINT);
+                break;
+            case BreakBy::Terminate:
+                screen_.Signal(SIGTERM);
+                break;
+            case BreakBy::HangUp:
+                screen_.Signal(SIGHUP);
+                break;
+        }
     }
     const e2e::ExitStatus status = screen_.WaitExit(kTimeoutMs);
     ASSERT_TRUE(status.exited) << screen_.ScreenText();
@@ -383,7 +391,10 @@ TEST_P(SlowFlushE2e, ExitCodeAndFileAgree) {
     } else {
         const std::string file = ReadAll(Path("Cinsite.qax"));
         EXPECT_TRUE(file == FileFor(kAnswers, dateBefore_) || file == FileFor(kAnswers, Today()));
-        EXPECT_TRUE(ShowsClosingMessage(screen_)) << screen_.ScreenText();
+        // A second break ends the run before the closing message is drawn.
+        if (c.breaks == 1) {
+            EXPECT_TRUE(ShowsClosingMessage(screen_)) << screen_.ScreenText();
+        }
     }
     EXPECT_TRUE(e2e::SameSettings(screen_.TerminalSettings(), screen_.SettingsBeforeStart()));
 }
@@ -398,8 +409,64 @@ INSTANTIATE_TEST_SUITE_P(
         SlowFlushCase{"CtrlBackslashAfterTheRename", "directory", BreakBy::CtrlBackslash, 0},
         SlowFlushCase{"SigintAfterTheRename", "directory", BreakBy::Interrupt, 0},
         SlowFlushCase{"SigtermAfterTheRename", "directory", BreakBy::Terminate, 0},
-        SlowFlushCase{"SighupAfterTheRename", "directory", BreakBy::HangUp, 0}),
+        SlowFlushCase{"SighupAfterTheRename", "directory", BreakBy::HangUp, 0},
+        SlowFlushCase{"SigtermTwiceBeforeTheRename", "file", BreakBy::Terminate, 255, 2},
+        SlowFlushCase{"SigtermTwiceAfterTheRename", "directory", BreakBy::Terminate, 0, 2},
+        SlowFlushCase{"SigtermBeforeTheRenameOfATemporary", "file", BreakBy::Terminate, 255, 1,
+                      true},
+        SlowFlushCase{"SigintTwiceBeforeTheRenameOfATemporary", "file", BreakBy::Interrupt, 255, 2,
+                      true},
+        SlowFlushCase{"SigtermAfterTheRenameOfATemporary", "directory", BreakBy::Terminate, 0, 1,
+                      true}),
     [](const testing::TestParamInfo<SlowFlushCase>& info) { return std::string(info.param.what); });
+
+// Once the file is renamed into place the run is a normal one. A terminal that stopped reading
+// just then (its output queue full before the closing message) still lets a break end the
+// program within a second: 0, the new file whole, the terminal's settings back.
+struct StalledCase {
+    const char* what;
+    int signal;
+    int times;
+};
+
+class StalledTerminalE2e : public SiteappE2e, public testing::WithParamInterface<StalledCase> {};
+
+TEST_P(StalledTerminalE2e, BreakAfterTheFileIsWrittenEndsWithZero) {
+    const StalledCase& c = GetParam();
+    Start(e2e::StdinMode::Pty);
+    Expect(Form, 0, "form painted");
+    std::string keys;
+    for (const std::string& answer : kAnswers)
+        keys += answer + "\r";
+    keys.pop_back();
+    screen_.Send(keys);
+    const std::string date = Expect(Form, siteapp::kAnswerCount, "every answer echoed");
+    ASSERT_GT(screen_.FillOutputQueue(), 0);
+    screen_.Send("\r");
+    // Watched without reading the terminal, which would make room in it.
+    for (int waited = 0; Entries(directory_).empty() && waited < kTimeoutMs; waited += 10)
+        usleep(10000);
+    ASSERT_EQ(Entries(directory_), std::vector<std::string>{"Cinsite.qax"});
+    usleep(300000);
+    ASSERT_TRUE(screen_.Running()) << "the full terminal never held the program up";
+    for (int i = 0; i < c.times; ++i) {
+        if (i > 0) usleep(100000);  // two of one signal sent at once would arrive as one
+        screen_.Signal(c.signal);
+    }
+    const e2e::ExitStatus status = screen_.WaitExitWithoutReading(1000);
+    ASSERT_FALSE(status.timedOut) << "still running a second after the signal";
+    EXPECT_TRUE(status.exited && status.code == 0) << status.code << " " << status.signal;
+    EXPECT_EQ(ReadAll(Path("Cinsite.qax")), FileFor(kAnswers, date));
+    EXPECT_TRUE(e2e::SameSettings(screen_.TerminalSettings(), screen_.SettingsBeforeStart()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Breaks, StalledTerminalE2e,
+                         testing::Values(StalledCase{"Sigterm", SIGTERM, 1},
+                                         StalledCase{"Sighup", SIGHUP, 1},
+                                         StalledCase{"SigintTwice", SIGINT, 2}),
+                         [](const testing::TestParamInfo<StalledCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 // `ulimit -f 1` as a login shell has it, SIGXFSZ at its default: the write fails with EFBIG, which
 // is a disk write error, reported where the cursor stands; the earlier file stays, no temporary

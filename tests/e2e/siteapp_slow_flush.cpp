@@ -1,8 +1,10 @@
 // siteapp as the end-to-end tests build it, never shipped: the same form over a slow disk. The
 // form's flush (fsync through its host-call table) of the new file, or of the directory after the
-// rename, waits before it flushes, so that a test can break in at that moment.
+// rename, waits before it flushes, so that a test can break in at that moment; and the disk may
+// refuse unnamed files, as some file systems do, so that the form writes a named temporary.
 //   SITEAPP_SLOW_FLUSH=file|directory  which flush is slow
 //   SITEAPP_FLUSH_MARK=path            created when the slow flush begins
+//   SITEAPP_REFUSE_UNNAMED=1           O_TMPFILE refused
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,9 +55,19 @@ int SlowFsync(int fd) {
     return siteapp::kPosixFileCalls.fsync(fd);
 }
 
+int RefusingUnnamedOpen(const char* path, int flags, mode_t mode) {
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return siteapp::kPosixFileCalls.open(path, flags, mode);
+}
+
 }  // namespace
 
 int main() {
     siteapp::FileCalls.fsync = SlowFsync;
+    if (std::getenv("SITEAPP_REFUSE_UNNAMED") != nullptr)
+        siteapp::FileCalls.open = RefusingUnnamedOpen;
     siteapp::RunApplicationForm();
 }

@@ -96,6 +96,10 @@ void DeviceEndProgram(int exitCode) {
     std::exit(0);
 }
 
+// As in the browser: no signals.
+void DeviceFinishDespiteBreak() {}
+void DeviceRemoveOnAbruptEnd(const char*) {}
+
 }  // namespace console
 
 int main(int argc, char** argv) {

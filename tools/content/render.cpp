@@ -3,8 +3,10 @@
 
 #include <ansilove.h>
 #include <png.h>
-#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "console/model/screen_picture.h"
@@ -18,6 +20,35 @@ constexpr int kSheetColumns = 16;  // the glyph sheet: 16 rows of 16 codes
 
 enum class Loader { kBinary, kAnsi };
 
+// The library takes its input from a file (ansilove_loadfile, the one way its manual gives): the
+// bytes go to a temporary one, removed as soon as the library has loaded it.
+bool Load(ansilove_ctx& ctx, std::string_view input, std::string& error) {
+    const char* base = std::getenv("TMPDIR");
+    std::string path =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/content_tool-XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd < 0) {
+        error = "cannot make a temporary file for libansilove: " + std::string(strerror(errno));
+        return false;
+    }
+    bool written = true;
+    for (size_t done = 0; written && done < input.size();) {
+        const ssize_t n = write(fd, input.data() + done, input.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        if (written) done += static_cast<size_t>(n);
+    }
+    if (!written) error = "cannot write " + path + ": " + std::string(strerror(errno));
+    close(fd);
+    const bool loaded = written && ansilove_loadfile(&ctx, path.c_str()) == 0;
+    if (written && !loaded) {
+        const char* message = ansilove_error(&ctx);
+        error = std::string("libansilove: ") + (message ? message : "cannot load the input");
+    }
+    unlink(path.c_str());
+    return loaded;
+}
+
 bool Render(Loader loader, std::string_view input, int dots, std::string& png, std::string& error) {
     if (!IsCellWidth(dots)) {
         error = "a cell is 8 or 9 dots wide, not " + std::to_string(dots);
@@ -30,11 +61,10 @@ bool Render(Loader loader, std::string_view input, int dots, std::string& png, s
     ansilove_ctx ctx;
     ansilove_options options;
     ansilove_init(&ctx, &options);
-    // The library reads from ctx.buffer; it unmaps it on clean only when it mapped it itself
-    // (ansilove_loadfile), so a caller's buffer is handed back before that.
-    std::string copy(input);
-    ctx.buffer = reinterpret_cast<uint8_t*>(copy.data());
-    ctx.length = copy.size();
+    if (!Load(ctx, input, error)) {
+        ansilove_clean(&ctx);
+        return false;
+    }
     options.columns = console::kColumns;
     options.bits = static_cast<uint8_t>(dots);
     options.font = ANSILOVE_FONT_CP437;
@@ -46,7 +76,6 @@ bool Render(Loader loader, std::string_view input, int dots, std::string& png, s
         const char* message = ansilove_error(&ctx);
         error = std::string("libansilove: ") + (message ? message : "no image");
     }
-    ctx.buffer = static_cast<uint8_t*>(MAP_FAILED);
     ansilove_clean(&ctx);
     return result == 0 && !png.empty();
 }

@@ -1,10 +1,12 @@
 // libansilove's renders read back: every cell in its own colours at 8 and 9 dots, the ninth
-// column as the VGA drew it, the .ans export drawn exactly as the .bin, the glyph table the web
-// edition takes, and the docs renders current.
+// column as the VGA drew it, no input file left behind, the .ans export drawn exactly as the
+// .bin, the glyph table the web edition takes, and the docs renders current.
 #include "tools/content/render.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -120,6 +122,32 @@ TEST(PngRender, RefusesWhatItCannotDraw) {
     EXPECT_NE(error.find("160 bytes"), std::string::npos);
     content_tool::Image image;
     EXPECT_FALSE(content_tool::DecodePng("not a png", image, error));
+}
+
+// The library reads its input from a file in the temporary directory: none is left there, and a
+// directory that takes no file is reported.
+TEST(PngRender, LeavesNoInputFileBehind) {
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before != nullptr ? before : "";
+    const std::filesystem::path directory =
+        std::filesystem::temp_directory_path() / ("render-test-" + std::to_string(getpid()));
+    std::filesystem::create_directory(directory);
+    setenv("TMPDIR", directory.c_str(), 1);
+    std::string png, error;
+    EXPECT_TRUE(content_tool::RenderBinPng(Cells(ColourFixture()), 9, png, error)) << error;
+    EXPECT_TRUE(content_tool::RenderAnsiPng(
+        content_tool::FormatAnsi(siteapp::ApplicationFormPicture, "x"), 8, png, error))
+        << error;
+    EXPECT_TRUE(std::filesystem::is_empty(directory));
+    setenv("TMPDIR", (directory / "missing").c_str(), 1);
+    EXPECT_FALSE(content_tool::RenderBinPng(Cells(ColourFixture()), 9, png, error));
+    EXPECT_NE(error.find("temporary file"), std::string::npos) << error;
+    if (before != nullptr) {
+        setenv("TMPDIR", saved.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+    std::filesystem::remove_all(directory);
 }
 
 // An art viewer shows the .ans export exactly as the raw cells.

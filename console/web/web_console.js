@@ -203,6 +203,9 @@ var WebConsole = (function () {
     files.forEach(function (link, i) {
       statusLine.append(i === 0 ? '; its file: ' : ', ', link);
     });
+    // Browsers save no file whose name starts with a dot as such: they drop the dot.
+    if (files.some(function (link) { return link.download.charAt(0) === '.'; }))
+      statusLine.append(' (your browser may save it without its leading dot)');
     statusLine.append('. Press a key or tap the screen to start it again.');
     files.forEach(function (link) { link.click(); });
     // A click, not a pointer press, so that the tap is over before the page reloads.

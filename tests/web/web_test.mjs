@@ -406,6 +406,22 @@ describe('siteapp in the browser', () => {
     await page.close();
   });
 
+  it('says that a name with a leading dot may be saved without it', async () => {
+    const page = await openPage(browser, pageUrl('siteapp.html'));
+    const download = await allowDownloads(page);
+    const steps = [{ text: '.Net Hub', pc: kPc }];
+    for (let i = 0; i < 23; ++i) steps.push({ k: K.enter });
+    await walk(page, 'siteapp', steps);
+    assert.equal((await screen(page)).exitCode, 0);
+    const link = await page.$eval('#status a', (a) => a.download);
+    assert.equal(link, '.Nesite.qax');
+    const status = await page.$eval('#status', (line) => line.textContent);
+    assert.equal(status, 'siteapp has ended; its file: .Nesite.qax (your browser may save it ' +
+                 'without its leading dot). Press a key or tap the screen to start it again.');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   it('writes and downloads nothing after a break mid-form', async () => {
     const page = await openPage(browser, pageUrl('siteapp.html'));
     const download = await allowDownloads(page);

@@ -18,17 +18,31 @@ struct Case {
     std::string keys;  // PC codes: "\0H"s is Up
 };
 
-// Decodes input as one burst, then reports a long silence.
-std::string Decode(const std::string& input, int escDelay = console::kDefaultEscDelayMs) {
-    KeyDecoder d;
-    console::StartDecoder(d, escDelay);
-    for (char c : input)
-        console::DecodeByte(d, static_cast<uint8_t>(c));
-    console::DecodeSilence(d, 1000);
+// Every key byte the decoder has ready.
+std::string TakeKeys(KeyDecoder& d) {
     std::string out;
     for (int k; (k = console::TakeKeyByte(d)) >= 0;)
         out += static_cast<char>(k);
     return out;
+}
+
+// Decodes input with a silence of pauseMs before byte cut (none when cut is past the end), then
+// reports a long silence.
+std::string DecodeWithPause(const std::string& input, size_t cut, int pauseMs,
+                            int escDelay = console::kDefaultEscDelayMs) {
+    KeyDecoder d;
+    console::StartDecoder(d, escDelay);
+    for (size_t i = 0; i < input.size(); ++i) {
+        if (i == cut) console::DecodeSilence(d, pauseMs);
+        console::DecodeByte(d, static_cast<uint8_t>(input[i]));
+    }
+    console::DecodeSilence(d, 1000);
+    return TakeKeys(d);
+}
+
+// Decodes input as one burst, then reports a long silence.
+std::string Decode(const std::string& input, int escDelay = console::kDefaultEscDelayMs) {
+    return DecodeWithPause(input, input.size(), 0, escDelay);
 }
 
 const Case kSequences[] = {
@@ -251,19 +265,8 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsIsOneKey) {
     std::vector<Case> cases(std::begin(kSequences), std::end(kSequences));
     cases.insert(cases.end(), std::begin(kReplies), std::end(kReplies));
     for (const Case& c : cases) {
-        for (size_t cut = 1; cut < c.input.size(); ++cut) {
-            KeyDecoder d;
-            console::StartDecoder(d, 25);
-            for (size_t i = 0; i < c.input.size(); ++i) {
-                if (i == cut) console::DecodeSilence(d, 24);
-                console::DecodeByte(d, static_cast<uint8_t>(c.input[i]));
-            }
-            console::DecodeSilence(d, 1000);
-            std::string out;
-            for (int k; (k = console::TakeKeyByte(d)) >= 0;)
-                out += static_cast<char>(k);
-            EXPECT_EQ(out, c.keys) << c.name << " cut at " << cut;
-        }
+        for (size_t cut = 1; cut < c.input.size(); ++cut)
+            EXPECT_EQ(DecodeWithPause(c.input, cut, 24, 25), c.keys) << c.name << " cut at " << cut;
     }
 }
 
@@ -277,17 +280,7 @@ TEST(KeyDecoder, AnswerCutByAPauseIsNeverKeys) {
     for (const Case& c : kReplies) {
         for (size_t cut = 1; cut < c.input.size(); ++cut) {
             if (bareIntroducerBefore(c.input, cut)) continue;
-            KeyDecoder d;
-            console::StartDecoder(d, console::kDefaultEscDelayMs);
-            for (size_t i = 0; i < c.input.size(); ++i) {
-                if (i == cut) console::DecodeSilence(d, 40);
-                console::DecodeByte(d, static_cast<uint8_t>(c.input[i]));
-            }
-            console::DecodeSilence(d, 1000);
-            std::string out;
-            for (int k; (k = console::TakeKeyByte(d)) >= 0;)
-                out += static_cast<char>(k);
-            EXPECT_EQ(out, c.keys) << c.name << " cut at " << cut;
+            EXPECT_EQ(DecodeWithPause(c.input, cut, 40), c.keys) << c.name << " cut at " << cut;
         }
     }
 }
@@ -312,10 +305,7 @@ TEST(KeyDecoder, LineFeedFromATerminalIsCtrlJ) {
                 console::DecodeByte(d, static_cast<uint8_t>(b));
             }
         }
-        std::string out;
-        for (int k; (k = console::TakeKeyByte(d)) >= 0;)
-            out += static_cast<char>(k);
-        EXPECT_EQ(out, c.keys) << testing::PrintToString(c.input);
+        EXPECT_EQ(TakeKeys(d), c.keys) << testing::PrintToString(c.input);
     }
 }
 
@@ -429,10 +419,7 @@ TEST(KeyDecoder, SilenceBetweenReads) {
                 console::DecodeByte(d, static_cast<uint8_t>(b));
         }
         console::DecodeSilence(d, 1000);
-        std::string out;
-        for (int k; (k = console::TakeKeyByte(d)) >= 0;)
-            out += static_cast<char>(k);
-        EXPECT_EQ(out, c.keys) << c.name;
+        EXPECT_EQ(TakeKeys(d), c.keys) << c.name;
     }
 }
 

@@ -26,9 +26,18 @@ struct Written {
     WriteStatus status;
     int count;  // bytes that went out
 };
+// What may end a wait for room early (-1: nothing): the signal pipe, and the keys, among which
+// the break key may come.
+struct WakeFds {
+    int signals;
+    int keys;
+};
+inline constexpr WakeFds kNoWake = {-1, -1};
 // Writes the bytes, waiting for room at most waitMs in all (-1: no limit) and stopping early when
-// wakeFd (-1: none) becomes readable. Async-signal-safe.
-Written WriteOutput(const char* bytes, int length, int waitMs, int wakeFd);
+// one of wake becomes readable (or hangs up). Async-signal-safe.
+Written WriteOutput(const char* bytes, int length, int waitMs, WakeFds wake);
+// Drops what was written and the terminal has not taken yet. Async-signal-safe.
+void DiscardUnsentOutput();
 // A frame was given up half-way: the terminal may be inside an escape sequence.
 void MarkOutputCut();
 bool OutputMayBeCut();

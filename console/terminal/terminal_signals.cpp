@@ -113,11 +113,12 @@ void InstallSignalHandlers() {
             fcntl(fd, F_SETFD, FD_CLOEXEC);
         }
     }
+    // A signal ignored when the program started (nohup's SIGHUP, SIGINT for a background job, a
+    // parent's choice) stays ignored.
     for (int s : kBreakSignals)
-        Install(s, OnBreakSignal, SA_RESTART);
+        InstallUnlessIgnored(s, OnBreakSignal, SA_RESTART);
     for (int s : kCrashSignals)
         Install(s, OnEnd, SA_RESETHAND | SA_NODEFER);
-    // A signal ignored when the program started (nohup, a parent's choice) stays ignored.
     for (int s : kEndingSignals)
         InstallUnlessIgnored(s, OnEnd, SA_RESETHAND | SA_NODEFER);
     for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)

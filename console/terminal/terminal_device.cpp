@@ -247,8 +247,10 @@ void DeviceStart() {
     if (!device.decoder.lineFeedIsEnter) StartProbe();  // raw first: answers must not echo
 }
 
-// The PC noticed Ctrl-Break at screen writes too, so look at the keyboard without waiting.
+// The PC noticed Ctrl-Break at screen writes too, so look at the keyboard without waiting. A
+// signal held meanwhile counts as a break: released, one that ends the program otherwise does.
 bool DeviceBreakRequested() {
+    if (terminal::EndingSignalHeld()) device.breakRequested = true;
     if (BreakSeen()) return true;
     pollfd input{STDIN_FILENO, POLLIN, 0};
     if (!device.inputEnded && poll(&input, 1, 0) > 0 && (input.revents & POLLIN)) ReadInput();
@@ -298,11 +300,23 @@ void DeviceEndProgram(int exitCode) {
 }
 
 void DeviceFinishDespiteBreak() {
-    terminal::SetUrgentBreakExitCode(0);
+    terminal::FinishDespiteSignals();
 }
 
 void DeviceRemoveOnAbruptEnd(const char* path) {
     terminal::RemoveOnAbruptEnd(path);
+}
+
+void DeviceHoldBreaks() {
+    terminal::HoldEndingSignals();
+}
+
+void DeviceReleaseBreaks() {
+    terminal::ReleaseEndingSignals();
+}
+
+void DeviceFailWritesPastSizeLimit() {
+    terminal::IgnoreFileSizeSignal();
 }
 
 }  // namespace console

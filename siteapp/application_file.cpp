@@ -58,6 +58,7 @@ constexpr mode_t kNewFileMode = 0666;  // less the umask, as any new file
 // A file that will take an earlier file's mode starts owner-only, so that nobody can open it
 // under wider bits before they are set.
 constexpr mode_t kOwnerOnlyMode = 0600;
+// setuid, setgid and sticky are not taken over: the form's file is never a program.
 constexpr mode_t kPermissionBits = 0777;
 constexpr std::string_view kTemporaryLead = ".siteapp-";
 constexpr std::string_view kTemporaryEnd = ".tmp";

@@ -663,6 +663,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"Separator", "A/B Board", "A_Bsite.qax", "A_B"},
                     NameCase{"UpAndOut", "../etc", ".._site.qax", ".._"},
                     NameCase{"Umlaut", "\u00c4bc Board", "\u00c4bcsite.qax", "\u00c4bc"},
+                    // Shown as a space, named as the no-break space typed.
+                    NameCase{"NoBreakSpace", "\u00a0ab", "\u00a0absite.qax", " ab"},
                     NameCase{"GlyphsBeyondLetters", "\u00df\u2591\u25a0!",
                              "\u00df\u2591\u25a0site.qax", "\u00df\u2591\u25a0"}),
     [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.what); });

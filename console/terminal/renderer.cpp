@@ -860,7 +860,7 @@ void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorR
     const bool firstFrame = !r.screenKnown;
     if (!r.screenKnown) {
         w.Put(ModeOn(Mode::kAutowrapOff));
-        w.Put(ModeOn(Mode::kCursorShape));
+        if (r.capabilities.cursorShape) w.Put(ModeOn(Mode::kCursorShape));
         PutKeyboardModes(w);
         w.Put(ModeOff(Mode::kColours));  // the clear below uses default colours
         w.ResetRegion();

@@ -284,17 +284,21 @@ TEST(ConsoleDevice, CrashSignalRestoresAndStillCrashes) {
 TEST(ConsoleDevice, EveryEndingSignalRestoresTheTerminalFirst) {
     const int signals[] = {SIGXCPU,   SIGXFSZ, SIGSYS, SIGTRAP, SIGUSR1,   SIGUSR2,  SIGALRM,
                            SIGVTALRM, SIGPROF, SIGPWR, SIGIO,   SIGSTKFLT, SIGRTMIN, SIGRTMAX};
+    StartOptions options;
+    options.answers.answerToDa1 = "\x1bP1$r2 q\x1b\\\x1b[?1;2c";  // xterm's steady block
     for (int signal : signals) {
         SCOPED_TRACE(strsignal(signal));
         PtyScreen screen;
-        ASSERT_TRUE(Start(screen)) << screen.Error();
+        ASSERT_TRUE(Start(screen, options)) << screen.Error();
+        ASSERT_TRUE(screen.WaitFor(
+            [&] { return screen.CursorShape() == VTERM_PROP_CURSORSHAPE_UNDERLINE; }));
         screen.ClearOutput();
         screen.Signal(signal);
         const e2e::ExitStatus status = screen.WaitExit(kExitTimeoutMs);
         EXPECT_TRUE(status.signalled && status.signal == signal) << status.code;
         EXPECT_TRUE(e2e::SameSettings(screen.TerminalSettings(), screen.SettingsBeforeStart()));
         EXPECT_NE(screen.Output().find("\x1b[?7h"), std::string::npos) << "autowrap left off";
-        EXPECT_NE(screen.Output().find("\x1b[0 q"), std::string::npos) << "cursor shape kept";
+        EXPECT_NE(screen.Output().find("\x1b[2 q"), std::string::npos) << "cursor shape kept";
         EXPECT_TRUE(screen.CursorVisible());
     }
 }

@@ -187,6 +187,22 @@ const KeyCase kKeys[] = {
     {"a key right after Alt-] is kept", "e", "key 101"},
     {"DCS string dropped, then c", "\x1bP1$r0m\x1b\\c", "key 99"},
     {"X10 mouse report dropped, then d", "\x1b[M !!d", "key 100"},
+    {"X10 mouse report with UTF-8 coordinates dropped, then e", "\x1b[M \xc4\x80\xc3\xa9" "e",
+     "key 101"},
+    {"8-bit CSI Up",
+     "\x9b"
+     "A",
+     "key 0 72"},
+    {"8-bit CSI in UTF-8, Down",
+     "\xc2\x9b"
+     "B",
+     "key 0 80"},
+    {"8-bit OSC dropped, then f",
+     "\x9d"
+     "0;t\x9c"
+     "f",
+     "key 102"},
+    {"ESC ESC \\ ends a string, then g", "\x1b]0;t\x1b\x1b\\g", "key 103"},
 };
 
 TEST(ConsoleDevice, KeysThroughTheDecoder) {

@@ -20,8 +20,8 @@ constexpr int kMenuLabelColumn = 61;
 
 // Game Reviews, rows 16-24 from column 61.
 inline constexpr std::string_view kReviewLabels[9] = {
-    "D/Generation",  "Bloodwych", "Desperado ][",     "Speedball ][",      "Terminator ][",
-    "Treehouse",     "Spellcasting 201", "Willy Beamish", "Destination: Mars",
+    "D/Generation", "Bloodwych",        "Desperado ][",  "Speedball ][",      "Terminator ][",
+    "Treehouse",    "Spellcasting 201", "Willy Beamish", "Destination: Mars",
 };
 constexpr int kReviewsFirstRow = 16;
 

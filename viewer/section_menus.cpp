@@ -8,6 +8,7 @@
 #include "content/article_store.h"
 #include "content/issue_pictures.h"
 #include "content/labels.h"
+#include "content/sections.h"
 #include "viewer/article_table.h"
 #include "viewer/keys.h"
 #include "viewer/menu_engine.h"
@@ -18,27 +19,18 @@ namespace viewer {
 namespace {
 
 struct SectionSettings {
-    ArticleKind section;
-    int16_t firstRow, lastRow;
+    const ArticleSection& section;
     const console::ScreenPicture& picture;
     void (*openArticle)(MenuState&);
 };
 
-constexpr int16_t LastRowOf(int firstRow, int labels) {
-    return static_cast<int16_t>(firstRow + labels - 1);
-}
-
 const SectionSettings kReviewsSettings = {
-    ArticleKind::GameReview,
-    content::kReviewsFirstRow,
-    LastRowOf(content::kReviewsFirstRow, std::size(content::kReviewLabels)),
+    SectionOf(ArticleKind::GameReview),
     content::GameReviewsMenuPicture,
     OpenReviewArticle,
 };
 const SectionSettings kNewsSettings = {
-    ArticleKind::NewsArticle,
-    content::kNewsFirstRow,
-    LastRowOf(content::kNewsFirstRow, std::size(content::kNewsLabels)),
+    SectionOf(ArticleKind::NewsArticle),
     content::NewsMenuPicture,
     OpenNewsArticle,
 };
@@ -54,18 +46,18 @@ void OpenArticle(const MenuState& state, ArticleKind section) {
 }
 
 void RunSectionMenu(MenuState& state, const SectionSettings& settings) {
-    for (const ArticleRow& row : ArticleTable) {
-        if (row.section == settings.section) StoreLabel(row.entryNumber, row.label);
-    }
-    state.currentRow = settings.firstRow;
-    state.firstRow = settings.firstRow;
-    state.lastRow = settings.lastRow;
+    const content::SectionRows& rows = settings.section.rows;
+    for (int k = 0; k < std::ssize(rows.labels); ++k)
+        StoreLabel(rows.firstRow + k, rows.labels[k]);
+    state.currentRow = rows.firstRow;
+    state.firstRow = rows.firstRow;
+    state.lastRow = content::LastRowOf(rows);
     state.column = content::kMenuLabelColumn;
     state.highlightColor = kHighlightColor;
     state.highlightBackground = kMenuBackground;
     state.normalColor = kNormalColor;
     state.normalBackground = kMenuBackground;
-    ContentKind = settings.section;
+    ContentKind = settings.section.kind;
     do {
         console::ShowPicture(settings.picture);
         console::SetForeground(state.highlightColor);

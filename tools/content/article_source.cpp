@@ -25,7 +25,7 @@ std::string Plural(int n, const char* word) {
 }  // namespace
 
 int ArticleLineCount(int articleNumber) {
-    return content::kArticleEntries[articleNumber - 1].length / content::kLineLength;
+    return content::kArticleLines[articleNumber - 1];
 }
 
 int ArticleTrailingBlankLines(int articleNumber) {

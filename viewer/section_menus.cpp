@@ -21,18 +21,21 @@ namespace {
 struct SectionSettings {
     const ArticleSection& section;
     const console::ScreenPicture& picture;
-    void (*openArticle)(MenuState&);
+    MenuKeys keys;
 };
+
+// Esc needs nothing of its own: the loop ends on it.
+constexpr MenuMove kSectionMoves[] = {{kScanUp, MoveUp}, {kScanDown, MoveDown}};
 
 const SectionSettings kReviewsSettings = {
     SectionOf(ArticleKind::GameReview),
     content::GameReviewsMenuPicture,
-    OpenReviewArticle,
+    {kSectionMoves, OpenReviewArticle, nullptr},
 };
 const SectionSettings kNewsSettings = {
     SectionOf(ArticleKind::NewsArticle),
     content::NewsMenuPicture,
-    OpenNewsArticle,
+    {kSectionMoves, OpenNewsArticle, nullptr},
 };
 
 // Every entry a section menu offers has a row (checked when the viewer is built), and the pager
@@ -59,19 +62,8 @@ void RunSectionMenu(MenuState& state, const SectionSettings& settings) {
     state.normalBackground = kMenuBackground;
     ContentKind = settings.section.kind;
     do {
-        console::ShowPicture(settings.picture);
-        console::SetForeground(state.highlightColor);
-        console::SetBackground(state.highlightBackground);
-        console::MoveCursor(state.column, state.currentRow);
-        console::WriteText(CurrentLabel(state));
-        state.menuKey = console::ReadKeyByte();
-        if (state.menuKey == kExtendedKey) {
-            state.menuKey = console::ReadKeyByte();  // a scan code of 27 ends the menu like Esc
-            if (state.menuKey == kScanUp) MoveUp(state);
-            if (state.menuKey == kScanDown) MoveDown(state);
-        } else if (state.menuKey == kEnter) {
-            settings.openArticle(state);
-        }
+        // A scan code of 27 ends the menu like Esc.
+        RunMenuPass(state, settings.picture, settings.keys);
     } while (state.menuKey != kEsc);
 }
 

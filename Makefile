@@ -1,8 +1,12 @@
 # Front door: make, make run, make run-siteapp, make web, make test, make bench, make docs,
 # make install, make uninstall, make package, make artpack.
 JOBS ?= $(shell nproc)
-# Ninja where there is one (tools/ensure-deps.sh installs it on Debian), else make.
-GENERATOR = $(if $(shell command -v ninja),-G Ninja,-G "Unix Makefiles")
+# Ninja where there is one (tools/ensure-deps.sh installs it on Debian), else make. Asked by the
+# shell as each cmake line runs, after ensure-deps.sh has had its say (make would expand a
+# $(shell) before the recipe's first line), and read by CMake for a new build tree only: an
+# existing tree keeps the generator it was made with.
+GENERATOR_ENV = CMAKE_GENERATOR="$$(command -v ninja >/dev/null 2>&1 && echo Ninja || echo 'Unix Makefiles')"
+CMAKE = $(GENERATOR_ENV) cmake
 BUILD := build
 PREFIX ?= /usr/local
 DEPS := sh tools/ensure-deps.sh
@@ -28,13 +32,13 @@ all: configure
 # A new build tree holds the programs only; one that `make test` set up keeps its tests.
 configure:
 	@$(DEPS) build
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(GENERATOR) $(CONFIGURE_PROGRAMS)
+	@test -f $(BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(BUILD) $(CONFIGURE_PROGRAMS)
 
 configure-full:
 	@$(DEPS) build test web
 	@grep -q '^ISSUE_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null && \
 	 grep -q '^ISSUE_BENCH:BOOL=ON' $(BUILD)/CMakeCache.txt || \
-	 cmake -S . -B $(BUILD) $(GENERATOR) $(CONFIGURE_FULL)
+	 $(CMAKE) -S . -B $(BUILD) $(CONFIGURE_FULL)
 
 build-full: configure-full
 	cmake --build $(BUILD) -j $(JOBS)
@@ -51,7 +55,7 @@ web: configure
 	@$(DEPS) build web
 	@$(RECHECK_ANSILOVE)
 	cmake --build $(BUILD) -j $(JOBS)
-	@test -f $(WEB_BUILD)/CMakeCache.txt || NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DCONTENT_TOOL=$(CURDIR)/$(BUILD)/tools/content/content_tool -DISSUE_WEB_DIR=$(CURDIR)/$(BUILD)/web
+	@test -f $(WEB_BUILD)/CMakeCache.txt || NODE_PATH=$(WEB_NODE_PATH) $(GENERATOR_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCONTENT_TOOL=$(CURDIR)/$(BUILD)/tools/content/content_tool -DISSUE_WEB_DIR=$(CURDIR)/$(BUILD)/web
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Everything CI checks: the tests in a normal build, again under ASan+UBSan, a short fuzz run, and
@@ -63,7 +67,7 @@ test-fast: build-full
 
 test-asan:
 	@$(DEPS) build test web
-	@test -f build-asan/CMakeCache.txt || cmake -S . -B build-asan $(GENERATOR) -DISSUE_SANITIZE=ON -DISSUE_TESTS=ON -DISSUE_BENCH=OFF
+	@test -f build-asan/CMakeCache.txt || $(CMAKE) -S . -B build-asan -DISSUE_SANITIZE=ON -DISSUE_TESTS=ON -DISSUE_BENCH=OFF
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
@@ -78,7 +82,7 @@ test-web: build-full web $(WEB_TESTS)/node_modules/.installed
 
 fuzz:
 	@$(DEPS) build test
-	@test -f build-fuzz/CMakeCache.txt || cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DISSUE_FUZZ=ON -DISSUE_TESTS=OFF -DISSUE_BENCH=OFF
+	@test -f build-fuzz/CMakeCache.txt || $(CMAKE) -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DISSUE_FUZZ=ON -DISSUE_TESTS=OFF -DISSUE_BENCH=OFF
 	cmake --build build-fuzz -j $(JOBS)
 	sh tools/run-fuzzers.sh build-fuzz 20
 
@@ -110,7 +114,7 @@ uninstall:
 # own compiler and linker flags (optimisation, hardening).
 package:
 	@$(DEPS) build package
-	@test -f build-package/CMakeCache.txt || cmake -S . -B build-package $(GENERATOR) \
+	@test -f build-package/CMakeCache.txt || $(CMAKE) -S . -B build-package \
 	  -DCMAKE_BUILD_TYPE=None -DISSUE_TESTS=OFF -DISSUE_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
 	  -DCMAKE_C_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CFLAGS)" \

@@ -1,6 +1,8 @@
 // The viewer's main routine, the main menu's values and the four entries it opens.
 #include "viewer/main_menu.h"
 
+#include <iterator>
+
 #include "console/console.h"
 #include "content/issue_pictures.h"
 #include "content/labels.h"
@@ -25,7 +27,7 @@ static_assert(content::kMainMenuFirstRow == kIntroductionRow);
 void ShowPage(const console::ScreenPicture& picture) {
     do {
         console::ShowPicture(picture);
-        console::MoveCursor(80, 25);
+        console::MoveCursor(console::kColumns, console::kRows);
         PageKey = console::ReadKeyByte();
     } while (PageKey != kEsc);
 }
@@ -41,7 +43,7 @@ void SetMainMenu(MenuState& state) {
     state.highlightColor = kHighlightColor;
     state.normalBackground = kMenuBackground;
     state.normalColor = kNormalColor;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < std::ssize(content::kMainMenuLabels); ++i)
         StoreLabel(kIntroductionRow + i, content::kMainMenuLabels[i]);
 }
 

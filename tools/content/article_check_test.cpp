@@ -149,9 +149,16 @@ TEST(ArticleSource, RefusesAFileWithoutFinalNewlineOrNumber) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].what.find("newline"), std::string::npos);
 
-    problems = Parse("terminator2.txt", Join(GoodArticle5()));
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].what.find("article number"), std::string::npos);
+    // Outside 01-13 the article has no number, so nothing downstream indexes by it.
+    for (const char* name :
+         {"terminator2.txt", "5_terminator2.txt", "00_none.txt", "14_more.txt"}) {
+        SCOPED_TRACE(name);
+        content_tool::ArticleSource article;
+        problems = Parse(name, Join(GoodArticle5()), &article);
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].what.find("article number 01-13"), std::string::npos);
+        EXPECT_EQ(article.number, 0);
+    }
 }
 
 }  // namespace

@@ -16,14 +16,9 @@ bool EndsWith(const std::string& text, std::string_view suffix) {
 }  // namespace
 
 int PicturePlace(const std::string& file) {
-    const std::string base = BaseName(file);
-    if (base == kFormPictureFile) return 0;
-    if (base.size() >= 3 && base[0] >= '0' && base[0] <= '9' && base[1] >= '0' && base[1] <= '9' &&
-        base[2] == '_') {
-        const int place = (base[0] - '0') * 10 + (base[1] - '0');
-        if (place >= 1 && place <= content::kPictureCount) return place;
-    }
-    return -1;
+    if (BaseName(file) == kFormPictureFile) return 0;
+    const int place = NumberPrefix(file);
+    return place >= 1 && place <= content::kPictureCount ? place : -1;
 }
 
 void CheckPicture(const PictureSource& source, Problems& problems) {

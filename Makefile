@@ -1,4 +1,4 @@
-# Front door: make, make run, make run-siteapp, make web, make test, make bench,
+# Front door: make, make run, make run-siteapp, make web, make test, make test-fresh, make bench,
 # make docs, make install, make uninstall, make package, make artpack.
 JOBS ?= $(shell nproc)
 BUILD := build
@@ -26,7 +26,7 @@ WEB_NODE_PATH := /usr/share/nodejs
 # The build trees are shared between targets: one target at a time, each building with -j.
 .NOTPARALLEL:
 .PHONY: all build-full run run-siteapp web test test-fast test-asan test-web format-check fuzz \
-	bench docs install uninstall package artpack clean
+	test-fresh bench docs install uninstall package artpack clean
 
 all:
 	@$(DEPS) build
@@ -88,6 +88,12 @@ fuzz:
 	@CC=clang CXX=clang++ $(CMAKE) -S . -B build-fuzz -DISSUE_FUZZ=ON -DISSUE_TESTS=OFF -DISSUE_BENCH=OFF >/dev/null
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	sh tools/run-fuzzers.sh build-fuzz 20
+
+# The README's promise on machines that have nothing: bare Debian 12 systems made with
+# debootstrap, the README's set-up line and both commands, as root and as a user with sudo.
+test-fresh:
+	@$(DEPS) fresh
+	sh tools/test-fresh.sh
 
 bench: build-full web $(WEB_TESTS)/node_modules/.installed
 	sh tools/run-benchmarks.sh $(BUILD)

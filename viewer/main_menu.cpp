@@ -14,13 +14,14 @@ namespace viewer {
 
 namespace {
 
-constexpr int16_t kIntroductionRow = 5;
-constexpr int16_t kGameReviewsRow = 6;
-constexpr int16_t kNewsRow = 7;
-constexpr int16_t kCreditsRow = 8;
+// The entries on consecutive rows from the labels' first row, in the labels' order.
+constexpr int16_t kIntroductionRow = content::kMainMenuFirstRow;
+constexpr int16_t kGameReviewsRow = kIntroductionRow + 1;
+constexpr int16_t kNewsRow = kIntroductionRow + 2;
+constexpr int16_t kCreditsRow = kIntroductionRow + 3;
 constexpr int16_t kMainMenuLastRow = kCreditsRow;
 
-static_assert(content::kMainMenuFirstRow == kIntroductionRow);
+static_assert(std::ssize(content::kMainMenuLabels) == kMainMenuLastRow - kIntroductionRow + 1);
 
 // Shows a whole-screen page until Esc; every other code, each half of an extended key alone
 // included, paints it again.

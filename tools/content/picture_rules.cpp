@@ -41,7 +41,7 @@ std::string Utf8(std::string_view cp437) {
 }
 
 void MainMenuRules(const console::ScreenPicture& picture, std::vector<CellFault>& faults) {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < std::ssize(content::kMainMenuLabels); ++i) {
         const int row = content::kMainMenuFirstRow + i;
         const std::string_view label = content::kMainMenuLabels[i];
         const std::string what = "the main menu label \"" + Utf8(label.substr(1)) + "\"";

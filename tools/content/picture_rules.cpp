@@ -212,11 +212,11 @@ bool IsKnownPictureName(std::string_view name) {
 }
 
 uint8_t GlyphAt(const console::ScreenPicture& picture, int column, int row) {
-    return picture.bytes[((row - 1) * console::kColumns + column - 1) * 2];
+    return picture.bytes[console::CellIndex(column, row) * 2];
 }
 
 uint8_t AttributeAt(const console::ScreenPicture& picture, int column, int row) {
-    return picture.bytes[((row - 1) * console::kColumns + column - 1) * 2 + 1];
+    return picture.bytes[console::CellIndex(column, row) * 2 + 1];
 }
 
 std::string ToCp437(std::string_view utf8) {

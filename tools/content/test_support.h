@@ -45,10 +45,10 @@ class ScratchFolder {
 };
 
 inline uint8_t& Glyph(console::ScreenPicture& picture, int column, int row) {
-    return picture.bytes[((row - 1) * console::kColumns + column - 1) * 2];
+    return picture.bytes[console::CellIndex(column, row) * 2];
 }
 inline uint8_t& Attribute(console::ScreenPicture& picture, int column, int row) {
-    return picture.bytes[((row - 1) * console::kColumns + column - 1) * 2 + 1];
+    return picture.bytes[console::CellIndex(column, row) * 2 + 1];
 }
 
 // A table case's test name from its title: letters and digits kept, anything else '_'.

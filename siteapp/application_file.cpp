@@ -63,12 +63,10 @@ constexpr std::string_view kTemporaryLead = ".siteapp-";
 constexpr std::string_view kTemporaryEnd = ".tmp";
 
 // The file being written: its descriptor and, once it has one, its temporary name, kept so that
-// a failure or a break can undo it; while signals are held, the mask to go back to.
+// a failure or a break can undo it.
 struct FileInProgress {
     char temporaryName[48];
     int fd;
-    bool holdingSignals;
-    sigset_t unheldMask;
 };
 
 // The mode the new file takes: the replaced file's permission bits, or the host's default.
@@ -98,25 +96,6 @@ int FormApplicationFileBytes(const DateText& date, const AnswerList& answers, ch
     return count;
 }
 
-// From the file's name to the commit point no signal may end the run half-way: the break
-// signals wait, so that the one check at the commit point decides. Crash signals stay open.
-void HoldSignals(FileInProgress& file) {
-    if (file.holdingSignals) return;
-    sigset_t held;
-    sigfillset(&held);
-    for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS})
-        sigdelset(&held, crash);
-    sigprocmask(SIG_BLOCK, &held, &file.unheldMask);
-    file.holdingSignals = true;
-}
-
-// What waited is delivered now: a break from here on cuts the terminal's output short.
-void ReleaseSignals(FileInProgress& file) {
-    if (!file.holdingSignals) return;
-    file.holdingSignals = false;
-    sigprocmask(SIG_SETMASK, &file.unheldMask, nullptr);
-}
-
 // A temporary name from now on, or none: an abrupt end (a second break) removes what it names.
 void KeepTemporaryName(FileInProgress& file, bool made) {
     if (!made) file.temporaryName[0] = '\0';
@@ -133,7 +112,7 @@ void Abandon(FileInProgress& file) {
 // The report goes where the cursor stands, as every run-time error report does.
 [[noreturn]] void Fail(FileInProgress& file, FileStep step, int hostError) {
     Abandon(file);
-    ReleaseSignals(file);
+    console::ReleaseBreaks();
     console::ReportRuntimeError(RuntimeErrorNumber(step, hostError), kFileErrorSegment,
                                 FailingOffset(step));
 }
@@ -219,11 +198,11 @@ void CreateTemporary(FileInProgress& file, NewFileMode mode) {
     constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
         FormTemporaryName(file, attempt);
-        HoldSignals(file);
+        console::HoldBreaks();
         const int fd = FileCalls.open(file.temporaryName, kFlags, CreationMode(mode));
         const int error = errno;
         KeepTemporaryName(file, fd >= 0);  // nothing was made under it on a failure
-        ReleaseSignals(file);
+        console::ReleaseBreaks();
         if (fd >= 0) {
             file.fd = fd;
             GiveMode(file, mode);
@@ -276,18 +255,20 @@ void WriteAndFlush(FileInProgress& file, const char* bytes, int count) {
     if (FileCalls.fsync(file.fd) != 0) Fail(file, FileStep::Flush, errno);
 }
 
-// The commit point, signals held. Before it a pending break abandons the new file; after it
-// the run finishes as a normal one, closing message and exit code 0, whatever break comes.
+// The commit point, signals held since the new file got its name. Before the rename a break, or
+// any signal that would end the run, abandons the new file: the earlier one stays and no
+// temporary is left. From the rename on the run finishes as a normal one, closing message and
+// exit code 0, whatever arrives: what waited is released only once that is settled.
 void Commit(FileInProgress& file, const FileNameText& name) {
     if (console::BreakPending()) {
         Abandon(file);
-        ReleaseSignals(file);
+        console::ReleaseBreaks();  // a signal that ends the program otherwise does so here
         console::EndOnBreak();
     }
     if (FileCalls.rename(file.temporaryName, name.text) != 0) Fail(file, FileStep::Replace, errno);
     KeepTemporaryName(file, false);  // it is the name now
     console::FinishDespiteBreak();
-    ReleaseSignals(file);
+    console::ReleaseBreaks();
 }
 
 // Best effort: the rename is done and the file complete whether or not the directory's entry
@@ -328,24 +309,24 @@ bool IsOwnTemporaryName(const char* name, long* pid) {
 
 void WriteApplicationFile(const FileNameText& name, const DateText& date,
                           const AnswerList& answers) {
-    FileInProgress file{{}, -1, false, {}};
+    FileInProgress file{{}, -1};
     RemoveStaleTemporaries();
     const NewFileMode mode = CheckName(file, name);
     const int count = FormApplicationFileBytes(date, answers, FileBytes);
     bool named = false;
     if (CreateUnnamed(file, mode)) {
         WriteAndFlush(file, FileBytes, count);
-        HoldSignals(file);  // a name from here on: the commit point settles it
+        console::HoldBreaks();  // a name from here on: the commit point settles it
         named = NameUnnamed(file);
         if (!named) {
             Abandon(file);
-            ReleaseSignals(file);
+            console::ReleaseBreaks();
         }
     }
     if (!named) {
         CreateTemporary(file, mode);
         WriteAndFlush(file, FileBytes, count);
-        HoldSignals(file);
+        console::HoldBreaks();
     }
     const int fd = file.fd;
     file.fd = -1;  // closed below, whatever close says

@@ -8,7 +8,7 @@
 namespace content {
 
 // Main menu, rows 5-8 from column 61.
-inline constexpr std::string_view kMainMenuLabels[4] = {
+inline constexpr std::string_view kMainMenuLabels[] = {
     " \xC4Introduction",
     " \xC4Game Reviews",
     " News/Releases",

@@ -14,13 +14,12 @@ namespace viewer {
 
 namespace {
 
-constexpr int16_t kIntroductionRow = 5;
-constexpr int16_t kGameReviewsRow = 6;
-constexpr int16_t kNewsRow = 7;
-constexpr int16_t kCreditsRow = 8;
-constexpr int16_t kMainMenuLastRow = kCreditsRow;
-
-static_assert(content::kMainMenuFirstRow == kIntroductionRow);
+// The entries on consecutive rows from the labels' first row, in the labels' order.
+constexpr int16_t kIntroductionRow = content::kMainMenuFirstRow;
+constexpr int16_t kGameReviewsRow = kIntroductionRow + 1;
+constexpr int16_t kNewsRow = kIntroductionRow + 2;
+constexpr int16_t kCreditsRow = kIntroductionRow + 3;
+static_assert(std::ssize(content::kMainMenuLabels) == kCreditsRow - kIntroductionRow + 1);
 
 // Shows a whole-screen page until Esc; every other code, each half of an extended key alone
 // included, paints it again.
@@ -35,16 +34,7 @@ void ShowPage(const console::ScreenPicture& picture) {
 }  // namespace
 
 void SetMainMenu(MenuState& state) {
-    state.currentRow = MainSelection;
-    state.firstRow = kIntroductionRow;
-    state.lastRow = kMainMenuLastRow;
-    state.column = content::kMenuLabelColumn;
-    state.highlightBackground = kMenuBackground;
-    state.highlightColor = kHighlightColor;
-    state.normalBackground = kMenuBackground;
-    state.normalColor = kNormalColor;
-    for (int i = 0; i < std::ssize(content::kMainMenuLabels); ++i)
-        StoreLabel(kIntroductionRow + i, content::kMainMenuLabels[i]);
+    SetMenuValues(state, content::kMainMenuLabels, kIntroductionRow, MainSelection);
 }
 
 void OpenEntry(MenuState& state) {

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "content/issue_pictures.h"
+#include "content/labels.h"
 #include "viewer/keys.h"
 #include "viewer/main_menu.h"
 
@@ -122,6 +123,21 @@ void MoveLeft(MenuState& state) {
     if (state.columnOffset < 0) state.columnOffset = 0;
     if (state.column < state.firstColumn) state.column = state.firstColumn;
     DrawMove(state);
+}
+
+void SetMenuValues(MenuState& state, std::span<const std::string_view> labels, int16_t firstRow,
+                   int16_t currentRow) {
+    const int count = static_cast<int>(labels.size());
+    for (int k = 0; k < count; ++k)
+        StoreLabel(firstRow + k, labels[k]);
+    state.currentRow = currentRow;
+    state.firstRow = firstRow;
+    state.lastRow = static_cast<int16_t>(firstRow + count - 1);
+    state.column = content::kMenuLabelColumn;
+    state.highlightColor = kHighlightColor;
+    state.highlightBackground = kMenuBackground;
+    state.normalColor = kNormalColor;
+    state.normalBackground = kMenuBackground;
 }
 
 void SetUpRunMenu(MenuState& state) {

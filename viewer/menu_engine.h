@@ -20,6 +20,12 @@ void MoveDown(MenuState& state);
 void MoveRight(MenuState& state);
 void MoveLeft(MenuState& state);
 
+// A one-column menu as every menu of the viewer has it: labels stored into ItemLabels on
+// consecutive rows from firstRow, the highlight on currentRow, labels from column 61, the
+// highlight and normal colours.
+void SetMenuValues(MenuState& state, std::span<const std::string_view> labels, int16_t firstRow,
+                   int16_t currentRow);
+
 // RunMenu's set-up: the only place that computes firstColumn and the last column's fields.
 void SetUpRunMenu(MenuState& state);
 

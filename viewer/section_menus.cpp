@@ -2,12 +2,10 @@
 #include "viewer/section_menus.h"
 
 #include <cstring>
-#include <iterator>
 
 #include "console/console.h"
 #include "content/article_store.h"
 #include "content/issue_pictures.h"
-#include "content/labels.h"
 #include "content/sections.h"
 #include "viewer/article_table.h"
 #include "viewer/keys.h"
@@ -50,16 +48,7 @@ void OpenArticle(const MenuState& state, ArticleKind section) {
 
 void RunSectionMenu(MenuState& state, const SectionSettings& settings) {
     const content::SectionRows& rows = settings.section.rows;
-    for (int k = 0; k < std::ssize(rows.labels); ++k)
-        StoreLabel(rows.firstRow + k, rows.labels[k]);
-    state.currentRow = rows.firstRow;
-    state.firstRow = rows.firstRow;
-    state.lastRow = content::LastRowOf(rows);
-    state.column = content::kMenuLabelColumn;
-    state.highlightColor = kHighlightColor;
-    state.highlightBackground = kMenuBackground;
-    state.normalColor = kNormalColor;
-    state.normalBackground = kMenuBackground;
+    SetMenuValues(state, rows.labels, rows.firstRow, rows.firstRow);
     ContentKind = settings.section.kind;
     do {
         // A scan code of 27 ends the menu like Esc.

@@ -2,7 +2,6 @@
 // store holds it.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -105,13 +104,7 @@ TEST_P(BrokenArticle, IsReportedAtItsPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Articles, BrokenArticle, testing::ValuesIn(kArticleCases),
-                         [](const testing::TestParamInfo<ArticleCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.title; *p; ++p) {
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             }
-                             return name;
-                         });
+                         content_tool_test::NameFromTitle());
 
 TEST(ArticleSource, WrongLineCountIsReportedWhereTheLinesDiffer) {
     std::vector<std::string> lines = GoodArticle5();

@@ -41,7 +41,7 @@ std::string Utf8(std::string_view cp437) {
 }
 
 void MainMenuRules(const console::ScreenPicture& picture, std::vector<CellFault>& faults) {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < std::ssize(content::kMainMenuLabels); ++i) {
         const int row = content::kMainMenuFirstRow + i;
         const std::string_view label = content::kMainMenuLabels[i];
         const std::string what = "the main menu label \"" + Utf8(label.substr(1)) + "\"";
@@ -212,11 +212,11 @@ bool IsKnownPictureName(std::string_view name) {
 }
 
 uint8_t GlyphAt(const console::ScreenPicture& picture, int column, int row) {
-    return picture.bytes[((row - 1) * console::kColumns + column - 1) * 2];
+    return picture.bytes[console::CellIndex(column, row) * 2];
 }
 
 uint8_t AttributeAt(const console::ScreenPicture& picture, int column, int row) {
-    return picture.bytes[((row - 1) * console::kColumns + column - 1) * 2 + 1];
+    return picture.bytes[console::CellIndex(column, row) * 2 + 1];
 }
 
 std::string ToCp437(std::string_view utf8) {

@@ -6,15 +6,6 @@
 
 namespace content_tool {
 
-namespace {
-
-bool EndsWith(const std::string& text, std::string_view suffix) {
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-}  // namespace
-
 int PicturePlace(const std::string& file) {
     if (BaseName(file) == kFormPictureFile) return 0;
     const int place = NumberPrefix(file);
@@ -55,11 +46,11 @@ LoadedSources LoadSources(const std::vector<std::string>& files, Problems& probl
             problems.push_back({file, 0, 0, "cannot read the file"});
             continue;
         }
-        if (EndsWith(file, ".pic")) {
+        if (file.ends_with(".pic")) {
             PictureSource source = ParsePicture(file, text, problems);
             CheckPicture(source, problems);
             loaded.pictures.push_back(std::move(source));
-        } else if (EndsWith(file, ".txt")) {
+        } else if (file.ends_with(".txt")) {
             loaded.articles.push_back(ParseArticle(file, text, problems));
         } else {
             problems.push_back(

@@ -8,11 +8,18 @@ namespace console {
 
 enum class ColourMode : uint8_t { kSixteen, kIndexed256, kTrueColour };
 
+// Which column of the renderer's sequence table (renderer_sequences.h) the terminal speaks.
+enum class OutputDialect : uint8_t {
+    kXterm,  // UTF-8 (or DEC line graphics) and xterm's cursor, erase, region and SGR sequences
+};
+constexpr int kOutputDialects = 1;
+
 struct TerminalCapabilities {
     ColourMode colours;
     bool utf8;                // else DEC line graphics and ASCII look-alikes
     bool backgroundErase;     // erased cells take the SGR background in force
     bool synchronizedOutput;  // frames are wrapped in mode 2026
+    OutputDialect dialect = OutputDialect::kXterm;
 };
 
 // terminal_names.cpp: the guesses from names alone.

@@ -107,6 +107,9 @@ void DeviceEndProgram(int exitCode) {
 // A page has no signals: nothing ends the program but the program itself.
 void DeviceFinishDespiteBreak() {}
 void DeviceRemoveOnAbruptEnd(const char*) {}
+void DeviceHoldBreaks() {}
+void DeviceReleaseBreaks() {}
+void DeviceFailWritesPastSizeLimit() {}
 
 }  // namespace console
 

@@ -55,7 +55,7 @@ web:
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Everything CI checks: the C++ files as .clang-format lays them out, the tests in a normal build,
-# again under ASan+UBSan, a short fuzz run, and the web pages in headless Chromium.
+# again under ASan+UBSan, a short fuzz run, and the web pages in headless Chromium and Firefox ESR.
 test: format-check test-fast test-asan fuzz test-web
 
 format-check:
@@ -77,8 +77,11 @@ $(WEB_TESTS)/node_modules/.installed: $(WEB_TESTS)/package-lock.json
 	cd $(WEB_TESTS) && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 	touch $@
 
+# The browser tests, in Chromium and then in Firefox ESR.
+WEB_TEST_RUN = WEB_PAGES_DIR=$(BUILD)/web CONTENT_TOOL=$(BUILD)/tools/content/content_tool SCREEN_REPLAY=$(BUILD)/tests/web_screen_replay KEY_TABLE=$(BUILD)/tests/web_key_table node --test $(WEB_TESTS)/web_test.mjs $(WEB_TESTS)/page_test.mjs
 test-web: build-full web $(WEB_TESTS)/node_modules/.installed
-	WEB_PAGES_DIR=$(BUILD)/web CONTENT_TOOL=$(BUILD)/tools/content/content_tool SCREEN_REPLAY=$(BUILD)/tests/web_screen_replay node --test $(WEB_TESTS)/web_test.mjs
+	WEB_BROWSER=chromium $(WEB_TEST_RUN)
+	WEB_BROWSER=firefox $(WEB_TEST_RUN)
 
 # The fuzz targets in a tree of their own, everything in it compiled with the fuzzer's
 # instrumentation (clang); a few seconds each.
@@ -96,7 +99,8 @@ test-fresh:
 
 bench: build-full web $(WEB_TESTS)/node_modules/.installed
 	sh tools/run-benchmarks.sh $(BUILD)
-	WEB_PAGES_DIR=$(BUILD)/web node bench/web_bench.mjs
+	WEB_BROWSER=chromium WEB_PAGES_DIR=$(BUILD)/web node bench/web_bench.mjs
+	WEB_BROWSER=firefox WEB_PAGES_DIR=$(BUILD)/web node bench/web_bench.mjs
 
 docs:
 	@$(DEPS) build art

@@ -30,6 +30,10 @@ constexpr int kMaxSilenceMs = 1000;  // more than any Esc delay: longer waits sa
 // After a break, a terminal that does not read gets this long for the last frame, so the program
 // still ends within a second (the restore has its own bound).
 constexpr int kBreakWriteWaitMs = 250;
+// The first screen waits this long at most for the start-up answers, so that it is painted once,
+// in the colours they give: local terminals answer within a millisecond. One that answers later
+// gets the first screen in the colours its name suggests, and a repaint when the answers come.
+constexpr int kFirstPaintWaitMs = 50;
 
 struct TerminalDevice {
     KeyDecoder decoder;
@@ -39,9 +43,12 @@ struct TerminalDevice {
     bool inputEnded;
     bool breakRequested;
     bool beepPending;
+    bool outputStalled;  // a bounded write on the way out found no room: nothing more is sent
     TerminalCapabilities guessed;  // from the names, before the terminal answered
     bool probing;                  // asked, and neither DA1's answer nor the deadline came yet
     long probeDeadlineMs;
+    long firstPaintDeadlineMs;
+    bool painted;  // the first frame went out
 };
 
 TerminalDevice device;
@@ -73,21 +80,33 @@ void ReadSize() {
 }
 
 bool BreakSeen();
+void WaitForInput(int timeoutMs);
 
-// Sends bytes to the terminal. A break abandons them at once; after a break the wait for room is
-// bounded, and a frame not sent in that time is given up.
+// While a write waits for room, keys are read too (as far as the key queue has room), so that the
+// break key typed into a terminal that stopped reading is seen.
+int KeyWatchFd() {
+    const bool room = (kKeyQueueSize - device.decoder.queueCount) / 2 > 0;
+    return device.inputEnded || !room ? -1 : STDIN_FILENO;
+}
+
+// Sends bytes to the terminal. A break (a signal, or the break key read meanwhile) abandons them
+// at once; after a break the wait for room is bounded, and a frame not sent in that time is given
+// up: the terminal has stopped reading, and no later frame is tried.
 void WriteToTerminal(const char* bytes, int length) {
+    if (device.outputStalled) return;
     int sent = 0;
     while (sent < length) {
         const bool ending = BreakSeen();
-        const terminal::Written w =
-            terminal::WriteOutput(bytes + sent, length - sent, ending ? kBreakWriteWaitMs : -1,
-                                  ending ? -1 : terminal::SignalPipeFd());
+        const terminal::WakeFds wake =
+            ending ? terminal::kNoWake : terminal::WakeFds{terminal::SignalPipeFd(), KeyWatchFd()};
+        const terminal::Written w = terminal::WriteOutput(bytes + sent, length - sent,
+                                                          ending ? kBreakWriteWaitMs : -1, wake);
         sent += w.count;
         if (w.status == terminal::WriteStatus::kWoken) {
-            terminal::DrainSignalPipe();
-            if (!BreakSeen()) continue;  // a resize or a continue: keep writing
+            WaitForInput(0);             // drains the signal pipe and reads the keys that woke it
+            if (!BreakSeen()) continue;  // a resize, a continue or a key: keep writing
         }
+        if (w.status == terminal::WriteStatus::kTimedOut) device.outputStalled = true;
         if (w.status == terminal::WriteStatus::kWoken ||
             w.status == terminal::WriteStatus::kTimedOut) {
             terminal::MarkOutputCut();
@@ -97,7 +116,11 @@ void WriteToTerminal(const char* bytes, int length) {
     }
 }
 
+void AwaitAnswersForFirstPaint();
+
 void SendFrame() {
+    if (!device.painted) AwaitAnswersForFirstPaint();
+    device.painted = true;
     if (terminal::TakeResize()) {
         ReadSize();
         ForgetScreen(device.renderer);
@@ -166,6 +189,8 @@ void StartProbe() {
     WriteToTerminal(kProbeQuestions.data(), static_cast<int>(kProbeQuestions.size()));
     device.probing = true;
     device.probeDeadlineMs = NowMs() + waitMs;
+    device.firstPaintDeadlineMs =
+        NowMs() + (waitMs < kFirstPaintWaitMs ? waitMs : kFirstPaintWaitMs);
 }
 
 // DA1's answer settles the probe with what came before it; the deadline settles it with the
@@ -186,6 +211,16 @@ int ShorterWait(int a, int b) {
     if (a < 0) return b;
     if (b < 0) return a;
     return a < b ? a : b;
+}
+
+// Keys that come meanwhile wait in the decoder's queue; a break ends the wait.
+void AwaitAnswersForFirstPaint() {
+    while (device.probing && !device.inputEnded && !BreakSeen()) {
+        const long left = device.firstPaintDeadlineMs - NowMs();
+        if (left <= 0) return;
+        WaitForInput(ShorterWait(static_cast<int>(left), DecoderWaitMs(device.decoder)));
+        SettleProbe();
+    }
 }
 
 int ProbeWaitLeft() {
@@ -234,8 +269,10 @@ void DeviceStart() {
     if (!device.decoder.lineFeedIsEnter) StartProbe();  // raw first: answers must not echo
 }
 
-// The PC noticed Ctrl-Break at screen writes too, so look at the keyboard without waiting.
+// The PC noticed Ctrl-Break at screen writes too, so look at the keyboard without waiting. A
+// signal held meanwhile counts as a break: released, one that ends the program otherwise does.
 bool DeviceBreakRequested() {
+    if (terminal::EndingSignalHeld()) device.breakRequested = true;
     if (BreakSeen()) return true;
     pollfd input{STDIN_FILENO, POLLIN, 0};
     if (!device.inputEnded && poll(&input, 1, 0) > 0 && (input.revents & POLLIN)) ReadInput();
@@ -252,7 +289,8 @@ int DeviceReadKeyByte() {
             return kBreakOrEnd;
         }
         SettleProbe();
-        SendFrame();  // the program is about to wait: show it what it drew
+        SendFrame();                // the program is about to wait: show it what it drew
+        if (BreakSeen()) continue;  // it came while the frame waited for room
         WaitForInput(ShorterWait(DecoderWaitMs(device.decoder), ProbeWaitLeft()));
     }
 }
@@ -284,11 +322,23 @@ void DeviceEndProgram(int exitCode) {
 }
 
 void DeviceFinishDespiteBreak() {
-    terminal::SetUrgentBreakExitCode(0);
+    terminal::FinishDespiteSignals();
 }
 
 void DeviceRemoveOnAbruptEnd(const char* path) {
     terminal::RemoveOnAbruptEnd(path);
+}
+
+void DeviceHoldBreaks() {
+    terminal::HoldEndingSignals();
+}
+
+void DeviceReleaseBreaks() {
+    terminal::ReleaseEndingSignals();
+}
+
+void DeviceFailWritesPastSizeLimit() {
+    terminal::IgnoreFileSizeSignal();
 }
 
 }  // namespace console

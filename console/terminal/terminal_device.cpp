@@ -43,6 +43,7 @@ struct TerminalDevice {
     bool inputEnded;
     bool breakRequested;
     bool beepPending;
+    bool outputStalled;  // a bounded write on the way out found no room: nothing more is sent
     TerminalCapabilities guessed;  // from the names, before the terminal answered
     bool probing;                  // asked, and neither DA1's answer nor the deadline came yet
     long probeDeadlineMs;
@@ -79,21 +80,33 @@ void ReadSize() {
 }
 
 bool BreakSeen();
+void WaitForInput(int timeoutMs);
 
-// Sends bytes to the terminal. A break abandons them at once; after a break the wait for room is
-// bounded, and a frame not sent in that time is given up.
+// While a write waits for room, keys are read too (as far as the key queue has room), so that the
+// break key typed into a terminal that stopped reading is seen.
+int KeyWatchFd() {
+    const bool room = (kKeyQueueSize - device.decoder.queueCount) / 2 > 0;
+    return device.inputEnded || !room ? -1 : STDIN_FILENO;
+}
+
+// Sends bytes to the terminal. A break (a signal, or the break key read meanwhile) abandons them
+// at once; after a break the wait for room is bounded, and a frame not sent in that time is given
+// up: the terminal has stopped reading, and no later frame is tried.
 void WriteToTerminal(const char* bytes, int length) {
+    if (device.outputStalled) return;
     int sent = 0;
     while (sent < length) {
         const bool ending = BreakSeen();
-        const terminal::Written w =
-            terminal::WriteOutput(bytes + sent, length - sent, ending ? kBreakWriteWaitMs : -1,
-                                  ending ? -1 : terminal::SignalPipeFd());
+        const terminal::WakeFds wake =
+            ending ? terminal::kNoWake : terminal::WakeFds{terminal::SignalPipeFd(), KeyWatchFd()};
+        const terminal::Written w = terminal::WriteOutput(bytes + sent, length - sent,
+                                                          ending ? kBreakWriteWaitMs : -1, wake);
         sent += w.count;
         if (w.status == terminal::WriteStatus::kWoken) {
-            terminal::DrainSignalPipe();
-            if (!BreakSeen()) continue;  // a resize or a continue: keep writing
+            WaitForInput(0);             // drains the signal pipe and reads the keys that woke it
+            if (!BreakSeen()) continue;  // a resize, a continue or a key: keep writing
         }
+        if (w.status == terminal::WriteStatus::kTimedOut) device.outputStalled = true;
         if (w.status == terminal::WriteStatus::kWoken ||
             w.status == terminal::WriteStatus::kTimedOut) {
             terminal::MarkOutputCut();
@@ -256,8 +269,10 @@ void DeviceStart() {
     if (!device.decoder.lineFeedIsEnter) StartProbe();  // raw first: answers must not echo
 }
 
-// The PC noticed Ctrl-Break at screen writes too, so look at the keyboard without waiting.
+// The PC noticed Ctrl-Break at screen writes too, so look at the keyboard without waiting. A
+// signal held meanwhile counts as a break: released, one that ends the program otherwise does.
 bool DeviceBreakRequested() {
+    if (terminal::EndingSignalHeld()) device.breakRequested = true;
     if (BreakSeen()) return true;
     pollfd input{STDIN_FILENO, POLLIN, 0};
     if (!device.inputEnded && poll(&input, 1, 0) > 0 && (input.revents & POLLIN)) ReadInput();
@@ -274,7 +289,8 @@ int DeviceReadKeyByte() {
             return kBreakOrEnd;
         }
         SettleProbe();
-        SendFrame();  // the program is about to wait: show it what it drew
+        SendFrame();                // the program is about to wait: show it what it drew
+        if (BreakSeen()) continue;  // it came while the frame waited for room
         WaitForInput(ShorterWait(DecoderWaitMs(device.decoder), ProbeWaitLeft()));
     }
 }
@@ -306,11 +322,23 @@ void DeviceEndProgram(int exitCode) {
 }
 
 void DeviceFinishDespiteBreak() {
-    terminal::SetUrgentBreakExitCode(0);
+    terminal::FinishDespiteSignals();
 }
 
 void DeviceRemoveOnAbruptEnd(const char* path) {
     terminal::RemoveOnAbruptEnd(path);
+}
+
+void DeviceHoldBreaks() {
+    terminal::HoldEndingSignals();
+}
+
+void DeviceReleaseBreaks() {
+    terminal::ReleaseEndingSignals();
+}
+
+void DeviceFailWritesPastSizeLimit() {
+    terminal::IgnoreFileSizeSignal();
 }
 
 }  // namespace console

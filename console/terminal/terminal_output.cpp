@@ -4,6 +4,7 @@
 // description of the terminal keeps its flags.
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,7 +36,7 @@ void OpenOutput() {
     if (fd >= 0) outputFd = fd;
 }
 
-Written WriteOutput(const char* bytes, int length, int waitMs, int wakeFd) {
+Written WriteOutput(const char* bytes, int length, int waitMs, WakeFds wake) {
     const int savedErrno = errno;
     writing = 1;
     const long deadline = NowMs() + (waitMs > 0 ? waitMs : 0);
@@ -57,9 +58,10 @@ Written WriteOutput(const char* bytes, int length, int waitMs, int wakeFd) {
             result.status = WriteStatus::kTimedOut;
             break;
         }
-        pollfd fds[2] = {{outputFd, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
-        const int ready = poll(fds, wakeFd >= 0 ? 2 : 1, waitMs >= 0 ? static_cast<int>(left) : -1);
-        if (ready > 0 && wakeFd >= 0 && (fds[1].revents & POLLIN)) {
+        // A descriptor of -1 is skipped by poll.
+        pollfd fds[3] = {{outputFd, POLLOUT, 0}, {wake.signals, POLLIN, 0}, {wake.keys, POLLIN, 0}};
+        const int ready = poll(fds, 3, waitMs >= 0 ? static_cast<int>(left) : -1);
+        if (ready > 0 && (fds[1].revents != 0 || fds[2].revents != 0)) {
             result.status = WriteStatus::kWoken;
             break;
         }
@@ -67,6 +69,12 @@ Written WriteOutput(const char* bytes, int length, int waitMs, int wakeFd) {
     writing = 0;
     errno = savedErrno;
     return result;
+}
+
+// Output nobody reads is of no use once the program ends, and it would keep the restore from
+// getting out: what the terminal has not taken yet is dropped.
+void DiscardUnsentOutput() {
+    tcflush(outputFd, TCOFLUSH);  // not a terminal: ENOTTY, nothing to drop
 }
 
 void MarkOutputCut() {

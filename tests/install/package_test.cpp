@@ -97,12 +97,13 @@ TEST_F(Package, UnpackedIntoARootItsProgramsRun) {
     EXPECT_EQ(version.out, std::string("issueview ") + ISSUE_VERSION + "\n");
 }
 
-// The source tarball of `make package`: the tree as a clean clone has it, no build folder.
-TEST(SourceTarball, HoldsTheSourcesAndNoBuildOrGitFolder) {
+// The source tarball of `make package`: the tree as a clean clone has it, no build folder, no
+// .git, from a checkout at any path. A dot in the path (a home such as /home/j.doe) must reach
+// CPack's ignore list as a literal dot.
+void ExpectTarballOfSourcesOnly(const std::string& buildDir) {
     install_test::TemporaryFolder folder;
-    const auto made =
-        RunCommand({CPACK_COMMAND, "--config", std::string(BUILD_DIR) + "/CPackSourceConfig.cmake",
-                    "-B", folder.Path()});
+    const auto made = RunCommand(
+        {CPACK_COMMAND, "--config", buildDir + "/CPackSourceConfig.cmake", "-B", folder.Path()});
     const std::string tarball =
         folder.Path() + "/qax-report-" + std::string(ISSUE_VERSION) + ".tar.gz";
     ASSERT_TRUE(install_test::IsFile(tarball)) << made.out << made.err;
@@ -115,6 +116,26 @@ TEST(SourceTarball, HoldsTheSourcesAndNoBuildOrGitFolder) {
     for (const char* path :
          {"/build/", "/build-asan/", "/build-fuzz/", "/build-package/", "/.git/"})
         EXPECT_EQ(listing.find(top.substr(0, top.size() - 1) + path), std::string::npos) << path;
+}
+
+TEST(SourceTarball, HoldsTheSourcesAndNoBuildOrGitFolder) {
+    ExpectTarballOfSourcesOnly(BUILD_DIR);
+}
+
+TEST(SourceTarball, FromACheckoutWhosePathHoldsADot) {
+    install_test::TemporaryFolder folder;
+    const std::string source = folder.Path() + "/j.doe/qax.report";
+    const std::string copy = "mkdir -p '" + source +
+                             "/.git' && tar -C '" SOURCE_DIR
+                             "' --exclude=./build* --exclude=./.git --exclude=node_modules -cf - . "
+                             "| tar -C '" +
+                             source + "' -xf - && touch '" + source + "/.git/HEAD'";
+    ASSERT_EQ(RunCommand({"sh", "-c", copy}).exitCode, 0);
+    const auto configured = RunCommand({CMAKE_COMMAND, "-S", source, "-B", source + "/build",
+                                        "-DISSUE_TESTS=OFF", "-DISSUE_BENCH=OFF"});
+    ASSERT_EQ(configured.exitCode, 0) << configured.out << configured.err;
+    EXPECT_EQ(configured.err.find("Invalid escape"), std::string::npos) << configured.err;
+    ExpectTarballOfSourcesOnly(source + "/build");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // store holds it.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -105,13 +104,7 @@ TEST_P(BrokenArticle, IsReportedAtItsPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Articles, BrokenArticle, testing::ValuesIn(kArticleCases),
-                         [](const testing::TestParamInfo<ArticleCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.title; *p; ++p) {
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             }
-                             return name;
-                         });
+                         content_tool_test::NameFromTitle());
 
 TEST(ArticleSource, WrongLineCountIsReportedWhereTheLinesDiffer) {
     std::vector<std::string> lines = GoodArticle5();
@@ -149,9 +142,16 @@ TEST(ArticleSource, RefusesAFileWithoutFinalNewlineOrNumber) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].what.find("newline"), std::string::npos);
 
-    problems = Parse("terminator2.txt", Join(GoodArticle5()));
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].what.find("article number"), std::string::npos);
+    // Outside 01-13 the article has no number, so nothing downstream indexes by it.
+    for (const char* name :
+         {"terminator2.txt", "5_terminator2.txt", "00_none.txt", "14_more.txt"}) {
+        SCOPED_TRACE(name);
+        content_tool::ArticleSource article;
+        problems = Parse(name, Join(GoodArticle5()), &article);
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].what.find("article number 01-13"), std::string::npos);
+        EXPECT_EQ(article.number, 0);
+    }
 }
 
 }  // namespace

@@ -82,14 +82,13 @@ int Generate(const std::vector<std::string>& args) {
     return WriteOutput(args[2], out);
 }
 
-bool EndsWith(const std::string& text, std::string_view suffix) {
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+std::string PictureBytes(const content_tool::PictureSource& picture) {
+    return {reinterpret_cast<const char*>(picture.picture.bytes), console::kScreenBytes};
 }
 
 // The cells to render: a .pic source's, or a .bin's 4000 bytes.
 bool LoadCells(const std::string& file, std::string& cells) {
-    if (EndsWith(file, ".bin")) {
+    if (file.ends_with(".bin")) {
         std::string data;
         if (!content_tool::ReadFile(file, data)) {
             Fail("cannot read " + file);
@@ -104,7 +103,7 @@ bool LoadCells(const std::string& file, std::string& cells) {
     }
     content_tool::PictureSource picture;
     if (!LoadOnePicture(file, picture)) return false;
-    cells.assign(reinterpret_cast<const char*>(picture.picture.bytes), console::kScreenBytes);
+    cells = PictureBytes(picture);
     return true;
 }
 
@@ -131,8 +130,7 @@ int Export(const std::vector<std::string>& args) {
     if (!LoadOnePicture(args[1], picture)) return 1;
     const std::string out = args[0] == "ans"
                                 ? content_tool::FormatAnsi(picture.picture, picture.name)
-                                : std::string(reinterpret_cast<const char*>(picture.picture.bytes),
-                                              console::kScreenBytes);
+                                : PictureBytes(picture);
     return WriteOutput(args[2], out);
 }
 

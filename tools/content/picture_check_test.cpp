@@ -2,7 +2,6 @@
 // built (and so valid) picture, or into the text of its source.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -151,13 +150,7 @@ TEST_P(BrokenCell, IsTheOneProblemAtItsFilePlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, BrokenCell, testing::ValuesIn(kCellCases),
-                         [](const testing::TestParamInfo<CellCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.title; *p; ++p) {
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             }
-                             return name;
-                         });
+                         content_tool_test::NameFromTitle());
 
 TEST(PictureCells, BuiltPicturesPassAsTheirOwnSources) {
     content_tool_test::ScratchFolder folder;

@@ -1,4 +1,4 @@
-# Front door: make, make run, make run-siteapp, make web, make test, make bench,
+# Front door: make, make run, make run-siteapp, make web, make test, make test-fresh, make bench,
 # make docs, make install, make uninstall, make package, make artpack.
 JOBS ?= $(shell nproc)
 BUILD := build
@@ -26,7 +26,7 @@ WEB_NODE_PATH := /usr/share/nodejs
 # The build trees are shared between targets: one target at a time, each building with -j.
 .NOTPARALLEL:
 .PHONY: all build-full run run-siteapp web test test-fast test-asan test-web format-check fuzz \
-	bench docs install uninstall package artpack clean
+	test-fresh bench docs install uninstall package artpack clean
 
 all:
 	@$(DEPS) build
@@ -56,7 +56,7 @@ web:
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Everything CI checks: the C++ files as .clang-format lays them out, the tests in a normal build,
-# again under ASan+UBSan, a short fuzz run, and the web pages in headless Chromium.
+# again under ASan+UBSan, a short fuzz run, and the web pages in headless Chromium and Firefox ESR.
 test: format-check test-fast test-asan fuzz test-web
 
 format-check:
@@ -78,8 +78,11 @@ $(WEB_TESTS)/node_modules/.installed: $(WEB_TESTS)/package-lock.json
 	cd $(WEB_TESTS) && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 	touch $@
 
+# The browser tests, in Chromium and then in Firefox ESR.
+WEB_TEST_RUN = WEB_PAGES_DIR=$(BUILD)/web CONTENT_TOOL=$(BUILD)/tools/content/content_tool SCREEN_REPLAY=$(BUILD)/tests/web_screen_replay KEY_TABLE=$(BUILD)/tests/web_key_table node --test $(WEB_TESTS)/web_test.mjs $(WEB_TESTS)/page_test.mjs
 test-web: build-full web $(WEB_TESTS)/node_modules/.installed
-	WEB_PAGES_DIR=$(BUILD)/web CONTENT_TOOL=$(BUILD)/tools/content/content_tool SCREEN_REPLAY=$(BUILD)/tests/web_screen_replay node --test $(WEB_TESTS)/web_test.mjs
+	WEB_BROWSER=chromium $(WEB_TEST_RUN)
+	WEB_BROWSER=firefox $(WEB_TEST_RUN)
 
 # The fuzz targets in a tree of their own, everything in it compiled with the fuzzer's
 # instrumentation (clang); a few seconds each.
@@ -89,9 +92,16 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	sh tools/run-fuzzers.sh build-fuzz 20
 
+# The README's promise on machines that have nothing: bare Debian 12 systems made with
+# debootstrap, the README's set-up line and both commands, as root and as a user with sudo.
+test-fresh:
+	@$(DEPS) fresh
+	sh tools/test-fresh.sh
+
 bench: build-full web $(WEB_TESTS)/node_modules/.installed
 	sh tools/run-benchmarks.sh $(BUILD)
-	WEB_PAGES_DIR=$(BUILD)/web node bench/web_bench.mjs
+	WEB_BROWSER=chromium WEB_PAGES_DIR=$(BUILD)/web node bench/web_bench.mjs
+	WEB_BROWSER=firefox WEB_PAGES_DIR=$(BUILD)/web node bench/web_bench.mjs
 
 docs:
 	@$(DEPS) build art

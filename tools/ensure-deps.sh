@@ -21,10 +21,10 @@ group_packages() {
     test) echo "pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
         libansilove-dev libpng-dev clang libclang-rt-14-dev clang-format less dialog scdoc man-db
         lintian dpkg-dev file unzip" ;;
-    # The web edition: Emscripten, the acorn its optimiser needs, the browser the tests drive,
+    # The web edition: Emscripten, the acorn its optimiser needs, the two browsers the tests drive,
     # and node with npm for those tests (any node 18 or later will do, Debian's if there is none).
     web)
-        echo "emscripten node-acorn chromium libansilove-dev libpng-dev"
+        echo "emscripten node-acorn chromium firefox-esr libansilove-dev libpng-dev"
         command -v npm >/dev/null 2>&1 || echo "nodejs npm"
         ;;
     # make test-fresh: a bare Debian made from Debian's archive, and git to clone into it.

@@ -4,8 +4,10 @@
 // the file's faults: signals and breaks around the commit point, a file-size limit, a temporary
 // left by a run killed outright, the mode of a replaced file.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -508,27 +510,91 @@ TEST_F(SiteappE2e, FileSizeLimitIsADiskWriteError) {
     EXPECT_TRUE(e2e::SameSettings(screen_.TerminalSettings(), screen_.SettingsBeforeStart()));
 }
 
-// A run killed outright (SIGKILL, a power cut) while writing its temporary left it behind; the
-// next run removes it once that process is gone, and nothing else.
-TEST_F(SiteappE2e, TemporaryOfAGoneProcessIsRemovedByTheNextRun) {
-    const pid_t child = fork();
-    if (child == 0) _exit(0);
-    ASSERT_GT(child, 0);
-    ASSERT_EQ(waitpid(child, nullptr, 0), child);
-    const std::string gone = ".siteapp-" + std::to_string(child) + "-0.tmp";
-    const std::string alive = ".siteapp-" + std::to_string(getpid()) + "-0.tmp";
-    for (const std::string& name : {gone, alive}) {
+// A run killed outright (SIGKILL, a power cut) while writing its temporary left it behind, and
+// nobody holds its writer's lock: the next run removes it, whatever process has that id now.
+// One whose writer holds the lock stays.
+TEST_F(SiteappE2e, TemporaryNobodyHoldsIsRemovedByTheNextRun) {
+    const std::string abandoned = ".siteapp-" + std::to_string(getpid()) + "-0.tmp";
+    const std::string held = ".siteapp-" + std::to_string(getpid()) + "-1.tmp";
+    for (const std::string& name : {abandoned, held}) {
         std::ofstream half(Path(name), std::ios::binary);
         half << std::string(1024, 'x');
     }
+    const int writer = open(Path(held).c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(flock(writer, LOCK_EX | LOCK_NB), 0);
     Start(e2e::StdinMode::Pty);
     TypeAnswers(kAnswers);
     const e2e::ExitStatus status = screen_.WaitExit(kTimeoutMs);
+    close(writer);
     ASSERT_TRUE(status.exited) << screen_.ScreenText();
     EXPECT_EQ(status.code, 0);
     std::vector<std::string> entries = Entries(directory_);
     std::sort(entries.begin(), entries.end());
-    EXPECT_EQ(entries, (std::vector<std::string>{alive, "Cinsite.qax"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{held, "Cinsite.qax"}));
+}
+
+// A run in another PID namespace (a container sharing the folder) writes its temporary under an
+// id that names no process here. Another run meanwhile leaves it alone, and both finish.
+TEST_F(SiteappE2e, LiveTemporaryInAnotherPidNamespaceIsKept) {
+    if (access("/usr/bin/unshare", X_OK) != 0) GTEST_SKIP() << "no unshare";
+    // An id just freed here: the other namespace's run is given it.
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::vector<std::string> unshare = {
+        "/usr/bin/unshare",
+        "--user",
+        "--map-root-user",
+        "--pid",
+        "--fork",
+        "--mount-proc",
+        "/bin/sh",
+        "-c",
+        "echo $1 >/proc/sys/kernel/ns_last_pid && \"$0\"; exit $?",
+        SITEAPP_SLOW_HOST_PATH,
+        std::to_string(child - 1)};
+    e2e::StartOptions inner;
+    inner.workingDirectory = directory_;
+    inner.environment = {{"SITEAPP_SLOW", "file"},
+                         {"SITEAPP_SLOW_MARK", MarkPath()},
+                         {"SITEAPP_SLOW_MS", "5000"},
+                         {"SITEAPP_REFUSE_UNNAMED", "1"}};
+    ASSERT_TRUE(screen_.Start(unshare[0], unshare, inner)) << screen_.Error();
+    const auto painted = [&] { return screen_.ScreenContains("Board's Name"); };
+    screen_.WaitFor([&] { return painted() || !screen_.Running(); }, kTimeoutMs);
+    if (!painted()) GTEST_SKIP() << "no PID namespace here:\n" << screen_.ScreenText();
+    TypeAnswers(kAnswers);
+    ASSERT_TRUE(screen_.WaitFor([&] { return access(MarkPath().c_str(), F_OK) == 0; }, kTimeoutMs))
+        << screen_.ScreenText();
+    const std::string temporary = ".siteapp-" + std::to_string(child) + "-0.tmp";
+    ASSERT_EQ(Entries(directory_), std::vector<std::string>{temporary});
+
+    e2e::PtyScreen other;
+    e2e::StartOptions outer;
+    outer.workingDirectory = directory_;
+    ASSERT_TRUE(other.Start(SITEAPP_PATH, {}, outer)) << other.Error();
+    ASSERT_TRUE(other.WaitForText("Board's Name", kTimeoutMs));
+    std::string keys = "Other Board\r";
+    for (int i = 1; i < siteapp::kAnswerCount; ++i)
+        keys += "\r";
+    other.Send(keys);
+    const e2e::ExitStatus otherStatus = other.WaitExit(kTimeoutMs);
+    ASSERT_TRUE(otherStatus.exited) << other.ScreenText();
+    EXPECT_EQ(otherStatus.code, 0) << other.ScreenText();
+    std::vector<std::string> entries = Entries(directory_);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{temporary, "Othsite.qax"}));
+
+    const e2e::ExitStatus status = screen_.WaitExit(kTimeoutMs);
+    ASSERT_TRUE(status.exited) << screen_.ScreenText();
+    EXPECT_EQ(status.code, 0) << screen_.ScreenText();
+    entries = Entries(directory_);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"Cinsite.qax", "Othsite.qax"}));
+    const std::string file = ReadAll(Path("Cinsite.qax"));
+    EXPECT_TRUE(file == FileFor(kAnswers, dateBefore_) || file == FileFor(kAnswers, Today()));
 }
 
 // The file holds a sysop's real name, age and telephone number: a replaced file keeps its mode.
@@ -597,6 +663,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"Separator", "A/B Board", "A_Bsite.qax", "A_B"},
                     NameCase{"UpAndOut", "../etc", ".._site.qax", ".._"},
                     NameCase{"Umlaut", "\u00c4bc Board", "\u00c4bcsite.qax", "\u00c4bc"},
+                    // Shown as a space, named as the no-break space typed.
+                    NameCase{"NoBreakSpace", "\u00a0ab", "\u00a0absite.qax", " ab"},
                     NameCase{"GlyphsBeyondLetters", "\u00df\u2591\u25a0!",
                              "\u00df\u2591\u25a0site.qax", "\u00df\u2591\u25a0"}),
     [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.what); });

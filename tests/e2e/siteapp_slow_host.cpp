@@ -7,6 +7,7 @@
 //   SITEAPP_SLOW=rename     the rename over the name, the commit point
 //   SITEAPP_SLOW=directory  the flush of the directory after the rename
 //   SITEAPP_SLOW_MARK=path  created when the slow call begins
+//   SITEAPP_SLOW_MS=n       how long it waits (default 1500)
 //   SITEAPP_REFUSE_UNNAMED=1  O_TMPFILE refused
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr long kDelayMs = 1500;
+constexpr long kDefaultDelayMs = 1500;
 
 bool IsSlow(const char* step) {
     const char* which = std::getenv("SITEAPP_SLOW");
@@ -35,6 +36,8 @@ void Delay() {
         const int markFd = open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         if (markFd >= 0) close(markFd);
     }
+    const char* ms = std::getenv("SITEAPP_SLOW_MS");
+    const long kDelayMs = ms != nullptr ? std::atol(ms) : kDefaultDelayMs;
     timespec until{};
     clock_gettime(CLOCK_MONOTONIC, &until);
     until.tv_sec += kDelayMs / 1000;

@@ -8,6 +8,12 @@ namespace console {
 
 enum class ColourMode : uint8_t { kSixteen, kIndexed256, kTrueColour };
 
+// Which column of the renderer's sequence table (renderer_sequences.h) the terminal speaks.
+enum class OutputDialect : uint8_t {
+    kXterm,  // UTF-8 (or DEC line graphics) and xterm's cursor, erase, region and SGR sequences
+};
+constexpr int kOutputDialects = 1;
+
 struct TerminalCapabilities {
     ColourMode colours;
     bool utf8;                // else DEC line graphics and ASCII look-alikes
@@ -15,7 +21,8 @@ struct TerminalCapabilities {
     bool synchronizedOutput;  // frames are wrapped in mode 2026
     // The terminal said its own cursor shape, which the way out gives back: only then is the
     // PC's set.
-    bool cursorShape;
+    bool cursorShape = false;
+    OutputDialect dialect = OutputDialect::kXterm;
 };
 
 // terminal_names.cpp: the guesses from names alone.
@@ -24,7 +31,8 @@ ColourMode ColourModeFor(const char* term, const char* colorTerm);
 // Whether the terminal that TERM names fills erased cells (ECH, rows a scroll exposes) with the
 // background colour in force. screen, tmux, dumb and unknown terminals do not.
 bool BackgroundEraseFor(const char* term);
-// Synchronized output is assumed until the terminal says otherwise: terminals without it ignore it.
+// Synchronized output only once the terminal reports it: no name promises it, and the 16 bytes a
+// frame would cost terminals that ignore it are a tenth of a scroll.
 TerminalCapabilities CapabilitiesFromNames(const char* term, const char* colorTerm, bool utf8);
 
 }  // namespace console

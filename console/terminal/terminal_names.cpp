@@ -43,7 +43,7 @@ bool BackgroundEraseFor(const char* term) {
 TerminalCapabilities CapabilitiesFromNames(const char* term, const char* colorTerm, bool utf8) {
     // The cursor's shape only once the terminal has said its own.
     return TerminalCapabilities{ColourModeFor(term, colorTerm), utf8, BackgroundEraseFor(term),
-                                true, false};
+                                false, false};
 }
 
 }  // namespace console

@@ -187,7 +187,9 @@ const KeyCase kKeys[] = {
     {"a key right after Alt-] is kept", "e", "key 101"},
     {"DCS string dropped, then c", "\x1bP1$r0m\x1b\\c", "key 99"},
     {"X10 mouse report dropped, then d", "\x1b[M !!d", "key 100"},
-    {"X10 mouse report with UTF-8 coordinates dropped, then e", "\x1b[M \xc4\x80\xc3\xa9" "e",
+    {"X10 mouse report with UTF-8 coordinates dropped, then e",
+     "\x1b[M \xc4\x80\xc3\xa9"
+     "e",
      "key 101"},
     {"8-bit CSI Up",
      "\x9b"

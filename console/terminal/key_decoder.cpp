@@ -1,5 +1,6 @@
-// The key decoder: terminal byte sequences (xterm, VT220, rxvt, Linux console) to PC key codes,
-// through constant tables of sequences, modifier codes and Alt scan codes.
+// The key decoder: terminal byte sequences (xterm, VT220, rxvt, Linux console; 7-bit or with C1
+// controls) to PC key codes, through constant tables of sequences, modifier codes and Alt scan
+// codes. Mouse reports and strings are dropped; the terminal's answers are framed and handed out.
 #include "console/terminal/key_decoder.h"
 
 #include <array>

@@ -26,8 +26,8 @@ constexpr int16_t LastArticleOf(const SectionRows& rows) {
     return static_cast<int16_t>(rows.firstArticle + std::ssize(rows.labels) - 1);
 }
 
-// Game Reviews on rows 16-24, News/Releases on rows 17-20; the articles in menu order, the
-// reviews first.
+// Game Reviews from row 16, News/Releases from row 17; the articles in menu order, the reviews
+// first.
 inline constexpr SectionRows kReviewRows = {kReviewLabels, 16, 1};
 inline constexpr SectionRows kNewsRows = {kNewsLabels, 17, LastArticleOf(kReviewRows) + 1};
 

@@ -19,8 +19,8 @@ group_packages() {
     package) echo "scdoc dpkg-dev file" ;;
     # Everything `make test` runs: unit, pseudo-terminal, fuzz and install tests, benchmarks.
     test) echo "pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
-        libansilove-dev libpng-dev clang libclang-rt-14-dev clang-format less dialog scdoc man-db
-        lintian dpkg-dev file unzip" ;;
+        libansilove-dev libpng-dev clang libclang-rt-14-dev clang-format less dialog whiptail scdoc
+        man-db lintian dpkg-dev file unzip" ;;
     # The web edition: Emscripten, the acorn its optimiser needs, the two browsers the tests drive,
     # and node with npm for those tests (any node 18 or later will do, Debian's if there is none).
     web)

@@ -28,7 +28,8 @@ ColourMode ColourModeFor(const char* term, const char* colorTerm);
 // Whether the terminal that TERM names fills erased cells (ECH, rows a scroll exposes) with the
 // background colour in force. screen, tmux, dumb and unknown terminals do not.
 bool BackgroundEraseFor(const char* term);
-// Synchronized output is assumed until the terminal says otherwise: terminals without it ignore it.
+// Synchronized output only once the terminal reports it: no name promises it, and the 16 bytes a
+// frame would cost terminals that ignore it are a tenth of a scroll.
 TerminalCapabilities CapabilitiesFromNames(const char* term, const char* colorTerm, bool utf8);
 
 }  // namespace console

@@ -30,6 +30,10 @@ constexpr int kMaxSilenceMs = 1000;  // more than any Esc delay: longer waits sa
 // After a break, a terminal that does not read gets this long for the last frame, so the program
 // still ends within a second (the restore has its own bound).
 constexpr int kBreakWriteWaitMs = 250;
+// The first screen waits this long at most for the start-up answers, so that it is painted once,
+// in the colours they give: local terminals answer within a millisecond. One that answers later
+// gets the first screen in the colours its name suggests, and a repaint when the answers come.
+constexpr int kFirstPaintWaitMs = 50;
 
 struct TerminalDevice {
     KeyDecoder decoder;
@@ -43,6 +47,8 @@ struct TerminalDevice {
     TerminalCapabilities guessed;  // from the names, before the terminal answered
     bool probing;                  // asked, and neither DA1's answer nor the deadline came yet
     long probeDeadlineMs;
+    long firstPaintDeadlineMs;
+    bool painted;  // the first frame went out
 };
 
 TerminalDevice device;
@@ -110,7 +116,11 @@ void WriteToTerminal(const char* bytes, int length) {
     }
 }
 
+void AwaitAnswersForFirstPaint();
+
 void SendFrame() {
+    if (!device.painted) AwaitAnswersForFirstPaint();
+    device.painted = true;
     if (terminal::TakeResize()) {
         ReadSize();
         ForgetScreen(device.renderer);
@@ -179,6 +189,8 @@ void StartProbe() {
     WriteToTerminal(kProbeQuestions.data(), static_cast<int>(kProbeQuestions.size()));
     device.probing = true;
     device.probeDeadlineMs = NowMs() + waitMs;
+    device.firstPaintDeadlineMs =
+        NowMs() + (waitMs < kFirstPaintWaitMs ? waitMs : kFirstPaintWaitMs);
 }
 
 // DA1's answer settles the probe with what came before it; the deadline settles it with the
@@ -199,6 +211,16 @@ int ShorterWait(int a, int b) {
     if (a < 0) return b;
     if (b < 0) return a;
     return a < b ? a : b;
+}
+
+// Keys that come meanwhile wait in the decoder's queue; a break ends the wait.
+void AwaitAnswersForFirstPaint() {
+    while (device.probing && !device.inputEnded && !BreakSeen()) {
+        const long left = device.firstPaintDeadlineMs - NowMs();
+        if (left <= 0) return;
+        WaitForInput(ShorterWait(static_cast<int>(left), DecoderWaitMs(device.decoder)));
+        SettleProbe();
+    }
 }
 
 int ProbeWaitLeft() {

@@ -356,8 +356,13 @@ describe('the end of a program', () => {
     await press(page, 'Tab');
     assert.equal(await page.evaluate(() => document.activeElement.getAttribute('download')),
                  'Cinsite.qax');
+    await press(page, 'Enter');  // the link's own Enter: the download, not a restart
     await press(page, 'x');
     await press(page, 'ArrowDown');
+    await page.evaluate(() => document.activeElement.blur());
+    await press(page, 'f', ['Control', 'Alt']);
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('download')),
+                 'Cinsite.qax', 'Ctrl+Alt+F reaches the link first');
     await pause(200);
     assert.equal(await page.evaluate(() => window.notReloaded), true, 'no key but Enter restarts');
     await page.evaluate(() => document.activeElement.blur());

@@ -117,15 +117,8 @@ int ModifiersFromParameter(int parameter) {
 
 void PushKey(KeyDecoder& d, Key key, int modifiers) {
     if (modifiers < 0) return;
-    const ExtendedKeyCodes& codes = CodesOf(key);
-    uint8_t scan = codes.plain;
-    if (modifiers & kAlt) {
-        scan = (modifiers & kCtrl) ? 0 : codes.alt;
-    } else if (modifiers & kCtrl) {
-        scan = codes.ctrl;
-    } else if (modifiers & kShift) {
-        scan = codes.shift;
-    }
+    const uint8_t scan = ScanCodeWith(key, (modifiers & kShift) != 0, (modifiers & kCtrl) != 0,
+                                      (modifiers & kAlt) != 0);
     if (scan != 0) PushExtended(d, scan);
 }
 

@@ -71,6 +71,13 @@ unpack() {
     mkdir -p "$machine"
     tar -C "$machine" -xf "$base"
     cp /etc/resolv.conf "$machine/etc/resolv.conf"
+    # The archive as Debian's installer sets it up: debootstrap names the release alone, a new
+    # Debian 12 also has its updates and security suites.
+    cat >"$machine/etc/apt/sources.list" <<SOURCES
+deb http://deb.debian.org/debian bookworm main
+deb http://deb.debian.org/debian bookworm-updates main
+deb http://deb.debian.org/debian-security bookworm-security main
+SOURCES
     # The network's own certificate authorities, where this host has any (a proxy that passes
     # TLS through with its own certificate): the machine is on the same network, and npm has
     # to trust them as it does here.

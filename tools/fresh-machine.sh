@@ -5,7 +5,7 @@
 #   unshare --mount --pid --fork --propagation private sh fresh-machine.sh ROLE MACHINE BASE CHECKOUT
 # Run in its own mount and process namespaces: every mount it makes and every process it
 # starts ends with it, whatever happens; the trap unmounts in order on a normal way out too.
-# Prints "-- ROLE: STEP: N s" after each step.
+# Prints "step time: ROLE: STEP: N s" after each step.
 set -eu
 role=$1
 machine=$2
@@ -55,8 +55,8 @@ step() {
     status=$?
     set -e
     # On a line of its own: a program's last screen may end without a line end.
-    printf '\n-- %s: %s: %s s\n' "$role" "$name" "$(($(date +%s) - started))"
-    [ "$status" -eq 0 ] || echo "-- $role: $name failed ($status)"
+    printf '\nstep time: %s: %s: %s s\n' "$role" "$name" "$(($(date +%s) - started))"
+    [ "$status" -eq 0 ] || echo "step time: $role: $name failed ($status)"
     return "$status"
 }
 
@@ -71,6 +71,13 @@ unpack() {
     mkdir -p "$machine"
     tar -C "$machine" -xf "$base"
     cp /etc/resolv.conf "$machine/etc/resolv.conf"
+    # The archive as Debian's installer sets it up: debootstrap names the release alone, a new
+    # Debian 12 also has its updates and security suites.
+    cat >"$machine/etc/apt/sources.list" <<SOURCES
+deb http://deb.debian.org/debian bookworm main
+deb http://deb.debian.org/debian bookworm-updates main
+deb http://deb.debian.org/debian-security bookworm-security main
+SOURCES
     # The network's own certificate authorities, where this host has any (a proxy that passes
     # TLS through with its own certificate): the machine is on the same network, and npm has
     # to trust them as it does here.

@@ -19,7 +19,7 @@ group_packages() {
     # Everything `make test` runs: unit, pseudo-terminal, fuzz and install tests, benchmarks.
     test) echo "pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
         libansilove-dev libpng-dev clang libclang-rt-14-dev less dialog scdoc man-db lintian
-        dpkg-dev file unzip" ;;
+        dpkg-dev file unzip socat inetutils-inetd" ;;
     # The web edition: Emscripten, the acorn its optimiser needs, the browser the tests drive,
     # and node with npm for those tests (any node 18 or later will do, Debian's if there is none).
     web)

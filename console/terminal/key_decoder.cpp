@@ -28,10 +28,26 @@ struct SequenceKey {
 };
 
 constexpr SequenceKey kCsiLetters[] = {
-    {'A', kUp, 0},        {'B', kDown, 0},       {'C', kRight, 0},     {'D', kLeft, 0},
-    {'H', kHome, 0},      {'F', kEnd, 0},        {'P', kF1, 0},        {'Q', kF2, 0},
-    {'R', kF3, 0},        {'S', kF4, 0},         {'Z', kBackTab, 0},   {'a', kUp, kShift},
-    {'b', kDown, kShift}, {'c', kRight, kShift}, {'d', kLeft, kShift},
+    {'A', kUp, 0},
+    {'B', kDown, 0},
+    {'C', kRight, 0},
+    {'D', kLeft, 0},
+    {'H', kHome, 0},
+    {'F', kEnd, 0},
+    {'P', kF1, 0},
+    {'Q', kF2, 0},
+    {'R', kF3, 0},
+    {'S', kF4, 0},
+    {'Z', kBackTab, 0},
+    {'a', kUp, kShift},
+    {'b', kDown, kShift},
+    {'c', kRight, kShift},
+    {'d', kLeft, kShift},
+    // ANSI-BBS terminals (SyncTERM, NetRunner): End, Insert, PgUp and PgDn.
+    {'K', kEnd, 0},
+    {'@', kInsert, 0},
+    {'V', kPageUp, 0},
+    {'U', kPageDown, 0},
 };
 
 constexpr SequenceKey kSs3Letters[] = {
@@ -173,7 +189,7 @@ void FinishCsi(KeyDecoder& d, uint8_t final) {
     int count;
     if (!ParseParameters(d, 0, numbers, count) || count > 2) return;
     for (const TildeFinal& t : kTildeFinals) {
-        if (t.final != final) continue;
+        if (t.final != final || count == 0) continue;  // a bare CSI @ is ANSI-BBS Insert
         const SequenceKey* k = FindKey(kTildeNumbers, numbers[0]);
         if (k == nullptr) return;
         const int modifiers = ModifiersFromParameter(count == 2 ? numbers[1] : 1);
@@ -244,6 +260,8 @@ void DecodeUtf8(KeyDecoder& d, uint8_t byte) {
 void DecodeGround(KeyDecoder& d, uint8_t byte, bool afterCr) {
     if (byte == kEscByte) {
         OpenSequence(d, DecoderMode::kEscape);
+    } else if (byte == 0 && d.cp437Input) {
+        OpenSequence(d, DecoderMode::kDoorway);
     } else if (byte == 0) {
         PushExtended(d, kScanNull);
     } else if (byte == 0x7F || byte == 0x08) {
@@ -255,7 +273,7 @@ void DecodeGround(KeyDecoder& d, uint8_t byte, bool afterCr) {
         if (!afterCr) Push(d, d.lineFeedIsEnter ? kEnter : kCtrlEnter);  // CR LF is one Enter
     } else if (byte == kBreakByte) {
         d.breakSeen = true;
-    } else if (byte < 0x80) {
+    } else if (byte < 0x80 || d.cp437Input) {
         Push(d, byte);
     } else {
         DecodeUtf8(d, byte);
@@ -474,6 +492,9 @@ void Settle(KeyDecoder& d) {
                 PushExtended(d, kAltScanCodes[d.introducer]);
             }
             break;
+        case DecoderMode::kDoorway:
+            PushExtended(d, kScanNull);  // a NUL alone: the PC's null key
+            break;
         default:
             break;  // an unfinished string, sequence, report or character is dropped
     }
@@ -530,6 +551,10 @@ void DecodeByte(KeyDecoder& d, uint8_t byte) {
             break;
         case DecoderMode::kUtf8:
             DecodeUtf8(d, byte);
+            break;
+        case DecoderMode::kDoorway:
+            d.mode = DecoderMode::kGround;
+            PushExtended(d, byte == 0 ? kScanNull : byte);
             break;
     }
 }

@@ -28,7 +28,8 @@ enum class DecoderMode : uint8_t {
     kString,
     kStringEscape,
     kMouse,
-    kUtf8
+    kUtf8,
+    kDoorway,  // a NUL from a terminal of the PC's kind: the PC's scan code follows
 };
 
 // What the terminal answered to the questions the device asked at start (see terminal_probe.h);
@@ -61,6 +62,10 @@ struct KeyDecoder {
     // the PC gives. Set by StartDecoder to true; the device clears it for a terminal.
     bool lineFeedIsEnter;
     bool breakSeen;  // Ctrl-\ (byte 28)
+    // The terminal is of the PC's kind (code page 437): bytes 80h-FFh are typed characters as
+    // they are, and NUL then a byte is the PC's extended key (doorway mode), as ANSI.SYS-era
+    // terminals send them.
+    bool cp437Input;
     TerminalReplies replies;
     uint8_t queue[kKeyQueueSize];
     int queueHead, queueCount;

@@ -18,7 +18,10 @@
 
 #include "console/device.h"
 #include "console/terminal/key_decoder.h"
+#include "console/terminal/output_dialect.h"
 #include "console/terminal/renderer.h"
+#include "console/terminal/telnet.h"
+#include "console/terminal/terminal_link.h"
 #include "console/terminal/terminal_parts.h"
 #include "console/terminal/terminal_probe.h"
 
@@ -30,6 +33,10 @@ constexpr int kMaxSilenceMs = 1000;  // more than any Esc delay: longer waits sa
 // After a break, a terminal that does not read gets this long for the last frame, so the program
 // still ends within a second (the restore has its own bound).
 constexpr int kBreakWriteWaitMs = 250;
+// A telnet caller answers the options within a round trip; one that answers nothing (a raw TCP
+// client) gets the first frame after this long.
+constexpr int kTelnetAnswerWaitMs = 1000;
+constexpr std::string_view kTimeUpLine = "\r\nYour time on the board has run out.\r\n";
 
 struct TerminalDevice {
     KeyDecoder decoder;
@@ -38,6 +45,8 @@ struct TerminalDevice {
     int columns, rows;
     bool inputEnded;
     bool breakRequested;
+    bool callerGone;  // the network caller hung up while we wrote
+    OutputDialect dialect;
     bool beepPending;
     TerminalCapabilities guessed;  // from the names, before the terminal answered
     bool probing;                  // asked, and neither DA1's answer nor the deadline came yet
@@ -61,10 +70,16 @@ void KeepStandardStreamsOpen() {
     }
 }
 
-// The size of the terminal the frames go to; output to a file or pipe is taken as 80x25.
+// The size of the terminal the frames go to; output to a file or pipe is taken as 80x25, a
+// telnet caller's as its NAWS says (80x25 until it does).
 void ReadSize() {
     winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
+    const TelnetSession& telnet = terminal::LinkTelnet();
+    if (!terminal::LinkIsTerminal()) {
+        const bool told = terminal::LinkSpeaksTelnet() && telnet.columns > 0 && telnet.rows > 0;
+        size.ws_col = static_cast<unsigned short>(told ? telnet.columns : kColumns);
+        size.ws_row = static_cast<unsigned short>(told ? telnet.rows : kRows);
+    } else if (ioctl(terminal::LinkOutputFd(), TIOCGWINSZ, &size) != 0) {
         size.ws_col = kColumns;
         size.ws_row = kRows;
     }
@@ -74,9 +89,9 @@ void ReadSize() {
 
 bool BreakSeen();
 
-// Sends bytes to the terminal. A break abandons them at once; after a break the wait for room is
-// bounded, and a frame not sent in that time is given up.
-void WriteToTerminal(const char* bytes, int length) {
+// Sends bytes to the terminal as they are. A break abandons them at once; after a break the wait
+// for room is bounded, and a frame not sent in that time is given up (false).
+bool WriteRaw(const char* bytes, int length) {
     int sent = 0;
     while (sent < length) {
         const bool ending = BreakSeen();
@@ -93,7 +108,51 @@ void WriteToTerminal(const char* bytes, int length) {
             terminal::MarkOutputCut();
             ForgetScreen(device.renderer);
         }
+        if (w.status == terminal::WriteStatus::kGone && terminal::LinkIsCaller()) {
+            device.callerGone = true;  // EPIPE, ECONNRESET: the caller hung up
+        }
+        return false;
+    }
+    return true;
+}
+
+// Sends bytes to the terminal, as telnet data where the link speaks it.
+void WriteToTerminal(const char* bytes, int length) {
+    if (!terminal::LinkSpeaksTelnet()) {
+        WriteRaw(bytes, length);
         return;
+    }
+    char encoded[4096];
+    int taken = 0;
+    while (taken < length) {
+        int used = 0;
+        taken += EncodeTelnet(terminal::LinkTelnet(), bytes + taken, length - taken, encoded,
+                              static_cast<int>(sizeof encoded), used);
+        if (!WriteRaw(encoded, used)) return;
+    }
+}
+
+// The telnet answers the caller's requests called for, as they are (they are commands).
+void SendTelnetAnswers() {
+    TelnetSession& telnet = terminal::LinkTelnet();
+    if (telnet.answerLength == 0) return;
+    const int length = telnet.answerLength;
+    telnet.answerLength = 0;
+    WriteRaw(reinterpret_cast<const char*>(telnet.answer), length);
+}
+
+// Bytes from a telnet caller: commands answered, the data to the decoder, a new size repainted.
+void DecodeTelnet(const char* bytes, int length) {
+    TelnetSession& telnet = terminal::LinkTelnet();
+    const int columns = telnet.columns, rows = telnet.rows;
+    for (int i = 0; i < length; ++i) {
+        const int data = TelnetInputByte(telnet, static_cast<uint8_t>(bytes[i]));
+        if (data >= 0) DecodeByte(device.decoder, static_cast<uint8_t>(data));
+    }
+    SendTelnetAnswers();
+    if (telnet.columns != columns || telnet.rows != rows) {
+        ReadSize();
+        ForgetScreen(device.renderer);
     }
 }
 
@@ -117,14 +176,19 @@ bool ReadInput() {
     char bytes[kInputChunk];
     const int room = (kKeyQueueSize - device.decoder.queueCount) / 2;
     if (room == 0) return false;
-    const ssize_t n = read(STDIN_FILENO, bytes, room < kInputChunk ? room : kInputChunk);
+    const ssize_t n = read(terminal::LinkInputFd(), bytes, room < kInputChunk ? room : kInputChunk);
+    if (n > 0 && terminal::LinkSpeaksTelnet()) {
+        DecodeTelnet(bytes, static_cast<int>(n));
+        return true;
+    }
     if (n > 0) {
         for (ssize_t i = 0; i < n; ++i)
             DecodeByte(device.decoder, static_cast<uint8_t>(bytes[i]));
         return true;
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
-    // End of a pipe or file, or EIO from a terminal that hung up: the keys have run out.
+    // End of a pipe or file, EIO from a terminal that hung up, a caller's socket closed or reset:
+    // the keys have run out.
     DecodeEndOfInput(device.decoder);
     device.inputEnded = true;
     return false;
@@ -132,7 +196,7 @@ bool ReadInput() {
 
 // Waits for key bytes, a signal, or the moment an open Esc is settled; timeoutMs -1: no limit.
 void WaitForInput(int timeoutMs) {
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal::SignalPipeFd(), POLLIN, 0}};
+    pollfd fds[2] = {{terminal::LinkInputFd(), POLLIN, 0}, {terminal::SignalPipeFd(), POLLIN, 0}};
     const long start = NowMs();
     const int ready = poll(fds, 2, timeoutMs);
     // The wait was silence, however it ended; the decoder hears of it before the new bytes.
@@ -154,8 +218,9 @@ void WaitForInput(int timeoutMs) {
 bool InputAndOutputAreOneTerminal() {
     struct stat in {
     }, out{};
-    return isatty(STDOUT_FILENO) && fstat(STDIN_FILENO, &in) == 0 &&
-           fstat(STDOUT_FILENO, &out) == 0 && S_ISCHR(in.st_mode) && in.st_rdev == out.st_rdev;
+    return terminal::LinkIsStandardStreams() && isatty(STDOUT_FILENO) &&
+           fstat(STDIN_FILENO, &in) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
+           S_ISCHR(in.st_mode) && in.st_rdev == out.st_rdev;
 }
 
 // Asks once; the answers come in with the keys, and the first frame does not wait for them.
@@ -206,7 +271,10 @@ void FinishProbe() {
 }
 
 bool BreakSeen() {
-    if (terminal::BreakSignalled() || device.decoder.breakSeen) device.breakRequested = true;
+    if (terminal::BreakSignalled() || device.decoder.breakSeen || device.callerGone ||
+        terminal::LinkTelnet().breakSeen) {
+        device.breakRequested = true;
+    }
     return device.breakRequested;
 }
 
@@ -217,19 +285,61 @@ void OnTerminate() {
 
 }  // namespace
 
+namespace {
+
+// A telnet caller is asked for its options at once and its answers awaited (bounded): the
+// terminal type it reports decides the dialect of the very first frame. Keys typed meanwhile
+// are kept.
+void NegotiateTelnet() {
+    if (!terminal::LinkNegotiates()) return;
+    SendTelnetAnswers();
+    const long deadline = NowMs() + kTelnetAnswerWaitMs;
+    while (!TelnetSettled(terminal::LinkTelnet()) && !device.inputEnded && !BreakSeen()) {
+        const long left = deadline - NowMs();
+        if (left <= 0) break;
+        WaitForInput(static_cast<int>(left));
+    }
+}
+
+// What the frames are made for, from the door, the caller, TERM and the locale; and the
+// capabilities that go with it.
+void ChooseCapabilities() {
+    const char* codeset = nl_langinfo(CODESET);
+    const char* term = std::getenv("TERM");
+    const TelnetSession& telnet = terminal::LinkTelnet();
+    const bool asked = terminal::LinkNegotiates();
+    device.dialect =
+        ChooseDialect(DialectClues{std::getenv("QAX_DIALECT"), terminal::LinkDoorEmulation(),
+                                   asked ? telnet.terminalType : nullptr, term, codeset});
+    if (device.dialect != OutputDialect::kXterm) {
+        device.guessed = TerminalCapabilities{ColourMode::kSixteen, false, true, false};
+    } else if (asked) {
+        // A telnet caller's locale is not ours: today's terminals that call in speak UTF-8.
+        device.guessed = CapabilitiesFromNames(telnet.terminalType, nullptr, true);
+    } else {
+        const bool utf8 = std::strcmp(codeset, "UTF-8") == 0;
+        device.guessed = CapabilitiesFromNames(term, std::getenv("COLORTERM"), utf8);
+    }
+    StartRenderer(device.renderer, device.guessed);
+    device.decoder.cp437Input = device.dialect != OutputDialect::kXterm;
+}
+
+}  // namespace
+
 void DeviceStart() {
     KeepStandardStreamsOpen();
     std::setlocale(LC_CTYPE, "");
-    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    const char* term = std::getenv("TERM");
-    device.guessed = CapabilitiesFromNames(term, std::getenv("COLORTERM"), utf8);
-    StartRenderer(device.renderer, device.guessed);
+    terminal::OpenLink();
     StartDecoder(device.decoder, EscDelayFromText(std::getenv("ESCDELAY")));
     tzset();  // localtime_r needs the zone; load it now rather than at the first date
-    terminal::OpenOutput();
+    terminal::OpenOutput(terminal::LinkOutputFd());
     terminal::InstallSignalHandlers();
     std::set_terminate(OnTerminate);
-    device.decoder.lineFeedIsEnter = !terminal::EnterRawMode(STDIN_FILENO);
+    // No termios on a socket: a telnet caller's terminal is the caller's business.
+    device.decoder.lineFeedIsEnter =
+        !(terminal::LinkIsTerminal() && terminal::EnterRawMode(terminal::LinkInputFd()));
+    NegotiateTelnet();
+    ChooseCapabilities();
     ReadSize();
     if (!device.decoder.lineFeedIsEnter) StartProbe();  // raw first: answers must not echo
 }
@@ -237,14 +347,35 @@ void DeviceStart() {
 // The PC noticed Ctrl-Break at screen writes too, so look at the keyboard without waiting.
 bool DeviceBreakRequested() {
     if (BreakSeen()) return true;
-    pollfd input{STDIN_FILENO, POLLIN, 0};
+    pollfd input{terminal::LinkInputFd(), POLLIN, 0};
     if (!device.inputEnded && poll(&input, 1, 0) > 0 && (input.revents & POLLIN)) ReadInput();
     return BreakSeen();
 }
 
+namespace {
+
+// How long until the door's minutes run out; -1 without a limit.
+int TimeLeftMs() {
+    const long deadline = terminal::LinkDeadlineMs();
+    if (deadline < 0) return -1;
+    const long left = deadline - NowMs();
+    return left <= 0 ? 0 : (left > kMaxSilenceMs ? kMaxSilenceMs : static_cast<int>(left));
+}
+
+// The caller's minutes have run out: one line says so where the cursor stands, then the program
+// ends as on break.
+int EndForTime() {
+    WriteText(kTimeUpLine);
+    device.breakRequested = true;
+    return kBreakOrEnd;
+}
+
+}  // namespace
+
 int DeviceReadKeyByte() {
     for (;;) {
         if (BreakSeen()) return kBreakOrEnd;
+        if (TimeLeftMs() == 0) return EndForTime();
         const int key = TakeKeyByte(device.decoder);
         if (key >= 0) return key;
         if (device.inputEnded) {
@@ -253,13 +384,14 @@ int DeviceReadKeyByte() {
         }
         SettleProbe();
         SendFrame();  // the program is about to wait: show it what it drew
-        WaitForInput(ShorterWait(DecoderWaitMs(device.decoder), ProbeWaitLeft()));
+        WaitForInput(
+            ShorterWait(ShorterWait(DecoderWaitMs(device.decoder), ProbeWaitLeft()), TimeLeftMs()));
     }
 }
 
 void DeviceDropPendingKeys() {
     DropKeyBytes(device.decoder);
-    if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
+    if (isatty(terminal::LinkInputFd())) tcflush(terminal::LinkInputFd(), TCIFLUSH);
 }
 
 void DeviceBeep() {

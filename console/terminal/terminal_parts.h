@@ -19,8 +19,9 @@ void SuspendTerminal();
 
 // terminal_output.cpp
 long NowMs();  // CLOCK_MONOTONIC in ms; async-signal-safe
-// From now on output goes through a non-blocking description of the terminal of its own.
-void OpenOutput();
+// From now on output goes to fd: for the terminal on standard output through a non-blocking
+// description of its own, for a socket through sends that do not wait.
+void OpenOutput(int fd);
 enum class WriteStatus { kDone, kTimedOut, kWoken, kGone };
 struct Written {
     WriteStatus status;

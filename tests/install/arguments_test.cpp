@@ -23,7 +23,10 @@ TEST(Arguments, HelpPrintsTheUsageKeysAndManPage) {
         ASSERT_TRUE(result.started);
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(result.err, "");
-        EXPECT_EQ(result.out.rfind("Usage: " + program.name + " [--help | --version]\n", 0), 0u)
+        EXPECT_EQ(
+            result.out.rfind(
+                "Usage: " + program.name + " [--help | --version | --telnet | --door32 FILE]\n", 0),
+            0u)
             << result.out;
         EXPECT_NE(result.out.find("Enter"), std::string::npos) << result.out;
         EXPECT_NE(result.out.find("Esc"), std::string::npos) << result.out;
@@ -64,6 +67,10 @@ TEST(Arguments, AnythingElseIsOneLineOnStandardErrorAndExitCode2) {
         {{"--version", "--help"}, "--help"},
         {{"x", "--help"}, "x"},
         {{"--HELP"}, "--HELP"},
+        {{"--door32"}, "--door32"},
+        {{"--telnet", "--telnet"}, "--telnet"},
+        {{"--telnet", "--door32", "door32.sys"}, "--door32"},
+        {{"--door32", "door32.sys", "x"}, "x"},
     };
     for (const Program& program : kPrograms) {
         for (const Case& c : cases) {

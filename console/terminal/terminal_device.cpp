@@ -34,8 +34,10 @@ constexpr int kMaxSilenceMs = 1000;  // more than any Esc delay: longer waits sa
 // still ends within a second (the restore has its own bound).
 constexpr int kBreakWriteWaitMs = 250;
 // A telnet caller answers the options within a round trip; one that answers nothing (a raw TCP
-// client) gets the first frame after this long.
+// client) gets the first frame after this long, one that agreed to tell its size or type but
+// has not yet (a slow link) after the longer wait.
 constexpr int kTelnetAnswerWaitMs = 1000;
+constexpr int kTelnetAgreedWaitMs = 3000;
 constexpr std::string_view kTimeUpLine = "\r\nYour time on the board has run out.\r\n";
 
 struct TerminalDevice {
@@ -293,9 +295,11 @@ namespace {
 void NegotiateTelnet() {
     if (!terminal::LinkNegotiates()) return;
     SendTelnetAnswers();
-    const long deadline = NowMs() + kTelnetAnswerWaitMs;
-    while (!TelnetSettled(terminal::LinkTelnet()) && !device.inputEnded && !BreakSeen()) {
-        const long left = deadline - NowMs();
+    const TelnetSession& telnet = terminal::LinkTelnet();
+    const long start = NowMs();
+    while (!TelnetSettled(telnet) && !device.inputEnded && !BreakSeen()) {
+        const bool agreed = telnet.theirs[kOptionTtype].on || telnet.theirs[kOptionNaws].on;
+        const long left = start + (agreed ? kTelnetAgreedWaitMs : kTelnetAnswerWaitMs) - NowMs();
         if (left <= 0) break;
         WaitForInput(static_cast<int>(left));
     }

@@ -101,6 +101,7 @@ bool WriteRaw(const char* bytes, int length) {
             terminal::WriteOutput(bytes + sent, length - sent, ending ? kBreakWriteWaitMs : -1,
                                   ending ? -1 : terminal::SignalPipeFd());
         sent += w.count;
+        if (w.status == terminal::WriteStatus::kDone) return true;
         if (w.status == terminal::WriteStatus::kWoken) {
             terminal::DrainSignalPipe();
             if (!BreakSeen()) continue;  // a resize or a continue: keep writing

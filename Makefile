@@ -1,42 +1,40 @@
-# Front door: make, make run, make run-siteapp, make web, make test, make bench, make docs,
-# make install, make uninstall, make package, make artpack.
+# Front door: make, make run, make run-siteapp, make web, make test, make test-fresh, make bench,
+# make docs, make install, make uninstall, make package, make artpack.
 JOBS ?= $(shell nproc)
-# Ninja where there is one (tools/ensure-deps.sh installs it on Debian), else make.
-GENERATOR = $(if $(shell command -v ninja),-G Ninja,-G "Unix Makefiles")
 BUILD := build
 PREFIX ?= /usr/local
 DEPS := sh tools/ensure-deps.sh
-BUILDFLAGS := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
-# The programs alone build with only the build group; everything else adds its own groups.
-CONFIGURE_PROGRAMS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DISSUE_TESTS=OFF -DISSUE_BENCH=OFF
-CONFIGURE_FULL := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DISSUE_TESTS=ON -DISSUE_BENCH=ON
-# Where libansilove came only now, the build tree looks for it again.
-RECHECK_ANSILOVE = ! grep -Eq '^(ANSILOVE_[A-Z_]*|PNG_LIBRARY_RELEASE|PNG_PNG_INCLUDE_DIR):[A-Z]*=.*NOTFOUND' $(BUILD)/CMakeCache.txt || \
-	cmake -S . -B $(BUILD) >/dev/null
+# Ninja where there is one (tools/ensure-deps.sh installs it on Debian), else make. Asked by the
+# shell as each cmake line runs, after ensure-deps.sh has had its say (make would expand a
+# $(shell) before the recipe's first line), and read by CMake for a new build tree only: an
+# existing tree keeps the generator it was made with.
+GENERATOR_ENV = CMAKE_GENERATOR="$$(command -v ninja >/dev/null 2>&1 && echo Ninja || echo 'Unix Makefiles')"
+CMAKE = $(GENERATOR_ENV) cmake
+# Every target runs CMake, which finds again whatever an earlier run did not (a library that
+# ensure-deps.sh installed since) and leaves the rest as it was. A new tree from plain `make`
+# holds the programs only, so that the build group is all it needs; the initial cache never
+# overrides a tree's settings, so a tree that `make test` set up keeps its tests.
+CONFIGURE = $(CMAKE) -S . -B $(BUILD) -C tools/programs-only.cmake >/dev/null
+CONFIGURE_FULL = $(CMAKE) -S . -B $(BUILD) -DISSUE_TESTS=ON -DISSUE_BENCH=ON >/dev/null
 
 WEB_BUILD := build-web
 WEB_TESTS := tests/web
 # Debian's emcc runs its JavaScript optimiser under node, which must find Debian's acorn there.
 WEB_NODE_PATH := /usr/share/nodejs
 
-.PHONY: all configure configure-full build-full run run-siteapp web test test-fast test-asan \
-	test-web fuzz bench docs install uninstall package artpack clean
+# The build trees are shared between targets: one target at a time, each building with -j.
+.NOTPARALLEL:
+.PHONY: all build-full run run-siteapp web test test-fast test-asan test-web format-check fuzz \
+	test-fresh bench docs install uninstall package artpack clean
 
-all: configure
+all:
+	@$(DEPS) build
+	@$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# A new build tree holds the programs only; one that `make test` set up keeps its tests.
-configure:
-	@$(DEPS) build
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(GENERATOR) $(CONFIGURE_PROGRAMS)
-
-configure-full:
+build-full:
 	@$(DEPS) build test web
-	@grep -q '^ISSUE_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null && \
-	 grep -q '^ISSUE_BENCH:BOOL=ON' $(BUILD)/CMakeCache.txt || \
-	 cmake -S . -B $(BUILD) $(GENERATOR) $(CONFIGURE_FULL)
-
-build-full: configure-full
+	@$(CONFIGURE_FULL)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: all
@@ -47,23 +45,29 @@ run-siteapp: all
 
 # build/web/: index.html (the issue) and siteapp.html (the form), compiled to WebAssembly with the
 # native build's content tool making the content.
-web: configure
+web:
 	@$(DEPS) build web
-	@$(RECHECK_ANSILOVE)
+	@$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
-	@test -f $(WEB_BUILD)/CMakeCache.txt || NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DCONTENT_TOOL=$(CURDIR)/$(BUILD)/tools/content/content_tool -DISSUE_WEB_DIR=$(CURDIR)/$(BUILD)/web
+	@NODE_PATH=$(WEB_NODE_PATH) $(GENERATOR_ENV) emcmake cmake -S . -B $(WEB_BUILD) \
+	  -DCMAKE_BUILD_TYPE=Release -DCONTENT_TOOL=$(CURDIR)/$(BUILD)/tools/content/content_tool \
+	  -DISSUE_WEB_DIR=$(CURDIR)/$(BUILD)/web >/dev/null
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
 
-# Everything CI checks: the tests in a normal build, again under ASan+UBSan, a short fuzz run, and
-# the web pages in headless Chromium.
-test: test-fast test-asan fuzz test-web
+# Everything CI checks: the C++ files as .clang-format lays them out, the tests in a normal build,
+# again under ASan+UBSan, a short fuzz run, and the web pages in headless Chromium and Firefox ESR.
+test: format-check test-fast test-asan fuzz test-web
+
+format-check:
+	@$(DEPS) test
+	@sh tools/check-format.sh
 
 test-fast: build-full
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-asan:
 	@$(DEPS) build test web
-	@test -f build-asan/CMakeCache.txt || cmake -S . -B build-asan $(GENERATOR) -DISSUE_SANITIZE=ON -DISSUE_TESTS=ON -DISSUE_BENCH=OFF
+	@$(CMAKE) -S . -B build-asan -DISSUE_SANITIZE=ON -DISSUE_TESTS=ON -DISSUE_BENCH=OFF >/dev/null
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
@@ -73,56 +77,59 @@ $(WEB_TESTS)/node_modules/.installed: $(WEB_TESTS)/package-lock.json
 	cd $(WEB_TESTS) && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 	touch $@
 
+# The browser tests, in Chromium and then in Firefox ESR.
+WEB_TEST_RUN = WEB_PAGES_DIR=$(BUILD)/web CONTENT_TOOL=$(BUILD)/tools/content/content_tool SCREEN_REPLAY=$(BUILD)/tests/web_screen_replay KEY_TABLE=$(BUILD)/tests/web_key_table node --test $(WEB_TESTS)/web_test.mjs $(WEB_TESTS)/page_test.mjs
 test-web: build-full web $(WEB_TESTS)/node_modules/.installed
-	WEB_PAGES_DIR=$(BUILD)/web CONTENT_TOOL=$(BUILD)/tools/content/content_tool SCREEN_REPLAY=$(BUILD)/tests/web_screen_replay node --test $(WEB_TESTS)/web_test.mjs
+	WEB_BROWSER=chromium $(WEB_TEST_RUN)
+	WEB_BROWSER=firefox $(WEB_TEST_RUN)
 
+# The fuzz targets in a tree of their own, everything in it compiled with the fuzzer's
+# instrumentation (clang); a few seconds each.
 fuzz:
 	@$(DEPS) build test
-	@test -f build-fuzz/CMakeCache.txt || cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DISSUE_FUZZ=ON -DISSUE_TESTS=OFF -DISSUE_BENCH=OFF
-	cmake --build build-fuzz -j $(JOBS)
+	@CC=clang CXX=clang++ $(CMAKE) -S . -B build-fuzz -DISSUE_FUZZ=ON -DISSUE_TESTS=OFF -DISSUE_BENCH=OFF >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	sh tools/run-fuzzers.sh build-fuzz 20
+
+# The README's promise on machines that have nothing: bare Debian 12 systems made with
+# debootstrap, the README's set-up line and both commands, as root and as a user with sudo.
+test-fresh:
+	@$(DEPS) fresh
+	sh tools/test-fresh.sh
 
 bench: build-full web $(WEB_TESTS)/node_modules/.installed
 	sh tools/run-benchmarks.sh $(BUILD)
-	WEB_PAGES_DIR=$(BUILD)/web node bench/web_bench.mjs
+	WEB_BROWSER=chromium WEB_PAGES_DIR=$(BUILD)/web node bench/web_bench.mjs
+	WEB_BROWSER=firefox WEB_PAGES_DIR=$(BUILD)/web node bench/web_bench.mjs
 
-docs: all
-	@$(DEPS) art
-	@$(RECHECK_ANSILOVE)
+docs:
+	@$(DEPS) build art
+	@$(CONFIGURE)
 	cmake --build $(BUILD) --target docs
 
-# The programs, their man pages and the README under PREFIX (DESTDIR honoured). What was
-# installed is kept in build/installed-files.txt (DESTDIR included), which `make uninstall`
-# removes.
-install: all
-	@$(DEPS) man
-	@! grep -q '^SCDOC_PROGRAM:FILEPATH=.*NOTFOUND' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD)
+# The programs, their man pages and the README under PREFIX (DESTDIR honoured). What went in is
+# kept per prefix under build/installed/, which `make uninstall` with the same PREFIX reads.
+install:
+	@$(DEPS) build man
+	@$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
-	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt >$(BUILD)/installed-files.txt
+	@DESTDIR="$(DESTDIR)" sh tools/install.sh install $(BUILD) "$(PREFIX)"
 
 uninstall:
-	@test -f $(BUILD)/installed-files.txt || { echo "Nothing installed from $(BUILD)"; exit 1; }
-	@sh tools/uninstall.sh $(BUILD)/installed-files.txt
-	@rm -f $(BUILD)/installed-files.txt
+	@DESTDIR="$(DESTDIR)" sh tools/install.sh uninstall $(BUILD) "$(PREFIX)"
 
 # The Debian package and the source tarball, from a build of the programs alone with Debian's
-# own compiler and linker flags (optimisation, hardening).
+# own compiler and linker flags (optimisation, hardening); every time in them the last commit's.
 package:
 	@$(DEPS) build package
-	@test -f build-package/CMakeCache.txt || cmake -S . -B build-package $(GENERATOR) \
-	  -DCMAKE_BUILD_TYPE=None -DISSUE_TESTS=OFF -DISSUE_BENCH=OFF \
-	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
-	  -DCMAKE_C_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CFLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
-	@cmake -S . -B build-package >/dev/null
+	@sh tools/configure-package.sh build-package
 	cmake --build build-package -j $(JOBS)
 	cd build-package && cpack -G DEB && cpack --config CPackSourceConfig.cmake
 	@ls build-package/*.deb build-package/*.tar.gz
 
-artpack: all
-	@$(DEPS) art
-	@$(RECHECK_ANSILOVE)
+artpack:
+	@$(DEPS) build art
+	@$(CONFIGURE)
 	cmake --build $(BUILD) --target artpack
 
 clean:

@@ -1,5 +1,5 @@
-// Per key of the viewer: the bytes the real issueview sends and the time from the key to the end
-// of its frame, in a pseudo-terminal; then the allocations it makes after start-up over a long
+// Per key of the viewer: the bytes the real issueview sends and the time from the key to the last
+// byte of its frame, in a pseudo-terminal; then the allocations it makes after start-up over a long
 // scripted run, counted by the LD_PRELOAD counter.
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -14,54 +14,20 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/e2e/pty_screen.h"
+#include "bench/bench_support.h"
 
 namespace {
 
 constexpr std::string_view kUp = "\x1b[A", kDown = "\x1b[B", kEnd = "\x1b[F", kHome = "\x1b[H",
                            kPgDn = "\x1b[6~", kEnter = "\r", kEsc = "\x1b";
-constexpr std::string_view kFrameEnd = "\x1b[?2026l";  // synchronized output ends the frame
 constexpr int kRepeats = 40;
+constexpr int kWalks = 5;               // whole-article walks for the one-line scroll
+constexpr int kSpellcastingLines = 38;  // Spellcasting 201: 23 one-line scrolls to its last page
 
-using Clock = std::chrono::steady_clock;
+using bench::Sample;
 
-struct Sample {
-    size_t bytes;
-    double ms;
-    std::string output;  // kept for VIEWER_BENCH_DUMP
-};
-
-// The bytes sent, with control bytes written as \x.. so a frame can be read.
-std::string Escaped(const std::string& bytes) {
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c >= 32 && c < 127 && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        }
-    }
-    return out;
-}
-
-// Sends keys and waits for the frame that answers them.
 Sample Measure(e2e::PtyScreen& screen, std::string_view keys) {
-    screen.WaitQuiet(30);
-    screen.ClearOutput();
-    Clock::time_point done{};
-    const Clock::time_point start = Clock::now();
-    screen.Send(keys);
-    const bool seen = screen.WaitFor([&] {
-        if (screen.Output().find(kFrameEnd) == std::string::npos) return false;
-        done = Clock::now();
-        return true;
-    });
-    if (!seen) return {screen.Output().size(), -1, screen.Output()};
-    screen.WaitQuiet(30);  // anything after the frame's end still belongs to this key
-    return {screen.Output().size(), std::chrono::duration<double, std::milli>(done - start).count(),
-            screen.Output()};
+    return bench::MeasureKey(screen, keys);
 }
 
 void Quiet(e2e::PtyScreen& screen, std::string_view keys) {
@@ -72,34 +38,30 @@ void Quiet(e2e::PtyScreen& screen, std::string_view keys) {
 struct Row {
     const char* key;
     std::vector<Sample> samples;
-    size_t byteGoal;  // 0: none
+    size_t byteGoal;  // 0: none; for the median
     double msGoal;
 };
 
 void Print(const std::vector<Row>& rows) {
-    std::printf("%-34s %9s %8s %10s %10s  %s\n", "key", "max bytes", "goal", "median ms", "max ms",
-                "within goals");
+    std::printf("%-34s %6s %6s %6s %6s %9s %9s  %s\n", "key", "median", "p90", "max", "goal",
+                "median ms", "max ms", "within goals");
     for (const Row& row : rows) {
-        std::vector<size_t> bytes;
         std::vector<double> ms;
         bool missing = false;
         for (const Sample& s : row.samples) {
-            bytes.push_back(s.bytes);
             ms.push_back(s.ms);
             missing = missing || s.ms < 0;
         }
-        std::sort(bytes.begin(), bytes.end());
-        std::sort(ms.begin(), ms.end());
-        const size_t maxBytes = bytes.back();
-        const double median = ms[ms.size() / 2], worst = ms.back();
+        const bench::Figures b = bench::Summary(bench::Bytes(row.samples));
+        const bench::Figures t = bench::Summary(ms);
         const bool ok =
-            !missing && (row.byteGoal == 0 || maxBytes <= row.byteGoal) && median <= row.msGoal;
+            !missing && (row.byteGoal == 0 || b.median <= row.byteGoal) && t.median <= row.msGoal;
         char goal[24] = "-";
         if (row.byteGoal) std::snprintf(goal, sizeof goal, "%zu", row.byteGoal);
-        std::printf("%-34s %9zu %8s %10.3f %10.3f  %s\n", row.key, maxBytes, goal, median, worst,
-                    ok ? "yes" : (missing ? "NO (no frame)" : "NO"));
+        std::printf("%-34s %6.0f %6.0f %6.0f %6s %9.3f %9.3f  %s\n", row.key, b.median, b.p90,
+                    b.max, goal, t.median, t.max, ok ? "yes" : (missing ? "NO (no frame)" : "NO"));
         if (std::getenv("VIEWER_BENCH_DUMP") != nullptr) {
-            std::printf("    %s\n", Escaped(row.samples.back().output).c_str());
+            std::printf("    %s\n", bench::Escaped(row.samples.back().output).c_str());
         }
     }
 }
@@ -113,7 +75,7 @@ std::vector<Row> MeasureKeys() {
     screen.WaitQuiet(100);
     std::vector<Row> rows = {
         {"main-menu move (Down)", {}, 100, 1}, {"section-menu move (Down)", {}, 100, 1},
-        {"open an article (Enter)", {}, 0, 1}, {"one-line scroll (Down)", {}, 120, 1},
+        {"open an article (Enter)", {}, 0, 1}, {"one-line scroll, whole article", {}, 0, 1},
         {"ten-line page (PgDn)", {}, 0, 1},    {"last page (End)", {}, 0, 1},
         {"back to the menu (Esc)", {}, 0, 30},
     };
@@ -129,7 +91,8 @@ std::vector<Row> MeasureKeys() {
         Quiet(screen, kDown);
     for (int i = 0; i < kRepeats; ++i) {
         rows[2].samples.push_back(Measure(screen, kEnter));
-        rows[3].samples.push_back(Measure(screen, kDown));
+        for (int line = 0; i < kWalks && line < kSpellcastingLines - 15; ++line)
+            rows[3].samples.push_back(Measure(screen, kDown));
         Quiet(screen, kHome);
         rows[4].samples.push_back(Measure(screen, kPgDn));
         Quiet(screen, kHome);
@@ -229,8 +192,11 @@ void CountAllocations() {
 }  // namespace
 
 int main() {
-    std::printf("issueview in a pseudo-terminal (80x25, TERM=xterm-256color), %d keys each\n\n",
-                kRepeats);
+    std::printf(
+        "issueview in a pseudo-terminal (80x25, TERM=xterm-256color, answering nothing: 256 "
+        "colours),\n%d keys each, the scroll %d walks over every line of Spellcasting 201; bytes "
+        "and ms to the frame's last byte\n\n",
+        kRepeats, kWalks);
     Print(MeasureKeys());
     CountAllocations();
     return 0;

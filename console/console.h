@@ -65,6 +65,12 @@ void FinishDespiteBreak();
 // A file the program is writing under a name of its own (nullptr: none): a way out that never
 // comes back to the program (a second break, a signal that ends it) removes it first.
 void RemoveOnAbruptEnd(const char* path);
+// Around a step that must not be cut half-way: signals that would end the program wait until
+// released, and BreakPending counts one that waits.
+void HoldBreaks();
+void ReleaseBreaks();
+// For a program that writes files: a write past the file-size limit fails as a write does.
+void FailWritesPastSizeLimit();
 
 // A failed file operation: "Runtime error NNN at XXXX:YYYY." and a line break, then the program
 // ends with number as its exit code.

@@ -27,5 +27,13 @@ void DeviceFinishDespiteBreak();
 // A way out that never comes back to the program removes the file at path first (nullptr: none);
 // path is copied.
 void DeviceRemoveOnAbruptEnd(const char* path);
+// Until released, the signals that would end the program wait (crash signals excepted); one that
+// waits counts for DeviceBreakRequested. Holding twice is holding once.
+void DeviceHoldBreaks();
+void DeviceReleaseBreaks();
+// A write past the file-size limit (ulimit -f) then fails with EFBIG rather than ending the
+// program by its signal.
+void DeviceFailWritesPastSizeLimit();
+// Devices without signals (headless, web) do nothing for the last three.
 
 }  // namespace console

@@ -8,7 +8,7 @@
 namespace content {
 
 // Main menu, rows 5-8 from column 61.
-inline constexpr std::string_view kMainMenuLabels[4] = {
+inline constexpr std::string_view kMainMenuLabels[] = {
     " \xC4Introduction",
     " \xC4Game Reviews",
     " News/Releases",
@@ -18,20 +18,18 @@ inline constexpr std::string_view kMainMenuLabels[4] = {
 constexpr int kMainMenuFirstRow = 5;
 constexpr int kMenuLabelColumn = 61;
 
-// Game Reviews, rows 16-24 from column 61.
-inline constexpr std::string_view kReviewLabels[9] = {
-    "D/Generation",  "Bloodwych", "Desperado ][",     "Speedball ][",      "Terminator ][",
-    "Treehouse",     "Spellcasting 201", "Willy Beamish", "Destination: Mars",
+// Game Reviews from column 61, on the rows content/sections.h gives.
+inline constexpr std::string_view kReviewLabels[] = {
+    "D/Generation", "Bloodwych",        "Desperado ][",  "Speedball ][",      "Terminator ][",
+    "Treehouse",    "Spellcasting 201", "Willy Beamish", "Destination: Mars",
 };
-constexpr int kReviewsFirstRow = 16;
 
-// News/Releases, rows 17-20 from column 61.
-inline constexpr std::string_view kNewsLabels[4] = {
+// News/Releases from column 61.
+inline constexpr std::string_view kNewsLabels[] = {
     "IBM & DR DOS v6.0",
     "Turbo C++ v3.0",
     "WordPerfect for Win",
     "GSI EHD Teac Card",
 };
-constexpr int kNewsFirstRow = 17;
 
 }  // namespace content

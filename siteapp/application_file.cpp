@@ -4,10 +4,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 
 #include "console/console.h"
@@ -58,17 +58,18 @@ constexpr mode_t kNewFileMode = 0666;  // less the umask, as any new file
 // A file that will take an earlier file's mode starts owner-only, so that nobody can open it
 // under wider bits before they are set.
 constexpr mode_t kOwnerOnlyMode = 0600;
+// setuid, setgid and sticky are not taken over: the form's file is never a program.
 constexpr mode_t kPermissionBits = 0777;
 constexpr std::string_view kTemporaryLead = ".siteapp-";
 constexpr std::string_view kTemporaryEnd = ".tmp";
 
 // The file being written: its descriptor and, once it has one, its temporary name, kept so that
-// a failure or a break can undo it; while signals are held, the mask to go back to.
+// a failure or a break can undo it. lockFd is a second descriptor of the same open file, which
+// keeps the writer's lock from the file's creation to the rename, past the close of fd.
 struct FileInProgress {
     char temporaryName[48];
     int fd;
-    bool holdingSignals;
-    sigset_t unheldMask;
+    int lockFd;
 };
 
 // The mode the new file takes: the replaced file's permission bits, or the host's default.
@@ -98,73 +99,67 @@ int FormApplicationFileBytes(const DateText& date, const AnswerList& answers, ch
     return count;
 }
 
-// From the file's name to the commit point no signal may end the run half-way: the break
-// signals wait, so that the one check at the commit point decides. Crash signals stay open.
-void HoldSignals(FileInProgress& file) {
-    if (file.holdingSignals) return;
-    sigset_t held;
-    sigfillset(&held);
-    for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS})
-        sigdelset(&held, crash);
-    sigprocmask(SIG_BLOCK, &held, &file.unheldMask);
-    file.holdingSignals = true;
-}
-
-// What waited is delivered now: a break from here on cuts the terminal's output short.
-void ReleaseSignals(FileInProgress& file) {
-    if (!file.holdingSignals) return;
-    file.holdingSignals = false;
-    sigprocmask(SIG_SETMASK, &file.unheldMask, nullptr);
-}
-
 // A temporary name from now on, or none: an abrupt end (a second break) removes what it names.
 void KeepTemporaryName(FileInProgress& file, bool made) {
     if (!made) file.temporaryName[0] = '\0';
     console::RemoveOnAbruptEnd(made ? file.temporaryName : nullptr);
 }
 
+// The lock says the temporary is being written: another run (in another PID namespace, on another
+// host sharing the folder) judges ours abandoned only when it can take the lock itself. False
+// when another run holds it already.
+bool LockNewFile(FileInProgress& file) {
+    if (::flock(file.fd, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;  // no locks: none
+    file.lockFd = ::fcntl(file.fd, F_DUPFD_CLOEXEC, 0);
+    return true;
+}
+
+void ReleaseLock(FileInProgress& file) {
+    if (file.lockFd >= 0) ::close(file.lockFd);
+    file.lockFd = -1;
+}
+
 void Abandon(FileInProgress& file) {
     if (file.fd >= 0) FileCalls.close(file.fd);
     file.fd = -1;
     if (file.temporaryName[0] != '\0') FileCalls.unlink(file.temporaryName);
+    ReleaseLock(file);
     KeepTemporaryName(file, false);
 }
 
 // The report goes where the cursor stands, as every run-time error report does.
 [[noreturn]] void Fail(FileInProgress& file, FileStep step, int hostError) {
     Abandon(file);
-    ReleaseSignals(file);
+    console::ReleaseBreaks();
     console::ReportRuntimeError(RuntimeErrorNumber(step, hostError), kFileErrorSegment,
                                 FailingOffset(step));
 }
 
-bool ProcessIsGone(long pid) {
-    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+// A temporary of ours that a run ended outright (SIGKILL, a power cut) left: nobody holds its
+// writer's lock. Removed only while this run holds that lock, and only if the name still is that
+// file.
+void RemoveIfAbandoned(int directory, const char* name) {
+    const int fd = ::openat(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat opened {
+    }, named{};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(directory, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+        FileCalls.unlink(name);
+    }
+    ::close(fd);
 }
 
-// A temporary that a run killed outright (SIGKILL, a power cut) left behind: ours by its name and
-// owner, its process gone. Best effort; the steps after this one report a faulty directory.
+// Best effort; the steps after this one report a faulty directory.
 void RemoveStaleTemporaries() {
-    const int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory < 0) return;
-    alignas(dirent64) char entries[4096];
-    for (;;) {
-        // As dirent64 *: glibc takes any pointer, musl-based C libraries (Emscripten's) that.
-        const ssize_t count =
-            ::getdents64(directory, reinterpret_cast<dirent64*>(entries), sizeof entries);
-        if (count <= 0) break;
-        for (ssize_t at = 0; at < count;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
-            at += entry->d_reclen;
-            long pid = 0;
-            if (!IsOwnTemporaryName(entry->d_name, &pid) || !ProcessIsGone(pid)) continue;
-            struct stat status {};
-            if (::fstatat(directory, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
-            if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) continue;
-            FileCalls.unlink(entry->d_name);
-        }
+    DIR* directory = ::opendir(".");
+    if (directory == nullptr) return;
+    while (const dirent* entry = ::readdir(directory)) {
+        if (IsOwnTemporaryName(entry->d_name)) RemoveIfAbandoned(::dirfd(directory), entry->d_name);
     }
-    ::close(directory);
+    ::closedir(directory);
 }
 
 // A directory or a read-only file at the name is refused, as the PC refused it (error 5); as
@@ -199,11 +194,21 @@ bool CreateUnnamed(FileInProgress& file, NewFileMode mode) {
         const int fd = FileCalls.open(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, CreationMode(mode));
         if (fd >= 0) {
             file.fd = fd;
+            LockNewFile(file);  // nobody else can see it yet
             GiveMode(file, mode);
             return true;
         }
         if (errno != EINTR) return false;
     }
+}
+
+// The temporary's name is still the file fd writes (no other run removed it meanwhile).
+bool StillNamed(const FileInProgress& file) {
+    struct stat opened {
+    }, named{};
+    return ::fstat(file.fd, &opened) == 0 &&
+           ::fstatat(AT_FDCWD, file.temporaryName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
 void FormTemporaryName(FileInProgress& file, int attempt) {
@@ -219,15 +224,21 @@ void CreateTemporary(FileInProgress& file, NewFileMode mode) {
     constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
         FormTemporaryName(file, attempt);
-        HoldSignals(file);
+        console::HoldBreaks();
         const int fd = FileCalls.open(file.temporaryName, kFlags, CreationMode(mode));
         const int error = errno;
         KeepTemporaryName(file, fd >= 0);  // nothing was made under it on a failure
-        ReleaseSignals(file);
+        console::ReleaseBreaks();
         if (fd >= 0) {
             file.fd = fd;
-            GiveMode(file, mode);
-            return;
+            if (LockNewFile(file) && StillNamed(file)) {
+                GiveMode(file, mode);
+                return;
+            }
+            // Another run took it for abandoned in the moment before the lock: theirs to remove.
+            file.temporaryName[0] = '\0';
+            Abandon(file);
+            continue;
         }
         if (error == EINTR) {
             --attempt;
@@ -276,18 +287,21 @@ void WriteAndFlush(FileInProgress& file, const char* bytes, int count) {
     if (FileCalls.fsync(file.fd) != 0) Fail(file, FileStep::Flush, errno);
 }
 
-// The commit point, signals held. Before it a pending break abandons the new file; after it
-// the run finishes as a normal one, closing message and exit code 0, whatever break comes.
+// The commit point, signals held since the new file got its name. Before the rename a break, or
+// any signal that would end the run, abandons the new file: the earlier one stays and no
+// temporary is left. From the rename on the run finishes as a normal one, closing message and
+// exit code 0, whatever arrives: what waited is released only once that is settled.
 void Commit(FileInProgress& file, const FileNameText& name) {
     if (console::BreakPending()) {
         Abandon(file);
-        ReleaseSignals(file);
+        console::ReleaseBreaks();  // a signal that ends the program otherwise does so here
         console::EndOnBreak();
     }
     if (FileCalls.rename(file.temporaryName, name.text) != 0) Fail(file, FileStep::Replace, errno);
     KeepTemporaryName(file, false);  // it is the name now
+    ReleaseLock(file);
     console::FinishDespiteBreak();
-    ReleaseSignals(file);
+    console::ReleaseBreaks();
 }
 
 // Best effort: the rename is done and the file complete whether or not the directory's entry
@@ -306,46 +320,46 @@ const HostFileCalls kPosixFileCalls = {PosixLstat,  PosixAccess, PosixOpen,     
                                        PosixRename, PosixUnlink};
 HostFileCalls FileCalls = kPosixFileCalls;
 
-bool IsOwnTemporaryName(const char* name, long* pid) {
+// A decimal number as printf writes it: digits, no sign, no leading zero.
+bool IsPlainNumber(std::string_view text) {
+    if (text.empty() || text.size() > 10 || (text[0] == '0' && text.size() > 1)) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+bool IsOwnTemporaryName(const char* name) {
     const std::string_view text(name);
     if (!text.starts_with(kTemporaryLead) || !text.ends_with(kTemporaryEnd)) return false;
     const std::string_view middle = text.substr(
         kTemporaryLead.size(), text.size() - kTemporaryLead.size() - kTemporaryEnd.size());
     const size_t dash = middle.find('-');
-    if (dash == std::string_view::npos || dash == 0 || dash > 9 || dash + 1 == middle.size()) {
-        return false;
-    }
-    long number = 0;
-    for (size_t i = 0; i < middle.size(); ++i) {
-        if (i == dash) continue;
-        if (middle[i] < '0' || middle[i] > '9') return false;
-        if (i < dash) number = number * 10 + (middle[i] - '0');
-    }
-    if (number <= 0) return false;
-    *pid = number;
-    return true;
+    if (dash == std::string_view::npos) return false;
+    const std::string_view pid = middle.substr(0, dash), attempt = middle.substr(dash + 1);
+    return IsPlainNumber(pid) && pid != "0" && IsPlainNumber(attempt);
 }
 
 void WriteApplicationFile(const FileNameText& name, const DateText& date,
                           const AnswerList& answers) {
-    FileInProgress file{{}, -1, false, {}};
+    FileInProgress file{{}, -1, -1};
     RemoveStaleTemporaries();
     const NewFileMode mode = CheckName(file, name);
     const int count = FormApplicationFileBytes(date, answers, FileBytes);
     bool named = false;
     if (CreateUnnamed(file, mode)) {
         WriteAndFlush(file, FileBytes, count);
-        HoldSignals(file);  // a name from here on: the commit point settles it
+        console::HoldBreaks();  // a name from here on: the commit point settles it
         named = NameUnnamed(file);
         if (!named) {
             Abandon(file);
-            ReleaseSignals(file);
+            console::ReleaseBreaks();
         }
     }
     if (!named) {
         CreateTemporary(file, mode);
         WriteAndFlush(file, FileBytes, count);
-        HoldSignals(file);
+        console::HoldBreaks();
     }
     const int fd = file.fd;
     file.fd = -1;  // closed below, whatever close says

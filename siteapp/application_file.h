@@ -6,8 +6,9 @@
 // name once whole, and is renamed over the name: that rename is the commit point. A break that
 // is pending just before it abandons the new file (exit 255, the earlier file untouched); from the
 // rename on the run finishes as a normal one. A failure removes what was made, leaves whatever
-// stood at the name as it was, and ends the program with the run-time error report. A temporary
-// of ours whose process is gone (killed during an earlier run) is removed first.
+// stood at the name as it was, and ends the program with the run-time error report. The writer
+// holds a lock on its new file until the rename; a temporary of ours that nobody holds it on
+// (a run killed outright) is removed first.
 #pragma once
 
 #include <sys/stat.h>
@@ -42,8 +43,8 @@ struct HostFileCalls {
 extern HostFileCalls FileCalls;
 extern const HostFileCalls kPosixFileCalls;
 
-// Our temporaries are named ".siteapp-PID-N.tmp".
-bool IsOwnTemporaryName(const char* name, long* pid);
+// Our temporaries are named ".siteapp-PID-N.tmp", both numbers as printf writes them.
+bool IsOwnTemporaryName(const char* name);
 
 void WriteApplicationFile(const FileNameText& name, const DateText& date,
                           const AnswerList& answers);

@@ -1,8 +1,6 @@
 // Runs the application form in its fixed order of steps.
 #include "siteapp/application_form.h"
 
-#include <csignal>
-
 #include "console/console.h"
 #include "siteapp/application_file.h"
 #include "siteapp/file_name.h"
@@ -49,9 +47,8 @@ void ShowClosingMessage(const FileNameText& name) {
 void RunApplicationForm() {
     console::StartConsole();
     // Over a file-size limit a write then fails with EFBIG, reported as a disk write error,
-    // instead of the signal ending the program with a temporary left and the terminal raw. Set
-    // after the console starts, as the terminal device installs handlers of its own.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // instead of the signal ending the program with a temporary left behind.
+    console::FailWritesPastSizeLimit();
     const DateText DateStamp = FormDateStamp(console::GetCalendarDate());  // the one reading
     console::SetForeground(kDateColour);
     console::ShowPicture(ApplicationFormPicture);

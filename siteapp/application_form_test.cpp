@@ -140,7 +140,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, FileModeTest,
                          ::testing::Values(ModeCase{-1, 027, 0640}, ModeCase{-1, 022, 0644},
                                            ModeCase{0600, 022, 0600}, ModeCase{0600, 027, 0600},
                                            ModeCase{0644, 077, 0644}, ModeCase{0640, 0, 0640},
-                                           ModeCase{0604, 022, 0604}));
+                                           ModeCase{0604, 022, 0604},
+                                           // Dropped on purpose: the file is never a program.
+                                           ModeCase{04755, 022, 0755}, ModeCase{02750, 022, 0750},
+                                           ModeCase{01666, 022, 0666}));
 
 struct DateCase {
     console::CalendarDate date;

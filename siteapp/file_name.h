@@ -26,8 +26,8 @@ struct FileNameText {
 // Each prefix character stands in the name as itself, except the path separator '/' and the
 // control bytes, which become kNameStandIn: so the name is always one entry of the current
 // directory, and a leading '.' is kept as typed. It goes in as the character it shows (code page
-// 437 read as Unicode, in UTF-8), so "Äbc" gives "Äbcsite.qax"; the file's contents keep the
-// typed bytes.
+// 437 read as Unicode, in UTF-8), so "Äbc" gives "Äbcsite.qax", and 0xFF as the no-break space
+// it is (the screen shows it as a space); the file's contents keep the typed bytes.
 FileNameText FormApplicationFileName(const PrefixText& prefix);
 
 inline std::string_view View(const FileNameText& name) {

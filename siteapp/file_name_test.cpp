@@ -35,8 +35,11 @@ TEST(FileNameTest, EveryPrefixByteStandsAsItsCharacterOrTheStandIn) {
             wantPrefix[place] = static_cast<char>(shown);
             ASSERT_EQ(siteapp::NamePrefix(name), wantPrefix) << "byte " << byte;
             std::string wantName;
-            for (char c : wantPrefix)
-                wantName += Utf8(console::Cp437ToUnicode(static_cast<uint8_t>(c)));
+            for (char c : wantPrefix) {
+                // 0xFF is the PC's no-break space, though the screen shows it as a plain one.
+                wantName += c == '\xff' ? Utf8(U'\u00a0')
+                                        : Utf8(console::Cp437ToUnicode(static_cast<uint8_t>(c)));
+            }
             ASSERT_EQ(siteapp::View(name), wantName + "site.qax") << "byte " << byte;
             ASSERT_EQ(siteapp::View(name).find('/'), std::string_view::npos);
             for (char c : siteapp::View(name))

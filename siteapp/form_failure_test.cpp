@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -355,9 +356,8 @@ TEST_P(FallbackTest, WritesThroughAnExclusiveTemporary) {
     EXPECT_EQ(ReadFileBytes(kName), ExpectedFileBytes(kAnswers));
     EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{kName});
     ASSERT_EQ(RenamedFrom.size(), 1u);
-    long pid = 0;
-    EXPECT_TRUE(siteapp::IsOwnTemporaryName(RenamedFrom[0].c_str(), &pid)) << RenamedFrom[0];
-    EXPECT_EQ(pid, static_cast<long>(getpid()));
+    EXPECT_TRUE(siteapp::IsOwnTemporaryName(RenamedFrom[0].c_str())) << RenamedFrom[0];
+    EXPECT_TRUE(RenamedFrom[0].starts_with(".siteapp-" + std::to_string(getpid()) + "-"));
     struct stat status {};
     ASSERT_EQ(stat(kName.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
@@ -400,24 +400,33 @@ TEST_F(FileFailureTest, AFileTakingAnEarlierModeIsCreatedOwnerOnly) {
     EXPECT_EQ(status.st_mode & 0777, 0640u);
 }
 
-// A run killed outright leaves its temporary; the next run removes it once its process is gone,
-// and leaves everything else alone.
-TEST_F(FileFailureTest, TemporaryOfAGoneProcessIsRemoved) {
-    const pid_t child = fork();
-    if (child == 0) _exit(0);
-    ASSERT_GT(child, 0);
-    ASSERT_EQ(waitpid(child, nullptr, 0), child);
-    const std::string gone = ".siteapp-" + std::to_string(child) + "-0.tmp";
-    const std::string alive = ".siteapp-" + std::to_string(getppid()) + "-3.tmp";
-    const std::vector<std::string> kept = {alive, ".siteapp-notes.tmp", ".siteapp--0.tmp",
-                                           "siteapp-" + std::to_string(child) + "-0.tmp"};
-    WriteFileBytes(gone, "half a file");
-    for (const std::string& name : kept)
+// A run killed outright leaves its temporary, and nobody holds its writer's lock: the next run
+// removes it, whatever its process id says here. A temporary whose writer holds the lock stays,
+// and so does everything not exactly of our naming.
+TEST_F(FileFailureTest, TemporaryNobodyHoldsIsRemoved) {
+    const std::string pid = std::to_string(getppid());
+    const std::vector<std::string> abandoned = {".siteapp-" + pid + "-0.tmp",
+                                                ".siteapp-4194303-12.tmp"};
+    const std::string held = ".siteapp-4194303-1.tmp";
+    const std::vector<std::string> notOurs = {
+        ".siteapp-notes.tmp",          ".siteapp--0.tmp",
+        "siteapp-" + pid + "-0.tmp",   ".siteapp-0" + pid + "-0.tmp",
+        ".siteapp-" + pid + "-01.tmp", ".siteapp-0-0.tmp",
+        ".siteapp-" + pid + "-0.tmp~", ".siteapp-+" + pid + "-0.tmp"};
+    for (const std::string& name : abandoned)
+        WriteFileBytes(name, "half a file");
+    for (const std::string& name : notOurs)
         WriteFileBytes(name, "not ours to remove");
-    ASSERT_EQ(mkdir((".siteapp-" + std::to_string(child) + "-1.tmp").c_str(), 0755), 0);
-    ASSERT_EQ(RunForm(kAnswers), 0);
-    std::vector<std::string> want = kept;
-    want.push_back(".siteapp-" + std::to_string(child) + "-1.tmp");  // not a file
+    WriteFileBytes(held, "being written");
+    const int writer = open(held.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(flock(writer, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(mkdir(".siteapp-4194303-2.tmp", 0755), 0);
+    EXPECT_EQ(RunForm(kAnswers), 0);
+    close(writer);
+    std::vector<std::string> want = notOurs;
+    want.push_back(held);
+    want.push_back(".siteapp-4194303-2.tmp");  // not a file
     want.push_back(kName);
     std::sort(want.begin(), want.end());
     EXPECT_EQ(DirectoryEntries(), want);

@@ -45,19 +45,12 @@ void FormDirectoryTest::SetUp() {
     directory_ = pattern;
     ASSERT_EQ(chdir(directory_.c_str()), 0);
     siteapp::FileCalls = siteapp::kPosixFileCalls;
-    sigprocmask(SIG_SETMASK, nullptr, &formerSignalMask_);
 }
 
 void FormDirectoryTest::TearDown() {
-    // The form holds signals only around its commit point: whatever way it ended (a normal end,
+    // The form holds breaks only around its commit point: whatever way it ended (a normal end,
     // a break, a failure), a later break must still reach the program.
-    sigset_t mask;
-    sigprocmask(SIG_SETMASK, nullptr, &mask);
-    for (int signalNumber = 1; signalNumber <= SIGRTMAX; ++signalNumber) {
-        EXPECT_EQ(sigismember(&mask, signalNumber), sigismember(&formerSignalMask_, signalNumber))
-            << "signal " << signalNumber << " left held";
-    }
-    sigprocmask(SIG_SETMASK, &formerSignalMask_, nullptr);
+    EXPECT_FALSE(console::headless::BreaksHeld()) << "breaks left held";
     siteapp::FileCalls = siteapp::kPosixFileCalls;
     EXPECT_EQ(chdir(formerDirectory_.c_str()), 0);
     RemoveTree(directory_);

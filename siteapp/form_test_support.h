@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <optional>
 #include <string>
@@ -23,7 +22,6 @@ class FormDirectoryTest : public ::testing::Test {
   private:
     std::string directory_;
     std::string formerDirectory_;
-    sigset_t formerSignalMask_;
 };
 
 constexpr console::CalendarDate kFormDate{1991, 10, 19};

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Installs the Debian packages that the named groups need, when any is missing:
-#   sh tools/ensure-deps.sh build [test] [web] [man] [art] [package]
-# As root it runs apt-get itself; otherwise it prints the one line to run and fails. Without
-# apt (another distribution, macOS) it names what is needed instead.
+#   sh tools/ensure-deps.sh build [test] [web] [man] [art] [package] [fresh]
+# As root it runs apt-get itself, as a user through sudo (which may ask for the password);
+# where there is no sudo it prints the line to run as root and fails. Without apt (another
+# distribution, macOS) it names what is needed instead.
 set -eu
 
 # The packages of one group, by their Debian names.
@@ -18,14 +19,16 @@ group_packages() {
     package) echo "scdoc dpkg-dev file" ;;
     # Everything `make test` runs: unit, pseudo-terminal, fuzz and install tests, benchmarks.
     test) echo "pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
-        libansilove-dev libpng-dev clang libclang-rt-14-dev less dialog scdoc man-db lintian
-        dpkg-dev file unzip socat inetutils-inetd" ;;
-    # The web edition: Emscripten, the acorn its optimiser needs, the browser the tests drive,
+        libansilove-dev libpng-dev clang libclang-rt-14-dev clang-format less dialog whiptail scdoc
+        man-db lintian dpkg-dev file unzip socat inetutils-inetd" ;;
+    # The web edition: Emscripten, the acorn its optimiser needs, the two browsers the tests drive,
     # and node with npm for those tests (any node 18 or later will do, Debian's if there is none).
     web)
-        echo "emscripten node-acorn chromium libansilove-dev libpng-dev"
+        echo "emscripten node-acorn chromium firefox-esr libansilove-dev libpng-dev"
         command -v npm >/dev/null 2>&1 || echo "nodejs npm"
         ;;
+    # make test-fresh: a bare Debian made from Debian's archive, and git to clone into it.
+    fresh) echo "debootstrap git" ;;
     *) return 1 ;;
     esac
 }
@@ -34,7 +37,7 @@ group_packages() {
 wanted=""
 for group in "$@"; do
     if ! list=$(group_packages "$group"); then
-        echo "ensure-deps: no group '$group' (build, man, art, package, test, web)" >&2
+        echo "ensure-deps: no group '$group' (build, man, art, package, test, web, fresh)" >&2
         exit 2
     fi
     for p in $list; do
@@ -71,14 +74,25 @@ for p in $wanted; do
 done
 [ -z "$missing" ] && exit 0
 
-if [ "$(id -u)" -eq 0 ]; then
-    echo "Installing:$missing"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get -o DPkg::Lock::Timeout=300 update -q
-    # shellcheck disable=SC2086
-    apt-get -o DPkg::Lock::Timeout=300 install -y -q --no-install-recommends $missing
-else
-    echo "Missing packages. Run:"
-    echo "  sudo apt-get install -y$missing"
+# apt-get as root, or through sudo for a user; its input is not the caller's (keys piped into
+# `make run` are the program's).
+apt() {
+    if [ "$(id -u)" -eq 0 ]; then
+        DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 "$@" </dev/null
+    else
+        sudo DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 "$@" </dev/null
+    fi
+}
+
+if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null 2>&1; then
+    echo "Missing packages, and no sudo here. As root, run:"
+    echo "  apt-get install -y$missing"
+    exit 1
+fi
+[ "$(id -u)" -eq 0 ] && echo "Installing:$missing" || echo "Installing with sudo:$missing"
+# shellcheck disable=SC2086
+if ! apt update -q || ! apt install -y -q --no-install-recommends $missing; then
+    echo "Could not install them. As root, run:"
+    echo "  apt-get install -y$missing"
     exit 1
 fi

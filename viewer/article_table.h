@@ -1,18 +1,36 @@
-// Ties every section-menu entry to its label and its article in the ArticleStore. The checks
-// below refuse, at build time, an issue whose articles the pager could not show.
+// Ties every section-menu entry to its label and its article in the ArticleStore, row for row
+// as content's section rows give them. The checks below refuse, at build time, an issue whose
+// articles the pager could not show.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "content/article_store.h"
-#include "content/labels.h"
+#include "content/sections.h"
+#include "viewer/item_labels.h"
 #include "viewer/pager_text_area.h"
 
 namespace viewer {
 
 // The section an article belongs to, which is also the kind of article the pager shows.
 enum class ArticleKind : uint8_t { GameReview = 0, NewsArticle = 1 };
+
+struct ArticleSection {
+    ArticleKind kind;
+    content::SectionRows rows;
+};
+
+// In ArticleKind order, so that SectionOf is an index.
+inline constexpr ArticleSection kArticleSections[] = {
+    {ArticleKind::GameReview, content::kReviewRows},
+    {ArticleKind::NewsArticle, content::kNewsRows},
+};
+
+constexpr const ArticleSection& SectionOf(ArticleKind kind) {
+    return kArticleSections[static_cast<int>(kind)];
+}
 
 struct ArticleRow {
     ArticleKind section;
@@ -21,22 +39,27 @@ struct ArticleRow {
     int16_t articleNumber;  // row of the ArticleStore's table, from 1
 };
 
-constexpr int kArticleTableRows = 13;
-inline constexpr ArticleRow ArticleTable[kArticleTableRows] = {
-    {ArticleKind::GameReview, 16, content::kReviewLabels[0], 1},
-    {ArticleKind::GameReview, 17, content::kReviewLabels[1], 2},
-    {ArticleKind::GameReview, 18, content::kReviewLabels[2], 3},
-    {ArticleKind::GameReview, 19, content::kReviewLabels[3], 4},
-    {ArticleKind::GameReview, 20, content::kReviewLabels[4], 5},
-    {ArticleKind::GameReview, 21, content::kReviewLabels[5], 6},
-    {ArticleKind::GameReview, 22, content::kReviewLabels[6], 7},
-    {ArticleKind::GameReview, 23, content::kReviewLabels[7], 8},
-    {ArticleKind::GameReview, 24, content::kReviewLabels[8], 9},
-    {ArticleKind::NewsArticle, 17, content::kNewsLabels[0], 10},
-    {ArticleKind::NewsArticle, 18, content::kNewsLabels[1], 11},
-    {ArticleKind::NewsArticle, 19, content::kNewsLabels[2], 12},
-    {ArticleKind::NewsArticle, 20, content::kNewsLabels[3], 13},
-};
+constexpr int CountSectionEntries() {
+    int count = 0;
+    for (const ArticleSection& section : kArticleSections)
+        count += static_cast<int>(section.rows.labels.size());
+    return count;
+}
+constexpr int kArticleTableRows = CountSectionEntries();
+
+constexpr std::array<ArticleRow, kArticleTableRows> BuildArticleTable() {
+    std::array<ArticleRow, kArticleTableRows> table{};
+    int i = 0;
+    for (const ArticleSection& section : kArticleSections) {
+        const content::SectionRows& rows = section.rows;
+        for (int k = 0; k < static_cast<int>(rows.labels.size()); ++k) {
+            table[i++] = {section.kind, static_cast<int16_t>(rows.firstRow + k), rows.labels[k],
+                          static_cast<int16_t>(rows.firstArticle + k)};
+        }
+    }
+    return table;
+}
+inline constexpr std::array<ArticleRow, kArticleTableRows> ArticleTable = BuildArticleTable();
 
 // Place in ArticleTable of entryNumber's row in section's part of it, or -1. An index rather
 // than a pointer, as the build-time checks below need it: the sanitizer builds cannot compare
@@ -59,34 +82,49 @@ constexpr const content::ArticleEntry& ArticleEntryOf(const ArticleRow& row) {
     return content::kArticleEntries[row.articleNumber - 1];
 }
 
-// ViewBuffer holds the longest article, 38 lines.
-constexpr int kViewBufferSize = 3040;
+// ViewBuffer holds the longest article.
+constexpr int kViewBufferSize = content::LongestArticleLength();
 static_assert(content::kLineLength == console::kColumns, "articles are laid out for the row");
 
 namespace article_table_checks {
+
+constexpr bool SectionsInKindOrder() {
+    for (int i = 0; i < static_cast<int>(std::size(kArticleSections)); ++i) {
+        if (static_cast<int>(kArticleSections[i].kind) != i) return false;
+    }
+    return true;
+}
+static_assert(SectionsInKindOrder());
 
 constexpr bool EveryArticleFits() {
     for (const ArticleRow& row : ArticleTable) {
         if (row.articleNumber < 1 || row.articleNumber > content::kArticleCount) return false;
         const content::ArticleEntry& entry = ArticleEntryOf(row);
         if (entry.length % content::kLineLength != 0) return false;
-        if (entry.length < kPageCharacters || entry.length > kViewBufferSize) return false;
+        if (entry.length < kPageCharacters) return false;
         if (entry.firstPosition < 1) return false;
         if (entry.firstPosition - 1 + entry.length > content::kArticleStoreLength) return false;
-        if (row.label.size() > 20) return false;
+        if (std::ssize(row.label) > kItemLabelMax) return false;
     }
     return true;
 }
 static_assert(EveryArticleFits(), "an article the pager cannot show");
 
-constexpr bool EveryEntryHasARow(ArticleKind section, int firstRow, int lastRow) {
-    for (int entry = firstRow; entry <= lastRow; ++entry) {
-        if (FindArticleIndex(section, entry) < 0) return false;
+// Every entry a section menu offers finds its own row, none another section's.
+constexpr bool EveryEntryFindsItsRow() {
+    for (const ArticleSection& section : kArticleSections) {
+        for (int entry = section.rows.firstRow; entry <= content::LastRowOf(section.rows);
+             ++entry) {
+            const int i = FindArticleIndex(section.kind, entry);
+            if (i < 0 || ArticleTable[i].articleNumber !=
+                             section.rows.firstArticle + entry - section.rows.firstRow) {
+                return false;
+            }
+        }
     }
     return true;
 }
-static_assert(EveryEntryHasARow(ArticleKind::GameReview, 16, 24));
-static_assert(EveryEntryHasARow(ArticleKind::NewsArticle, 17, 20));
+static_assert(EveryEntryFindsItsRow());
 
 }  // namespace article_table_checks
 

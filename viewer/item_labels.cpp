@@ -1,4 +1,6 @@
 // The shared label table: fixed storage, a longer label is cut, never spilled.
+#include "viewer/item_labels.h"
+
 #include <algorithm>
 #include <cstring>
 

@@ -1,6 +1,8 @@
 // The viewer's main routine, the main menu's values and the four entries it opens.
 #include "viewer/main_menu.h"
 
+#include <iterator>
+
 #include "console/console.h"
 #include "content/issue_pictures.h"
 #include "content/labels.h"
@@ -12,20 +14,19 @@ namespace viewer {
 
 namespace {
 
-constexpr int16_t kIntroductionRow = 5;
-constexpr int16_t kGameReviewsRow = 6;
-constexpr int16_t kNewsRow = 7;
-constexpr int16_t kCreditsRow = 8;
-constexpr int16_t kMainMenuLastRow = kCreditsRow;
-
-static_assert(content::kMainMenuFirstRow == kIntroductionRow);
+// The entries on consecutive rows from the labels' first row, in the labels' order.
+constexpr int16_t kIntroductionRow = content::kMainMenuFirstRow;
+constexpr int16_t kGameReviewsRow = kIntroductionRow + 1;
+constexpr int16_t kNewsRow = kIntroductionRow + 2;
+constexpr int16_t kCreditsRow = kIntroductionRow + 3;
+static_assert(std::ssize(content::kMainMenuLabels) == kCreditsRow - kIntroductionRow + 1);
 
 // Shows a whole-screen page until Esc; every other code, each half of an extended key alone
 // included, paints it again.
 void ShowPage(const console::ScreenPicture& picture) {
     do {
         console::ShowPicture(picture);
-        console::MoveCursor(80, 25);
+        console::MoveCursor(console::kColumns, console::kRows);
         PageKey = console::ReadKeyByte();
     } while (PageKey != kEsc);
 }
@@ -33,16 +34,7 @@ void ShowPage(const console::ScreenPicture& picture) {
 }  // namespace
 
 void SetMainMenu(MenuState& state) {
-    state.currentRow = MainSelection;
-    state.firstRow = kIntroductionRow;
-    state.lastRow = kMainMenuLastRow;
-    state.column = content::kMenuLabelColumn;
-    state.highlightBackground = kMenuBackground;
-    state.highlightColor = kHighlightColor;
-    state.normalBackground = kMenuBackground;
-    state.normalColor = kNormalColor;
-    for (int i = 0; i < 4; ++i)
-        StoreLabel(kIntroductionRow + i, content::kMainMenuLabels[i]);
+    SetMenuValues(state, content::kMainMenuLabels, kIntroductionRow, MainSelection);
 }
 
 void OpenEntry(MenuState& state) {

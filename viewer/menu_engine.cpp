@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "content/issue_pictures.h"
+#include "content/labels.h"
 #include "viewer/keys.h"
 #include "viewer/main_menu.h"
 
@@ -44,11 +45,6 @@ void DrawMove(MenuState& state) {
     RedrawPrevious(state);
 }
 
-struct MenuMove {
-    uint8_t scanCode;
-    void (*move)(MenuState&);
-};
-
 constexpr MenuMove kMainMenuMoves[] = {
     {kScanUp, MoveUp},
     {kScanDown, MoveDown},
@@ -56,24 +52,15 @@ constexpr MenuMove kMainMenuMoves[] = {
     {kScanLeft, MoveLeft},
 };
 
-constexpr bool EndsPass(uint8_t key) {
-    return key == kCtrlC || key == kEnter || key == kEsc;
+void LeaveViewer(MenuState&) {
+    console::MoveCursor(1, console::kRows);
+    console::EndProgram(0);
 }
 
-void HandleMenuKey(MenuState& state) {
-    state.menuKey = console::ReadKeyByte();
-    if (state.menuKey == kExtendedKey) {
-        // The scan code replaces the key, so 0,3 / 0,13 / 0,27 end the pass like 3, 13, 27.
-        state.menuKey = console::ReadKeyByte();
-        for (const MenuMove& entry : kMainMenuMoves) {
-            if (entry.scanCode == state.menuKey) entry.move(state);
-        }
-    } else if (state.menuKey == kEnter) {
-        OpenEntry(state);
-    } else if (state.menuKey == kEsc) {
-        console::MoveCursor(1, 25);
-        console::EndProgram(0);
-    }
+constexpr MenuKeys kMainMenuKeys = {kMainMenuMoves, OpenEntry, LeaveViewer};
+
+constexpr bool EndsPass(uint8_t key) {
+    return key == kCtrlC || key == kEnter || key == kEsc;
 }
 
 }  // namespace
@@ -138,6 +125,21 @@ void MoveLeft(MenuState& state) {
     DrawMove(state);
 }
 
+void SetMenuValues(MenuState& state, std::span<const std::string_view> labels, int16_t firstRow,
+                   int16_t currentRow) {
+    const int count = static_cast<int>(labels.size());
+    for (int k = 0; k < count; ++k)
+        StoreLabel(firstRow + k, labels[k]);
+    state.currentRow = currentRow;
+    state.firstRow = firstRow;
+    state.lastRow = static_cast<int16_t>(firstRow + count - 1);
+    state.column = content::kMenuLabelColumn;
+    state.highlightColor = kHighlightColor;
+    state.highlightBackground = kMenuBackground;
+    state.normalColor = kNormalColor;
+    state.normalBackground = kMenuBackground;
+}
+
 void SetUpRunMenu(MenuState& state) {
     state.firstColumn = state.column;
     state.lastColumnOffset = 0;
@@ -149,19 +151,30 @@ void SetUpRunMenu(MenuState& state) {
     }
 }
 
-void RunMenuPass(MenuState& state) {
-    console::ShowPicture(content::MainMenuPicture);
+void RunMenuPass(MenuState& state, const console::ScreenPicture& picture, const MenuKeys& keys) {
+    console::ShowPicture(picture);
     console::SetForeground(state.highlightColor);
     console::SetBackground(state.highlightBackground);
     console::MoveCursor(state.column, state.currentRow);
     console::WriteText(CurrentLabel(state));
-    HandleMenuKey(state);
+    state.menuKey = console::ReadKeyByte();
+    if (state.menuKey == kExtendedKey) {
+        // The scan code replaces the key, so 0,3 / 0,13 / 0,27 end a loop like 3, 13, 27.
+        state.menuKey = console::ReadKeyByte();
+        for (const MenuMove& entry : keys.moves) {
+            if (entry.scanCode == state.menuKey) entry.move(state);
+        }
+    } else if (state.menuKey == kEnter && keys.onEnter) {
+        keys.onEnter(state);
+    } else if (state.menuKey == kEsc && keys.onEsc) {
+        keys.onEsc(state);
+    }
 }
 
 void RunMenu(MenuState& state) {
     SetUpRunMenu(state);
     do {
-        RunMenuPass(state);
+        RunMenuPass(state, content::MainMenuPicture, kMainMenuKeys);
     } while (!EndsPass(state.menuKey));
 }
 

@@ -2,8 +2,11 @@
 // lookup, and the main menu's loop with its key handler.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string_view>
 
+#include "console/model/screen_picture.h"
 #include "viewer/viewer_state.h"
 
 namespace viewer {
@@ -17,10 +20,31 @@ void MoveDown(MenuState& state);
 void MoveRight(MenuState& state);
 void MoveLeft(MenuState& state);
 
+// A one-column menu as every menu of the viewer has it: labels stored into ItemLabels on
+// consecutive rows from firstRow, the highlight on currentRow, labels from column 61, the
+// highlight and normal colours.
+void SetMenuValues(MenuState& state, std::span<const std::string_view> labels, int16_t firstRow,
+                   int16_t currentRow);
+
 // RunMenu's set-up: the only place that computes firstColumn and the last column's fields.
 void SetUpRunMenu(MenuState& state);
-// One pass: the main menu picture, the highlighted label, one key.
-void RunMenuPass(MenuState& state);
+
+struct MenuMove {
+    uint8_t scanCode;
+    void (*move)(MenuState&);
+};
+
+// What one menu does with a pass's key: the moves its extended keys run, and what Enter and Esc
+// run (nullptr: nothing). Any other key only leads to the next pass's repaint.
+struct MenuKeys {
+    std::span<const MenuMove> moves;
+    void (*onEnter)(MenuState&);
+    void (*onEsc)(MenuState&);
+};
+
+// One pass of any menu: the whole picture, the highlighted label over it, one key into menuKey
+// (an extended key's scan code in place of its 0) and what the menu does with it.
+void RunMenuPass(MenuState& state, const console::ScreenPicture& picture, const MenuKeys& keys);
 // The main menu's loop; returns once menuKey is 3, 13 or 27.
 void RunMenu(MenuState& state);
 

@@ -2,8 +2,11 @@
 // margins keep their colours; the window is cleared first so the text shows in 17h.
 #include "viewer/pager.h"
 
+#include <iterator>
+
 #include "console/console.h"
 #include "content/issue_pictures.h"
+#include "content/sections.h"
 #include "viewer/keys.h"
 #include "viewer/pager_text_area.h"
 
@@ -12,7 +15,10 @@ namespace viewer {
 namespace {
 
 constexpr int kLine = console::kColumns;
-constexpr int kFirstReviewEntry = 16;
+
+// Review frame k belongs to the k-th Game Reviews entry.
+constexpr const content::SectionRows& kReviewRows = SectionOf(ArticleKind::GameReview).rows;
+static_assert(std::ssize(kReviewRows.labels) == content::kReviewFrameCount, "a frame per review");
 
 enum class From : uint8_t { Current, First, Last };
 
@@ -78,7 +84,7 @@ void PaintPagerBackground(const MenuState& state) {
         console::ShowPicture(content::NewsFramePicture);
         return;
     }
-    const int frame = EntryNumber(state) - kFirstReviewEntry + 1;
+    const int frame = EntryNumber(state) - kReviewRows.firstRow + 1;
     if (frame >= 1 && frame <= content::kReviewFrameCount) {
         console::ShowPicture(content::ReviewFramePicture(frame));
     }

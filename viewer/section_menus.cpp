@@ -2,12 +2,11 @@
 #include "viewer/section_menus.h"
 
 #include <cstring>
-#include <iterator>
 
 #include "console/console.h"
 #include "content/article_store.h"
 #include "content/issue_pictures.h"
-#include "content/labels.h"
+#include "content/sections.h"
 #include "viewer/article_table.h"
 #include "viewer/keys.h"
 #include "viewer/menu_engine.h"
@@ -18,29 +17,23 @@ namespace viewer {
 namespace {
 
 struct SectionSettings {
-    ArticleKind section;
-    int16_t firstRow, lastRow;
+    const ArticleSection& section;
     const console::ScreenPicture& picture;
-    void (*openArticle)(MenuState&);
+    MenuKeys keys;
 };
 
-constexpr int16_t LastRowOf(int firstRow, int labels) {
-    return static_cast<int16_t>(firstRow + labels - 1);
-}
+// Esc needs nothing of its own: the loop ends on it.
+constexpr MenuMove kSectionMoves[] = {{kScanUp, MoveUp}, {kScanDown, MoveDown}};
 
 const SectionSettings kReviewsSettings = {
-    ArticleKind::GameReview,
-    content::kReviewsFirstRow,
-    LastRowOf(content::kReviewsFirstRow, std::size(content::kReviewLabels)),
+    SectionOf(ArticleKind::GameReview),
     content::GameReviewsMenuPicture,
-    OpenReviewArticle,
+    {kSectionMoves, OpenReviewArticle, nullptr},
 };
 const SectionSettings kNewsSettings = {
-    ArticleKind::NewsArticle,
-    content::kNewsFirstRow,
-    LastRowOf(content::kNewsFirstRow, std::size(content::kNewsLabels)),
+    SectionOf(ArticleKind::NewsArticle),
     content::NewsMenuPicture,
-    OpenNewsArticle,
+    {kSectionMoves, OpenNewsArticle, nullptr},
 };
 
 // Every entry a section menu offers has a row (checked when the viewer is built), and the pager
@@ -54,32 +47,12 @@ void OpenArticle(const MenuState& state, ArticleKind section) {
 }
 
 void RunSectionMenu(MenuState& state, const SectionSettings& settings) {
-    for (const ArticleRow& row : ArticleTable) {
-        if (row.section == settings.section) StoreLabel(row.entryNumber, row.label);
-    }
-    state.currentRow = settings.firstRow;
-    state.firstRow = settings.firstRow;
-    state.lastRow = settings.lastRow;
-    state.column = content::kMenuLabelColumn;
-    state.highlightColor = kHighlightColor;
-    state.highlightBackground = kMenuBackground;
-    state.normalColor = kNormalColor;
-    state.normalBackground = kMenuBackground;
-    ContentKind = settings.section;
+    const content::SectionRows& rows = settings.section.rows;
+    SetMenuValues(state, rows.labels, rows.firstRow, rows.firstRow);
+    ContentKind = settings.section.kind;
     do {
-        console::ShowPicture(settings.picture);
-        console::SetForeground(state.highlightColor);
-        console::SetBackground(state.highlightBackground);
-        console::MoveCursor(state.column, state.currentRow);
-        console::WriteText(CurrentLabel(state));
-        state.menuKey = console::ReadKeyByte();
-        if (state.menuKey == kExtendedKey) {
-            state.menuKey = console::ReadKeyByte();  // a scan code of 27 ends the menu like Esc
-            if (state.menuKey == kScanUp) MoveUp(state);
-            if (state.menuKey == kScanDown) MoveDown(state);
-        } else if (state.menuKey == kEnter) {
-            settings.openArticle(state);
-        }
+        // A scan code of 27 ends the menu like Esc.
+        RunMenuPass(state, settings.picture, settings.keys);
     } while (state.menuKey != kEsc);
 }
 

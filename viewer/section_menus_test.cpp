@@ -80,7 +80,7 @@ const Walk kWalks[] = {
     {"down and up", "\0P\0P\0H"sv, 17, 18},
     {"down from the last wraps to the first", "\0H\0P"sv, 16, 17},
     {"left, right, home, end, pgup, pgdn change nothing", "\0P\0K\0M\0G\0O\0I\0Q"sv, 17, 18},
-    {"letters, ctrl-c and 0,3 change nothing", "\0Pa Z\x03\0\x03"sv, 17, 18},
+    {"letters, ctrl-c, 0,3 and 0,13 change nothing", "\0Pa Z\x03\0\x03\0\r"sv, 17, 18},
     {"an article read and closed keeps the entry", "\0P\0P\r\0P\x1b"sv, 18, 19},
 };
 

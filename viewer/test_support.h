@@ -42,21 +42,25 @@ struct SkippedCells {
     }
 };
 
-// The screen is the picture, except the label highlighted at (column, row) in 9 on 0.
-inline void ExpectMenuScreen(const console::ScreenPicture& picture, int column, int row,
-                             std::string_view label, SkippedCells skipped = {}) {
+inline uint8_t& CellChar(console::ScreenPicture& picture, int column, int row) {
+    return picture.bytes[console::CellIndex(column, row) * 2];
+}
+inline uint8_t& CellAttribute(console::ScreenPicture& picture, int column, int row) {
+    return picture.bytes[console::CellIndex(column, row) * 2 + 1];
+}
+
+// The screen is want, cell for cell, but for the skipped cells; the first five differences
+// are told, then how many there were.
+inline void ExpectScreen(const console::ScreenPicture& want, SkippedCells skipped,
+                         const std::string& what) {
     using console::headless::AttributeAt;
     using console::headless::CharAt;
     int mismatches = 0;
     for (int r = 1; r <= kRows; ++r) {
         for (int c = 1; c <= kColumns; ++c) {
             if (skipped.Has(c, r)) continue;
-            const bool inLabel =
-                r == row && c >= column && c < column + static_cast<int>(label.size());
-            const uint8_t wantChar =
-                inLabel ? static_cast<uint8_t>(label[c - column]) : PictureChar(picture, c, r);
-            const uint8_t wantAttribute =
-                inLabel ? kHighlightAttribute : PictureAttribute(picture, c, r);
+            const uint8_t wantChar = PictureChar(want, c, r);
+            const uint8_t wantAttribute = PictureAttribute(want, c, r);
             if (CharAt(c, r) != wantChar || AttributeAt(c, r) != wantAttribute) {
                 if (++mismatches <= 5) {
                     ADD_FAILURE() << "cell (" << c << "," << r << "): char " << int(CharAt(c, r))
@@ -66,7 +70,20 @@ inline void ExpectMenuScreen(const console::ScreenPicture& picture, int column, 
             }
         }
     }
-    EXPECT_EQ(mismatches, 0) << "highlight expected at (" << column << "," << row << ")";
+    EXPECT_EQ(mismatches, 0) << what;
+}
+
+// The screen is the picture, except the label highlighted at (column, row) in 9 on 0.
+inline void ExpectMenuScreen(const console::ScreenPicture& picture, int column, int row,
+                             std::string_view label, SkippedCells skipped = {}) {
+    console::ScreenPicture want = picture;
+    for (int k = 0; k < static_cast<int>(label.size()) && column + k <= kColumns; ++k) {
+        CellChar(want, column + k, row) = static_cast<uint8_t>(label[k]);
+        CellAttribute(want, column + k, row) = kHighlightAttribute;
+    }
+    ExpectScreen(
+        want, skipped,
+        "highlight expected at (" + std::to_string(column) + "," + std::to_string(row) + ")");
 }
 
 // The pager's screen: the frame outside the text area (rows 8-22); inside it the 15 lines from
@@ -75,33 +92,21 @@ inline void ExpectMenuScreen(const console::ScreenPicture& picture, int column, 
 // on row 1).
 inline void ExpectPagerScreen(const console::ScreenPicture& frame, const uint8_t* text, int offset,
                               int markerRow, SkippedCells skipped = {}) {
-    using console::headless::AttributeAt;
-    using console::headless::CharAt;
-    const int markerScreenRow = kTextAreaFirstRow - 1 + (markerRow < 1 ? 1 : markerRow);
-    int mismatches = 0;
-    for (int r = 1; r <= kRows; ++r) {
+    console::ScreenPicture want = frame;
+    for (int r = kTextAreaFirstRow; r <= kTextAreaLastRow; ++r) {
         for (int c = 1; c <= kColumns; ++c) {
-            if (skipped.Has(c, r)) continue;
-            uint8_t wantChar = PictureChar(frame, c, r);
-            uint8_t wantAttribute = PictureAttribute(frame, c, r);
-            if (r >= kTextAreaFirstRow && r <= kTextAreaLastRow) {
-                wantChar = text[offset + console::CellIndex(c, r - kTextAreaFirstRow + 1)];
-                if (c >= kTextWindowLeft && c <= kTextWindowRight) wantAttribute = kTextAttribute;
-                if (c == kTextWindowLeft && r == markerScreenRow) {
-                    wantChar = kMarkerGlyph;
-                    wantAttribute = kMarkerAttribute;
-                }
-            }
-            if (CharAt(c, r) != wantChar || AttributeAt(c, r) != wantAttribute) {
-                if (++mismatches <= 5) {
-                    ADD_FAILURE() << "cell (" << c << "," << r << "): char " << int(CharAt(c, r))
-                                  << " attr " << int(AttributeAt(c, r)) << ", want char "
-                                  << int(wantChar) << " attr " << int(wantAttribute);
-                }
+            CellChar(want, c, r) = text[offset + console::CellIndex(c, r - kTextAreaFirstRow + 1)];
+            if (c >= kTextWindowLeft && c <= kTextWindowRight) {
+                CellAttribute(want, c, r) = kTextAttribute;
             }
         }
     }
-    EXPECT_EQ(mismatches, 0) << "page at offset " << offset << ", marker row " << markerRow;
+    const int markerScreenRow = kTextAreaFirstRow - 1 + (markerRow < 1 ? 1 : markerRow);
+    CellChar(want, kTextWindowLeft, markerScreenRow) = kMarkerGlyph;
+    CellAttribute(want, kTextWindowLeft, markerScreenRow) = kMarkerAttribute;
+    ExpectScreen(
+        want, skipped,
+        "page at offset " + std::to_string(offset) + ", marker row " + std::to_string(markerRow));
 }
 
 // The store's characters from 1-based position p, as bytes.

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "viewer/article_table.h"
+#include "viewer/item_labels.h"
 
 namespace viewer {
 
@@ -31,15 +31,6 @@ constexpr int16_t kHighlightColor = 9;
 constexpr int16_t kNormalColor = 15;
 constexpr int16_t kMenuBackground = 0;
 
-constexpr int kItemLabelCount = 294;
-constexpr int kItemLabelMax = 20;
-
-// Entries numbered from 1; each keeps at most kItemLabelMax characters, in place.
-struct ItemLabelTable {
-    char text[kItemLabelCount][kItemLabelMax];
-    uint8_t length[kItemLabelCount];
-};
-
 // The one MenuState record: the main routine passes it by reference to every menu routine.
 extern MenuState SharedMenuState;
 extern ItemLabelTable ItemLabels;
@@ -56,11 +47,5 @@ extern uint8_t ViewBuffer[kViewBufferSize];
 extern int16_t ViewLength;       // a whole number of lines, at least 15
 extern int16_t PageOffset;       // article characters above the first line shown
 extern ArticleKind ContentKind;  // the section started last
-
-// Stores the first kItemLabelMax characters of label as entry index; an index outside
-// 1..kItemLabelCount is ignored.
-void StoreLabel(int index, std::string_view label);
-// Entry index, or an empty label outside 1..kItemLabelCount.
-std::string_view LabelAt(int index);
 
 }  // namespace viewer

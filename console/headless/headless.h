@@ -26,7 +26,8 @@ void SetDate(CalendarDate date);
 int RunProgram(void (*program)());
 
 int BeepCount();
-int KeysLeft();  // keys fed and not yet read (or dropped by a break)
+bool BreaksHeld();  // held and not yet released
+int KeysLeft();     // keys fed and not yet read (or dropped by a break)
 
 // Screen readers, 1-based like the console; places off the screen read as 0.
 uint8_t CharAt(int column, int row);

@@ -20,6 +20,7 @@ struct HeadlessState {
     bool breakPending = false;
     CalendarDate date{1991, 10, 19};
     int beeps = 0;
+    bool breaksHeld = false;
 };
 
 HeadlessState& State() {
@@ -69,9 +70,17 @@ void DeviceEndProgram(int exitCode) {
     throw ProgramEnded{exitCode};
 }
 
-// No signals reach a headless run: nothing ends it but the program itself.
+// No signals reach a headless run: nothing ends it but the program itself. Holding is only
+// recorded, for the tests to see that every hold was released.
 void DeviceFinishDespiteBreak() {}
 void DeviceRemoveOnAbruptEnd(const char*) {}
+void DeviceHoldBreaks() {
+    State().breaksHeld = true;
+}
+void DeviceReleaseBreaks() {
+    State().breaksHeld = false;
+}
+void DeviceFailWritesPastSizeLimit() {}
 
 namespace headless {
 
@@ -104,6 +113,10 @@ int RunProgram(void (*program)()) {
 
 int BeepCount() {
     return State().beeps;
+}
+
+bool BreaksHeld() {
+    return State().breaksHeld;
 }
 
 int KeysLeft() {

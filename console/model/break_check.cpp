@@ -35,6 +35,18 @@ void RemoveOnAbruptEnd(const char* path) {
     DeviceRemoveOnAbruptEnd(path);
 }
 
+void HoldBreaks() {
+    DeviceHoldBreaks();
+}
+
+void ReleaseBreaks() {
+    DeviceReleaseBreaks();
+}
+
+void FailWritesPastSizeLimit() {
+    DeviceFailWritesPastSizeLimit();
+}
+
 void ActOnBreak() {
     breakIgnored = false;
 }

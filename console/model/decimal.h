@@ -20,8 +20,8 @@ inline DecimalText FormatDecimal(long long value, int minDigits = 1) {
                                              : static_cast<unsigned long long>(value);
     if (value < 0) out.text[out.length++] = '-';
     char digits[20];
-    const int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr -
-                                       digits);
+    const int count =
+        static_cast<int>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
     if (minDigits > 20) minDigits = 20;
     for (int pad = count; pad < minDigits; ++pad)
         out.text[out.length++] = '0';

@@ -162,4 +162,22 @@ inline constexpr AltKeyCode kAltKeyCodes[] = {
     {'\r', 28},
 };
 
+// The scan code of key with modifiers, as the enhanced keyboard's BIOS gives it: Alt first (and
+// none for Alt with Ctrl), then Ctrl, then Shift; 0 where it gives none.
+constexpr uint8_t ScanCodeWith(ExtendedKey key, bool shift, bool ctrl, bool alt) {
+    const ExtendedKeyCodes& codes = CodesOf(key);
+    if (alt) return ctrl ? 0 : codes.alt;
+    if (ctrl) return codes.ctrl;
+    return shift ? codes.shift : codes.plain;
+}
+
+// The scan code of Alt with the key that types character (either case of a letter), or 0.
+constexpr uint8_t AltScanCode(char character) {
+    if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
+    for (const AltKeyCode& k : kAltKeyCodes) {
+        if (k.character == character) return k.scanCode;
+    }
+    return 0;
+}
+
 }  // namespace console

@@ -36,15 +36,20 @@ bool Lowered(const char* text, char (&out)[48], std::string_view& view) {
 
 }  // namespace
 
-int DialectFromText(const char* text) {
+bool DialectFromText(const char* text, DialectChoice& choice) {
     char buffer[48];
     std::string_view t;
-    if (!Lowered(text, buffer, t)) return kNoDialect;
-    if (t == "ansi-bbs" || t == "cp437" || t == "pc")
-        return static_cast<int>(OutputDialect::kPcAnsi);
-    if (t == "ascii") return static_cast<int>(OutputDialect::kPcAscii);
-    if (t == "xterm") return static_cast<int>(OutputDialect::kXterm);
-    return kNoDialect;
+    if (!Lowered(text, buffer, t)) return false;
+    if (t == "ansi-bbs" || t == "cp437") {
+        choice = {OutputDialect::kAnsiBbs, false};
+    } else if (t == "ascii") {
+        choice = {OutputDialect::kAnsiBbs, true};
+    } else if (t == "xterm") {
+        choice = {OutputDialect::kXterm, false};
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool IsPcTerminalName(const char* term) {
@@ -70,19 +75,18 @@ bool IsCp437Charset(const char* codeset) {
     return false;
 }
 
-OutputDialect ChooseDialect(const DialectClues& clues) {
-    const int forced = DialectFromText(clues.forced);
-    if (forced != kNoDialect) return static_cast<OutputDialect>(forced);
-    if (clues.doorEmulation == 0) return OutputDialect::kPcAscii;
-    if (clues.doorEmulation > 0) return OutputDialect::kPcAnsi;
+DialectChoice ChooseDialect(const DialectClues& clues) {
+    constexpr DialectChoice kToday{OutputDialect::kXterm, false};
+    constexpr DialectChoice kPc{OutputDialect::kAnsiBbs, false};
+    DialectChoice forced{};
+    if (DialectFromText(clues.forced, forced)) return forced;
+    if (clues.doorEmulation == 0) return {OutputDialect::kAnsiBbs, true};
+    if (clues.doorEmulation > 0) return kPc;
     if (clues.terminalType != nullptr && clues.terminalType[0] != '\0') {
-        return IsPcTerminalName(clues.terminalType) ? OutputDialect::kPcAnsi
-                                                    : OutputDialect::kXterm;
+        return IsPcTerminalName(clues.terminalType) ? kPc : kToday;
     }
-    if (IsPcTerminalName(clues.term) || IsCp437Charset(clues.codeset)) {
-        return OutputDialect::kPcAnsi;
-    }
-    return OutputDialect::kXterm;
+    if (IsPcTerminalName(clues.term) || IsCp437Charset(clues.codeset)) return kPc;
+    return kToday;
 }
 
 }  // namespace console

@@ -1,21 +1,24 @@
-// Which kind of terminal the frames are made for: today's (UTF-8 or a locale's look-alikes,
-// xterm's sequences) or the PC's own kind that bulletin-board callers use (code page 437, one
-// byte a cell, ANSI.SYS-level sequences), with or without the PC's graphic characters.
+// Which kind of terminal the frames are made for, from what is known of it: today's (UTF-8 or a
+// locale's look-alikes, xterm's sequences) or the PC's own kind that bulletin-board callers use
+// (code page 437, one byte a cell, ANSI.SYS-level sequences), with or without the PC's graphic
+// characters.
 #pragma once
 
 #include <cstdint>
 
+#include "console/terminal/terminal_capabilities.h"
+
 namespace console {
 
-enum class OutputDialect : uint8_t {
-    kXterm,    // today's terminals
-    kPcAnsi,   // code page 437 and ANSI-BBS: SyncTERM, NetRunner, MagiTerm, ANSI.SYS
-    kPcAscii,  // a door caller on plain ASCII: ASCII look-alikes only
+// The dialect, and whether the glyphs must keep to 7-bit ASCII (a door's caller on ASCII).
+struct DialectChoice {
+    OutputDialect dialect;
+    bool asciiOnly;
+    bool operator==(const DialectChoice&) const = default;
 };
 
-// What QAX_DIALECT forces: "ansi-bbs", "ascii" or "xterm"; kNoDialect for anything else.
-constexpr int kNoDialect = -1;
-int DialectFromText(const char* text);
+// What QAX_DIALECT forces: "ansi-bbs", "ascii" or "xterm"; false for anything else.
+bool DialectFromText(const char* text, DialectChoice& choice);
 // A terminal type (TERM, or what a telnet caller reported) that names a terminal of the PC's
 // kind. xterm-class names never do.
 bool IsPcTerminalName(const char* term);
@@ -30,6 +33,6 @@ struct DialectClues {
     const char* codeset;       // the locale's character set
 };
 // In that order: forced, door, telnet caller, TERM, locale; else today's terminal.
-OutputDialect ChooseDialect(const DialectClues& clues);
+DialectChoice ChooseDialect(const DialectClues& clues);
 
 }  // namespace console

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "console/model/screen_picture.h"
+#include "console/terminal/renderer_costs.h"
 #include "console/terminal/terminal_capabilities.h"
 
 namespace console {
@@ -19,23 +20,30 @@ struct Frame {
     int length;
 };
 
+// What the terminal shows besides its cells, as far as the frames so far tell: -1 where unknown.
+struct TerminalState {
+    int column, row;   // the cursor, 1-based
+    int attribute;     // the SGR in force as a PC attribute, both halves known
+    bool decGraphics;  // G0 is DEC special graphics (only ever inside a frame)
+    // The scroll region (0-based rows): it stays set after a scroll, so the pager's next line
+    // needs no new one.
+    int regionTop0, regionBottom0;
+    bool altSettingSaved;  // the terminal holds the user's Alt setting (XTSAVE)
+};
+
 struct Renderer {
     TerminalCapabilities capabilities;
+    terminal::SearchCosts costs;  // from the capabilities
+    TerminalState terminal;
     // What the terminal shows: each cell's glyph and the attribute in force when it was written,
     // which may differ from display memory in a half its glyph does not show; bit 7 set: an
     // erased cell, whose foreground the terminal chose.
     uint8_t shown[kScreenBytes];
-    uint8_t glyphKey[256];      // bytes that draw the same glyph share a key
-    uint8_t halves[256];        // which colours each glyph shows: 1 foreground, 2 background
-    bool rowKnown[kRows];       // false: the row's cells on the terminal are unknown
-    bool screenKnown;           // false: clear and repaint everything
-    int shownColumn, shownRow;  // where the last frame left the cursor
-    int shownAttribute;         // the terminal's SGR as a PC attribute; -1 unknown
-    // The scroll region the terminal has (0-based rows): it stays set after a scroll, so the
-    // pager's next line needs no new one. -1: unknown, reset before anything relies on it.
-    int regionTop0, regionBottom0;
+    uint8_t glyphKey[256];            // bytes that draw the same glyph share a key
+    uint8_t halves[256];              // which colours each glyph shows: 1 foreground, 2 background
+    bool rowKnown[kRows];             // false: the row's cells on the terminal are unknown
+    bool screenKnown;                 // false: clear and repaint everything
     int messageColumns, messageRows;  // the size the "needs 80x25" message shows; 0 when none
-    bool altSettingSaved;             // the terminal holds the user's Alt setting (XTSAVE)
 };
 
 void StartRenderer(Renderer& renderer, const TerminalCapabilities& capabilities);

@@ -8,11 +8,21 @@ namespace console {
 
 enum class ColourMode : uint8_t { kSixteen, kIndexed256, kTrueColour };
 
+// Which column of the renderer's sequence table (renderer_sequences.h) the terminal speaks.
+enum class OutputDialect : uint8_t {
+    kXterm,  // UTF-8 (or DEC line graphics) and xterm's cursor, erase, region and SGR sequences
+    // Code page 437, one byte a cell, and ANSI.SYS's sequences: the terminals bulletin-board
+    // callers use (SyncTERM, NetRunner, MagiTerm, a PC's terminal program).
+    kAnsiBbs,
+};
+constexpr int kOutputDialects = 1;
+
 struct TerminalCapabilities {
     ColourMode colours;
     bool utf8;                // else DEC line graphics and ASCII look-alikes
     bool backgroundErase;     // erased cells take the SGR background in force
     bool synchronizedOutput;  // frames are wrapped in mode 2026
+    OutputDialect dialect = OutputDialect::kXterm;
 };
 
 // terminal_names.cpp: the guesses from names alone.
@@ -21,7 +31,8 @@ ColourMode ColourModeFor(const char* term, const char* colorTerm);
 // Whether the terminal that TERM names fills erased cells (ECH, rows a scroll exposes) with the
 // background colour in force. screen, tmux, dumb and unknown terminals do not.
 bool BackgroundEraseFor(const char* term);
-// Synchronized output is assumed until the terminal says otherwise: terminals without it ignore it.
+// Synchronized output only once the terminal reports it: no name promises it, and the 16 bytes a
+// frame would cost terminals that ignore it are a tenth of a scroll.
 TerminalCapabilities CapabilitiesFromNames(const char* term, const char* colorTerm, bool utf8);
 
 }  // namespace console

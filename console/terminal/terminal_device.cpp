@@ -33,6 +33,10 @@ constexpr int kMaxSilenceMs = 1000;  // more than any Esc delay: longer waits sa
 // After a break, a terminal that does not read gets this long for the last frame, so the program
 // still ends within a second (the restore has its own bound).
 constexpr int kBreakWriteWaitMs = 250;
+// The first screen waits this long at most for the start-up answers, so that it is painted once,
+// in the colours they give: local terminals answer within a millisecond. One that answers later
+// gets the first screen in the colours its name suggests, and a repaint when the answers come.
+constexpr int kFirstPaintWaitMs = 50;
 // A telnet caller answers the options within a round trip; one that answers nothing (a raw TCP
 // client) gets the first frame after this long, one that agreed to tell its size or type but
 // has not yet (a slow link) after the longer wait.
@@ -48,11 +52,14 @@ struct TerminalDevice {
     bool inputEnded;
     bool breakRequested;
     bool callerGone;  // the network caller hung up while we wrote
-    OutputDialect dialect;
+    DialectChoice dialect;
     bool beepPending;
+    bool outputStalled;  // a bounded write on the way out found no room: nothing more is sent
     TerminalCapabilities guessed;  // from the names, before the terminal answered
     bool probing;                  // asked, and neither DA1's answer nor the deadline came yet
     long probeDeadlineMs;
+    long firstPaintDeadlineMs;
+    bool painted;  // the first frame went out
 };
 
 TerminalDevice device;
@@ -90,22 +97,34 @@ void ReadSize() {
 }
 
 bool BreakSeen();
+void WaitForInput(int timeoutMs);
 
-// Sends bytes to the terminal as they are. A break abandons them at once; after a break the wait
-// for room is bounded, and a frame not sent in that time is given up (false).
+// While a write waits for room, keys are read too (as far as the key queue has room), so that the
+// break key typed into a terminal that stopped reading is seen.
+int KeyWatchFd() {
+    const bool room = (kKeyQueueSize - device.decoder.queueCount) / 2 > 0;
+    return device.inputEnded || !room ? -1 : terminal::LinkInputFd();
+}
+
+// Sends bytes to the terminal as they are. A break (a signal, or the break key read meanwhile)
+// abandons them at once; after a break the wait for room is bounded, and a frame not sent in that
+// time is given up (false): the terminal has stopped reading, and no later frame is tried.
 bool WriteRaw(const char* bytes, int length) {
+    if (device.outputStalled) return false;
     int sent = 0;
     while (sent < length) {
         const bool ending = BreakSeen();
-        const terminal::Written w =
-            terminal::WriteOutput(bytes + sent, length - sent, ending ? kBreakWriteWaitMs : -1,
-                                  ending ? -1 : terminal::SignalPipeFd());
+        const terminal::WakeFds wake =
+            ending ? terminal::kNoWake : terminal::WakeFds{terminal::SignalPipeFd(), KeyWatchFd()};
+        const terminal::Written w = terminal::WriteOutput(bytes + sent, length - sent,
+                                                          ending ? kBreakWriteWaitMs : -1, wake);
         sent += w.count;
         if (w.status == terminal::WriteStatus::kDone) return true;
         if (w.status == terminal::WriteStatus::kWoken) {
-            terminal::DrainSignalPipe();
-            if (!BreakSeen()) continue;  // a resize or a continue: keep writing
+            WaitForInput(0);             // drains the signal pipe and reads the keys that woke it
+            if (!BreakSeen()) continue;  // a resize, a continue or a key: keep writing
         }
+        if (w.status == terminal::WriteStatus::kTimedOut) device.outputStalled = true;
         if (w.status == terminal::WriteStatus::kWoken ||
             w.status == terminal::WriteStatus::kTimedOut) {
             terminal::MarkOutputCut();
@@ -159,7 +178,11 @@ void DecodeTelnet(const char* bytes, int length) {
     }
 }
 
+void AwaitAnswersForFirstPaint();
+
 void SendFrame() {
+    if (!device.painted) AwaitAnswersForFirstPaint();
+    device.painted = true;
     if (terminal::TakeResize()) {
         ReadSize();
         ForgetScreen(device.renderer);
@@ -234,6 +257,8 @@ void StartProbe() {
     WriteToTerminal(kProbeQuestions.data(), static_cast<int>(kProbeQuestions.size()));
     device.probing = true;
     device.probeDeadlineMs = NowMs() + waitMs;
+    device.firstPaintDeadlineMs =
+        NowMs() + (waitMs < kFirstPaintWaitMs ? waitMs : kFirstPaintWaitMs);
 }
 
 // DA1's answer settles the probe with what came before it; the deadline settles it with the
@@ -254,6 +279,16 @@ int ShorterWait(int a, int b) {
     if (a < 0) return b;
     if (b < 0) return a;
     return a < b ? a : b;
+}
+
+// Keys that come meanwhile wait in the decoder's queue; a break ends the wait.
+void AwaitAnswersForFirstPaint() {
+    while (device.probing && !device.inputEnded && !BreakSeen()) {
+        const long left = device.firstPaintDeadlineMs - NowMs();
+        if (left <= 0) return;
+        WaitForInput(ShorterWait(static_cast<int>(left), DecoderWaitMs(device.decoder)));
+        SettleProbe();
+    }
 }
 
 int ProbeWaitLeft() {
@@ -316,7 +351,7 @@ void ChooseCapabilities() {
     device.dialect =
         ChooseDialect(DialectClues{std::getenv("QAX_DIALECT"), terminal::LinkDoorEmulation(),
                                    asked ? telnet.terminalType : nullptr, term, codeset});
-    if (device.dialect != OutputDialect::kXterm) {
+    if (device.dialect.dialect != OutputDialect::kXterm) {
         device.guessed = TerminalCapabilities{ColourMode::kSixteen, false, true, false};
     } else if (asked) {
         // A telnet caller's locale is not ours: today's terminals that call in speak UTF-8.
@@ -326,7 +361,23 @@ void ChooseCapabilities() {
         device.guessed = CapabilitiesFromNames(term, std::getenv("COLORTERM"), utf8);
     }
     StartRenderer(device.renderer, device.guessed);
-    device.decoder.cp437Input = device.dialect != OutputDialect::kXterm;
+    device.decoder.cp437Input = device.dialect.dialect != OutputDialect::kXterm;
+}
+
+// How long until the door's minutes run out; -1 without a limit.
+int TimeLeftMs() {
+    const long deadline = terminal::LinkDeadlineMs();
+    if (deadline < 0) return -1;
+    const long left = deadline - NowMs();
+    return left <= 0 ? 0 : (left > kMaxSilenceMs ? kMaxSilenceMs : static_cast<int>(left));
+}
+
+// The caller's minutes have run out: one line says so where the cursor stands, then the program
+// ends as on break.
+int EndForTime() {
+    WriteText(kTimeUpLine);
+    device.breakRequested = true;
+    return kBreakOrEnd;
 }
 
 }  // namespace
@@ -349,33 +400,15 @@ void DeviceStart() {
     if (!device.decoder.lineFeedIsEnter) StartProbe();  // raw first: answers must not echo
 }
 
-// The PC noticed Ctrl-Break at screen writes too, so look at the keyboard without waiting.
+// The PC noticed Ctrl-Break at screen writes too, so look at the keyboard without waiting. A
+// signal held meanwhile counts as a break: released, one that ends the program otherwise does.
 bool DeviceBreakRequested() {
+    if (terminal::EndingSignalHeld()) device.breakRequested = true;
     if (BreakSeen()) return true;
     pollfd input{terminal::LinkInputFd(), POLLIN, 0};
     if (!device.inputEnded && poll(&input, 1, 0) > 0 && (input.revents & POLLIN)) ReadInput();
     return BreakSeen();
 }
-
-namespace {
-
-// How long until the door's minutes run out; -1 without a limit.
-int TimeLeftMs() {
-    const long deadline = terminal::LinkDeadlineMs();
-    if (deadline < 0) return -1;
-    const long left = deadline - NowMs();
-    return left <= 0 ? 0 : (left > kMaxSilenceMs ? kMaxSilenceMs : static_cast<int>(left));
-}
-
-// The caller's minutes have run out: one line says so where the cursor stands, then the program
-// ends as on break.
-int EndForTime() {
-    WriteText(kTimeUpLine);
-    device.breakRequested = true;
-    return kBreakOrEnd;
-}
-
-}  // namespace
 
 int DeviceReadKeyByte() {
     for (;;) {
@@ -388,7 +421,8 @@ int DeviceReadKeyByte() {
             return kBreakOrEnd;
         }
         SettleProbe();
-        SendFrame();  // the program is about to wait: show it what it drew
+        SendFrame();                // the program is about to wait: show it what it drew
+        if (BreakSeen()) continue;  // it came while the frame waited for room
         WaitForInput(
             ShorterWait(ShorterWait(DecoderWaitMs(device.decoder), ProbeWaitLeft()), TimeLeftMs()));
     }
@@ -421,11 +455,23 @@ void DeviceEndProgram(int exitCode) {
 }
 
 void DeviceFinishDespiteBreak() {
-    terminal::SetUrgentBreakExitCode(0);
+    terminal::FinishDespiteSignals();
 }
 
 void DeviceRemoveOnAbruptEnd(const char* path) {
     terminal::RemoveOnAbruptEnd(path);
+}
+
+void DeviceHoldBreaks() {
+    terminal::HoldEndingSignals();
+}
+
+void DeviceReleaseBreaks() {
+    terminal::ReleaseEndingSignals();
+}
+
+void DeviceFailWritesPastSizeLimit() {
+    terminal::IgnoreFileSizeSignal();
 }
 
 }  // namespace console

@@ -60,20 +60,39 @@ void MarkOutputChanged() {
     outputChanged = 1;
 }
 
+namespace {
+
 // A terminal that does not read gets this long for the restore string; then the settings go
 // back at once rather than after the output drains, which would never happen.
 constexpr int kRestoreWaitMs = 250;
 constexpr char kCancel = 0x18;  // CAN: ends an escape sequence a cut frame left open
+
+// The restore string whole, so that the terminal is sane when it reads again: after a frame given
+// up half-way, or a restore that found no room, what it has not taken is dropped and CAN ends the
+// sequence it may be inside. True once all of it is in the terminal's queue.
+bool SendRestoreString() {
+    bool cut = OutputMayBeCut();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (cut) {
+            DiscardUnsentOutput();
+            WriteOutput(&kCancel, 1, kRestoreWaitMs, kNoWake);
+        }
+        const Written w =
+            WriteOutput(kRestoreString.bytes, kRestoreString.length, kRestoreWaitMs, kNoWake);
+        if (w.status != WriteStatus::kTimedOut) return w.status == WriteStatus::kDone;
+        cut = true;
+    }
+    return false;
+}
+
+}  // namespace
 
 void SuspendTerminal() {
     const int savedErrno = errno;
     bool drained = true;
     if (outputChanged) {
         outputChanged = 0;
-        if (OutputMayBeCut()) WriteOutput(&kCancel, 1, kRestoreWaitMs, -1);
-        const Written w =
-            WriteOutput(kRestoreString.bytes, kRestoreString.length, kRestoreWaitMs, -1);
-        drained = w.status == WriteStatus::kDone;
+        drained = SendRestoreString();
     }
     if (rawActive) {
         rawActive = 0;

@@ -42,7 +42,7 @@ bool BackgroundEraseFor(const char* term) {
 
 TerminalCapabilities CapabilitiesFromNames(const char* term, const char* colorTerm, bool utf8) {
     return TerminalCapabilities{ColourModeFor(term, colorTerm), utf8, BackgroundEraseFor(term),
-                                true};
+                                false};
 }
 
 }  // namespace console

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,7 +56,7 @@ void OpenOutput(int fd) {
     if (own >= 0) outputFd = own;
 }
 
-Written WriteOutput(const char* bytes, int length, int waitMs, int wakeFd) {
+Written WriteOutput(const char* bytes, int length, int waitMs, WakeFds wake) {
     const int savedErrno = errno;
     writing = 1;
     const long deadline = NowMs() + (waitMs > 0 ? waitMs : 0);
@@ -78,9 +79,10 @@ Written WriteOutput(const char* bytes, int length, int waitMs, int wakeFd) {
             result.status = WriteStatus::kTimedOut;
             break;
         }
-        pollfd fds[2] = {{outputFd, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
-        const int ready = poll(fds, wakeFd >= 0 ? 2 : 1, waitMs >= 0 ? static_cast<int>(left) : -1);
-        if (ready > 0 && wakeFd >= 0 && (fds[1].revents & POLLIN)) {
+        // A descriptor of -1 is skipped by poll.
+        pollfd fds[3] = {{outputFd, POLLOUT, 0}, {wake.signals, POLLIN, 0}, {wake.keys, POLLIN, 0}};
+        const int ready = poll(fds, 3, waitMs >= 0 ? static_cast<int>(left) : -1);
+        if (ready > 0 && (fds[1].revents != 0 || fds[2].revents != 0)) {
             result.status = WriteStatus::kWoken;
             break;
         }
@@ -88,6 +90,12 @@ Written WriteOutput(const char* bytes, int length, int waitMs, int wakeFd) {
     writing = 0;
     errno = savedErrno;
     return result;
+}
+
+// Output nobody reads is of no use once the program ends, and it would keep the restore from
+// getting out: what the terminal has not taken yet is dropped.
+void DiscardUnsentOutput() {
+    tcflush(outputFd, TCOFLUSH);  // not a terminal: ENOTTY, nothing to drop
 }
 
 void MarkOutputCut() {

@@ -27,9 +27,18 @@ struct Written {
     WriteStatus status;
     int count;  // bytes that went out
 };
+// What may end a wait for room early (-1: nothing): the signal pipe, and the keys, among which
+// the break key may come.
+struct WakeFds {
+    int signals;
+    int keys;
+};
+inline constexpr WakeFds kNoWake = {-1, -1};
 // Writes the bytes, waiting for room at most waitMs in all (-1: no limit) and stopping early when
-// wakeFd (-1: none) becomes readable. Async-signal-safe.
-Written WriteOutput(const char* bytes, int length, int waitMs, int wakeFd);
+// one of wake becomes readable (or hangs up). Async-signal-safe.
+Written WriteOutput(const char* bytes, int length, int waitMs, WakeFds wake);
+// Drops what was written and the terminal has not taken yet. Async-signal-safe.
+void DiscardUnsentOutput();
 // A frame was given up half-way: the terminal may be inside an escape sequence.
 void MarkOutputCut();
 bool OutputMayBeCut();
@@ -40,8 +49,15 @@ int SignalPipeFd();  // readable when a signal came
 void DrainSignalPipe();
 bool BreakSignalled();  // SIGINT, SIGTERM, SIGHUP or SIGQUIT
 bool TakeResize();      // SIGWINCH (or a continue after a stop) since the last call
-// The exit code of a second break while the first is not yet honoured (until set: 255).
-void SetUrgentBreakExitCode(int exitCode);
+// From now on every signal that would end the program (crash signals excepted) is a break that
+// changes nothing: a second one ends the program at once with exit code 0.
+void FinishDespiteSignals();
+// Every signal but the crash signals waits until released; EndingSignalHeld: one that would end
+// the program waits.
+void HoldEndingSignals();
+void ReleaseEndingSignals();
+bool EndingSignalHeld();
+void IgnoreFileSizeSignal();
 // A signal that ends the program without coming back to it unlinks path first (nullptr: none).
 void RemoveOnAbruptEnd(const char* path);
 

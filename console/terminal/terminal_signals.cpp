@@ -31,6 +31,8 @@ volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t urgentBreakExitCode = kBreakExitCode;
 char leftoverPath[256];
 volatile sig_atomic_t leftoverKept = 0;
+bool holding = false;
+sigset_t unheldMask;
 
 void RemoveLeftover() {
     if (leftoverKept) unlink(leftoverPath);
@@ -113,11 +115,12 @@ void InstallSignalHandlers() {
             fcntl(fd, F_SETFD, FD_CLOEXEC);
         }
     }
+    // A signal ignored when the program started (nohup's SIGHUP, SIGINT for a background job, a
+    // parent's choice) stays ignored.
     for (int s : kBreakSignals)
-        Install(s, OnBreakSignal, SA_RESTART);
+        InstallUnlessIgnored(s, OnBreakSignal, SA_RESTART);
     for (int s : kCrashSignals)
         Install(s, OnEnd, SA_RESETHAND | SA_NODEFER);
-    // A signal ignored when the program started (nohup, a parent's choice) stays ignored.
     for (int s : kEndingSignals)
         InstallUnlessIgnored(s, OnEnd, SA_RESETHAND | SA_NODEFER);
     for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
@@ -148,8 +151,51 @@ bool TakeResize() {
     return true;
 }
 
-void SetUrgentBreakExitCode(int exitCode) {
-    urgentBreakExitCode = exitCode;
+void FinishDespiteSignals() {
+    urgentBreakExitCode = 0;
+    for (int s : kEndingSignals)
+        InstallUnlessIgnored(s, OnBreakSignal, SA_RESTART);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
+        InstallUnlessIgnored(s, OnBreakSignal, SA_RESTART);
+}
+
+void HoldEndingSignals() {
+    if (holding) return;
+    sigset_t held;
+    sigfillset(&held);
+    for (int crash : kCrashSignals)
+        sigdelset(&held, crash);
+    for (int crash : {SIGTRAP, SIGSYS})
+        sigdelset(&held, crash);
+    sigprocmask(SIG_BLOCK, &held, &unheldMask);
+    holding = true;
+}
+
+void ReleaseEndingSignals() {
+    if (!holding) return;
+    holding = false;
+    sigprocmask(SIG_SETMASK, &unheldMask, nullptr);  // what waited is delivered here
+}
+
+bool EndingSignalHeld() {
+    sigset_t waiting;
+    if (!holding || sigpending(&waiting) != 0) return false;
+    const auto ends = [&](int s) {
+        struct sigaction now {};
+        return sigismember(&waiting, s) == 1 && sigaction(s, nullptr, &now) == 0 &&
+               now.sa_handler != SIG_IGN;
+    };
+    for (int s : kBreakSignals)
+        if (ends(s)) return true;
+    for (int s : kEndingSignals)
+        if (ends(s)) return true;
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
+        if (ends(s)) return true;
+    return false;
+}
+
+void IgnoreFileSizeSignal() {
+    Install(SIGXFSZ, SIG_IGN, 0);
 }
 
 // The handlers read the path only while leftoverKept is set: it is cleared before the path

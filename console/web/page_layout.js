@@ -1,6 +1,7 @@
-// The page around the screen: the canvas at the largest whole number of device pixels per
-// screen pixel that fits the window (or the PC monitor's 4:3 shape), the touch key bar, and a
-// tap that brings up the on-screen keyboard.
+// The page around the screen: the canvas sized and placed in whole device pixels (the largest
+// whole number of them per screen pixel that fits, or the PC monitor's 4:3 shape, or on a touch
+// screen as large as fits), the touch key bar, the typing field of the form with its input
+// methods, and the question before leaving a form half filled.
 (function () {
   'use strict';
 
@@ -9,21 +10,78 @@
     up: [0, 72], down: [0, 80], left: [0, 75], right: [0, 77], pgup: [0, 73], pgdn: [0, 81],
     home: [0, 71], end: [0, 79], enter: [13], esc: [27],
   };
+  var touch = window.matchMedia('(pointer: coarse)');
+  var touched = false;  // a touch seen: a touch screen, whatever the pointer query says
+
+  function onTouchScreen() {
+    return touched || touch.matches;
+  }
+
+  // Whether a length of device pixels is a whole number of 64ths of a CSS pixel, the unit
+  // engines lay pages out in: only then is it drawn to the device pixel everywhere.
+  function exactInCss(devicePixels, ratio) {
+    var units = devicePixels / ratio * 64;
+    return Math.abs(units - Math.round(units)) < 1e-6;
+  }
+
+  // The screen's size in device pixels for a room of roomWidth x roomHeight of them.
+  function screenSize(width, height, roomWidth, roomHeight, fourThree, ratio) {
+    var shownHeight = fourThree ? width * 3 / 4 : height;
+    var scale = Math.min(roomWidth / width, roomHeight / shownHeight);
+    // Whole blocks of device pixels, unless the window is smaller than the screen; a phone's
+    // pixels are too small to matter and its window cannot grow, and 4:3 stretches the lines
+    // unevenly anyway: those use all the room there is.
+    if (scale >= 1 && !fourThree && !onTouchScreen()) {
+      var whole = Math.floor(scale);
+      scale = whole;
+      for (var k = whole; k >= 1; k--) {
+        if (exactInCss(width * k, ratio) && exactInCss(height * k, ratio)) {
+          scale = k;
+          break;
+        }
+      }
+    }
+    return { width: Math.floor(width * scale), height: Math.floor(shownHeight * scale) };
+  }
+
+  // The smallest whole number of CSS pixels that is a whole number of device pixels: a box
+  // placed on a multiple of it starts on a device pixel in every engine.
+  function wholeStep(ratio) {
+    for (var step = 1; step <= 64; step++) {
+      if (Math.abs(step * ratio - Math.round(step * ratio)) < 1e-6) return step;
+    }
+    return 1;
+  }
+
+  // CSS lengths are kept in 64ths of a pixel: rounding up keeps the far edge on its device pixel.
+  function cssLength(devicePixels, ratio) {
+    return Math.ceil(devicePixels / ratio * 64) / 64;
+  }
 
   function fit() {
     var canvas = document.getElementById('screen');
-    var shape = document.getElementById('shape');
-    var below = document.getElementById('below');
+    var room = document.getElementById('room').getBoundingClientRect();
     var ratio = window.devicePixelRatio || 1;
-    var width = canvas.width;
-    var height = shape.checked ? width * 3 / 4 : canvas.height;
-    var roomWidth = document.documentElement.clientWidth * ratio;
-    var roomHeight = (window.innerHeight - below.offsetHeight) * ratio;
-    var scale = Math.floor(Math.min(roomWidth / width, roomHeight / height));
-    // A window smaller than the screen gets it shrunk to fit, no longer crisp.
-    if (scale < 1) scale = Math.min(roomWidth / width, roomHeight / height);
-    canvas.style.width = (width * scale / ratio) + 'px';
-    canvas.style.height = (height * scale / ratio) + 'px';
+    var roomWidth = Math.floor(room.width * ratio), roomHeight = Math.floor(room.height * ratio);
+    var size = screenSize(canvas.width, canvas.height, roomWidth, roomHeight,
+                          document.getElementById('shape').checked, ratio);
+    var step = wholeStep(ratio);
+    var place = function (start, roomLength, length) {
+      return Math.max(0, Math.floor((start + (roomLength - length) / 2 / ratio) / step) * step);
+    };
+    canvas.style.left = place(room.left, roomWidth, size.width) + 'px';
+    canvas.style.top = place(room.top, roomHeight, size.height) + 'px';
+    canvas.style.width = cssLength(size.width, ratio) + 'px';
+    canvas.style.height = cssLength(size.height, ratio) + 'px';
+  }
+
+  // A new device pixel ratio (a zoom, another screen) does not always resize the window.
+  function watchRatio() {
+    var query = window.matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)');
+    query.addEventListener('change', function () {
+      fit();
+      watchRatio();
+    }, { once: true });
   }
 
   function setUpShape() {
@@ -35,7 +93,8 @@
       try {
         localStorage.setItem('screenShape', shape.checked ? '4:3' : 'vga');
       } catch (e) { /* as above */ }
-      shape.blur();  // keys go to the program, not to the box
+      // After a click the keys go back to the program; from the keyboard the focus stays.
+      if (!shape.matches(':focus-visible')) shape.blur();
       fit();
     });
   }
@@ -52,43 +111,71 @@
     });
     // After the end a tap starts the program again, once the tap is over.
     bar.addEventListener('click', function (event) {
-      if (pressedAfterEnd && event.target.closest('button')) WebConsole.restart();
+      var button = event.target.closest('button');
+      if (!button) return;
+      if (pressedAfterEnd) WebConsole.restart();
+      else if (event.detail === 0) WebConsole.giveKeys(kBarKeys[button.dataset.key]);  // keyboard
     });
-    var touch = window.matchMedia('(pointer: coarse)');
     var show = function () {
-      bar.hidden = !touch.matches;
+      bar.hidden = !onTouchScreen();
       fit();
     };
     touch.addEventListener('change', show);
     window.addEventListener('touchstart', function () {
-      bar.hidden = false;
-      fit();
-    }, { once: true });
+      touched = true;
+      show();
+    }, { once: true, capture: true });
     show();
   }
 
-  // The form's answers are typed: a tap on the screen focuses a hidden input, which brings up
-  // the on-screen keyboard; what is typed there reaches the program as keys.
+  function giveText(text) {
+    var bytes = [];
+    Array.from(text).forEach(function (character) {
+      var byte = Module._WebUnicodeToCp437(character.codePointAt(0));
+      if (byte > 0) bytes.push(byte);
+    });
+    if (bytes.length > 0) WebConsole.giveKeys(bytes);
+  }
+
+  // The form's answers are typed into a hidden field: a tap on the screen focuses it, which
+  // brings up the on-screen keyboard, and on a desktop it has the focus from the start so that
+  // input methods and compose keys work; what is typed there reaches the program as keys.
   function setUpTyping() {
     var typing = document.getElementById('typing');
     if (!typing) return;
-    document.getElementById('screen').addEventListener('pointerup', function (event) {
-      if (event.pointerType !== 'mouse') typing.focus();
+    var room = document.getElementById('room');
+    // A tap's pointer press and the mouse press browsers make of it would take the focus away.
+    room.addEventListener('pointerdown', function (event) {
+      if (event.pointerType !== 'mouse') event.preventDefault();
     });
+    room.addEventListener('mousedown', function (event) { event.preventDefault(); });
+    room.addEventListener('pointerup', function () { typing.focus(); });
     typing.addEventListener('beforeinput', function (event) {
+      if (event.isComposing || /Composition/.test(event.inputType)) return;  // at its end
       event.preventDefault();
-      if (event.inputType === 'insertText' && event.data) {
-        var bytes = [];
-        Array.from(event.data).forEach(function (character) {
-          var byte = Module._WebUnicodeToCp437(character.codePointAt(0));
-          if (byte > 0) bytes.push(byte);
-        });
-        WebConsole.giveKeys(bytes);
-      } else if (event.inputType === 'deleteContentBackward') {
-        WebConsole.giveKeys([8]);
-      } else if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') {
+      if (event.inputType === 'insertText' && event.data) giveText(event.data);
+      else if (event.inputType === 'deleteContentBackward') WebConsole.giveKeys([8]);
+      else if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph')
         WebConsole.giveKeys([13]);
-      }
+    });
+    // Text that came without a cancellable beforeinput (some on-screen keyboards) is in the field.
+    var composing = false;
+    typing.addEventListener('input', function (event) {
+      if (composing || event.isComposing || !typing.value) return;
+      giveText(typing.value);
+      typing.value = '';
+    });
+    typing.addEventListener('compositionstart', function () { composing = true; });
+    typing.addEventListener('compositionend', function (event) {
+      composing = false;
+      typing.value = '';
+      giveText(event.data || '');
+    });
+    if (!onTouchScreen()) typing.focus();
+    window.addEventListener('beforeunload', function (event) {
+      if (!WebConsole.busy()) return;
+      event.preventDefault();
+      event.returnValue = '';  // older browsers ask only when this is set
     });
   }
 
@@ -97,6 +184,7 @@
     setUpKeyBar();
     setUpTyping();
     window.addEventListener('resize', fit);
+    watchRatio();
     fit();
   });
 })();

@@ -8,20 +8,19 @@ var WebConsole = (function () {
   var kBreak = -1;
   var kCursorPhaseMs = 8000 / 70;  // eight frames on, eight off, at the VGA's 70 Hz
 
-  // Keys that give 0 and then a scan code.
-  var kScanCodes = {
-    ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, Home: 71, End: 79,
-    PageUp: 73, PageDown: 81, Insert: 82, Delete: 83,
-    F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
-    F11: 133, F12: 134,
+  // The browser's key names the PC's key tables know (web_keys.cpp), filled at start.
+  var keyIndex = {};
+  var kShift = 1, kAlt = 2, kCtrl = 4;
+  var kExtendedFlag = 0x100;
+  // Alt with one of these keys gives the scan code of the character it types on a US keyboard.
+  var kAltCodeCharacters = {
+    Minus: '-', Equal: '=', BracketLeft: '[', BracketRight: ']', Semicolon: ';', Quote: "'",
+    Backquote: '`', Backslash: '\\', Comma: ',', Period: '.', Slash: '/',
   };
-  var kControlKeys = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
-  var kShiftTabScan = 15;
-  // Alt+letter gives 0 and the letter key's scan code: the rows of the keyboard from Q, A, Z.
-  var kLetterRows = [['QWERTYUIOP', 16], ['ASDFGHJKL', 30], ['ZXCVBNM', 44]];
   var kModifiers = { Shift: 1, Control: 1, Alt: 1, AltGraph: 1, CapsLock: 1, NumLock: 1 };
+  var kEnterKey = 13;
 
-  var canvas, context, screenImage, mirrorRows = [], statusLine;
+  var canvas, context, screenImage, mirrorRows = [], statusLine, spokenLine;
   var glyphs = [];
   var keys = [];
   var wake = null;
@@ -33,13 +32,36 @@ var WebConsole = (function () {
   var audio = null;
   var timing = { frames: 0, firstFrameMs: 0, keyMs: 0, keyToFrameMs: [] };
   var exitCode = null;
+  var keysSinceFrame = [];  // what reached the program since the last frame, for the address
+  var phrase = '';          // the text at the cursor, as a screen reader has it
+  var frameListeners = [];
+  var quiet = false;        // the page is walking to a screen: nothing is said on the way
+  var keyTaken = false;     // the program has read a key the reader gave
 
-  function letterScanCode(letter) {
-    for (var i = 0; i < kLetterRows.length; i++) {
-      var at = kLetterRows[i][0].indexOf(letter);
-      if (at >= 0) return kLetterRows[i][1] + at;
+  function loadKeyNames() {
+    for (var i = 0; ; i++) {
+      var name = Module._WebKeyName(i);
+      if (!name) break;
+      keyIndex[UTF8ToString(name)] = i;
     }
-    return -1;
+  }
+
+  // A PC code from the key tables: [], [byte] or [0, scan code].
+  function codeBytes(code) {
+    if (code < 0) return [];
+    return code & kExtendedFlag ? [0, code & 0xFF] : [code];
+  }
+
+  // The character a key types on a US keyboard, by its place (event.code), for Alt.
+  function usCharacter(code) {
+    var match = /^Key([A-Z])$/.exec(code) || /^Digit([0-9])$/.exec(code);
+    if (match) return match[1].toLowerCase();
+    return kAltCodeCharacters[code] || '';
+  }
+
+  // Ctrl+Alt+F takes the keys to the page's controls; no program reads Ctrl+Alt with a letter.
+  function isControlsKey(event) {
+    return event.ctrlKey && event.altKey && !event.metaKey && event.code === 'KeyF';
   }
 
   // The PC key bytes for a key event: an array, 'break', or null for a key the program
@@ -56,26 +78,33 @@ var WebConsole = (function () {
       var byte = Module._WebUnicodeToCp437(chars[0].codePointAt(0));
       return byte > 0 ? [byte] : [];
     }
-    if (key in kScanCodes) return [0, kScanCodes[key]];
-    if (key === 'Tab' && event.shiftKey) return [0, kShiftTabScan];
-    if (key in kControlKeys) return [kControlKeys[key]];
-    var letter = /^Key([A-Z])$/.exec(event.code);
+    var modifiers = (event.shiftKey ? kShift : 0) | (alt ? kAlt : 0) | (ctrl ? kCtrl : 0);
+    if (key in keyIndex) return codeBytes(Module._WebKeyCode(keyIndex[key], modifiers));
     if (ctrl && !alt) {
+      var letter = /^Key([A-Z])$/.exec(event.code);
       var typed = /^[a-z]$/i.test(key) ? key.toUpperCase() : letter && letter[1];
       if (typed) return [typed.charCodeAt(0) - 64];
     }
-    if (alt && !ctrl && letter) return [0, letterScanCode(letter[1])];
+    if (alt && !ctrl) {
+      var scan = Module._WebAltScanCode(usCharacter(event.code).charCodeAt(0) || 0);
+      if (scan > 0) return [0, scan];
+    }
     return null;
   }
 
   // Keys from the page's own controls (the touch key bar, the on-screen keyboard) come here too;
-  // after the end typing starts the program again, as a key does.
-  function giveKeys(bytes) {
-    if (ended) return restart();
+  // after the end Enter starts the program again, as the end line says.
+  function giveKeys(bytes, fromPage) {
+    if (ended) {
+      if (bytes.length === 1 && bytes[0] === kEnterKey) restart();
+      return;
+    }
+    if (!fromPage) keyTaken = true;
     for (var i = 0; i < bytes.length; i++) keys.push(bytes[i]);
     if (wake && keys.length > 0) {
       var resume = wake;
       wake = null;
+      keysSinceFrame.push(keys[0]);
       resume(keys.shift());
     }
   }
@@ -94,11 +123,44 @@ var WebConsole = (function () {
     location.reload();
   }
 
+  // The page's controls below the screen (the 4:3 box, the key bar, the file's link): while one
+  // has the focus, keys work it as on any page, and Esc gives them back to the program.
+  function controlHasFocus() {
+    var focused = document.activeElement;
+    return !!focused && focused.id !== 'typing' && !!focused.closest('#below');
+  }
+
+  function focusControls() {
+    var controls = Array.from(document.querySelectorAll('#below a, #below input, #below button'))
+      .filter(function (control) { return control.offsetParent !== null; });
+    if (controls.length > 0) controls[0].focus();
+  }
+
+  function giveKeysBack() {
+    var typing = document.getElementById('typing');
+    if (typing) typing.focus();
+    else document.activeElement.blur();
+  }
+
   function onKeyDown(event) {
-    if (ended) {
-      if (event.metaKey || event.key in kModifiers) return;
+    if (event.isComposing || event.keyCode === 229) return;  // the input method's own keys
+    if (isControlsKey(event)) {
       event.preventDefault();
-      if (!event.repeat) restart();
+      focusControls();
+      return;
+    }
+    if (controlHasFocus()) {
+      if (event.key === 'Escape' && !ended) {
+        event.preventDefault();
+        giveKeysBack();
+      }
+      return;
+    }
+    if (ended) {
+      if (event.key === 'Enter' && !event.repeat) {
+        event.preventDefault();
+        restart();
+      }
       return;
     }
     var bytes = pcBytes(event);
@@ -110,6 +172,27 @@ var WebConsole = (function () {
     timing.keyMs = event.timeStamp;
     if (bytes === 'break') giveBreak();
     else giveKeys(bytes);
+  }
+
+  // What the device says of a frame (CP437, lines split by a line feed) goes to the live line;
+  // the phrase at the cursor is kept for the page's address.
+  function cp437Text(bytes) {
+    var text = '';
+    for (var i = 0; i < bytes.length; i++) text += bytes[i] === 10 ? '\n' : glyphs[bytes[i]];
+    return text;
+  }
+
+  var heldSaid = null;  // what the last frame of a walk said, said when the walk is over
+  function speak(said, atCursor) {
+    phrase = cp437Text(atCursor);
+    if (quiet) heldSaid = cp437Text(said);
+    else spokenLine.textContent = cp437Text(said);
+  }
+
+  function setQuiet(state) {
+    quiet = state;
+    if (!quiet && heldSaid !== null) spokenLine.textContent = heldSaid;
+    heldSaid = null;
   }
 
   // The top left of the cursor's lines in the cell at (column, row).
@@ -175,6 +258,9 @@ var WebConsole = (function () {
     if (timing.keyMs) timing.keyToFrameMs.push(now - timing.keyMs);
     timing.keyMs = 0;
     timing.frames++;
+    var given = keysSinceFrame;
+    keysSinceFrame = [];
+    frameListeners.forEach(function (listener) { listener(phrase, given); });
   }
 
   // Whatever the program left in its folder (the form's application file) goes to the reader
@@ -206,7 +292,7 @@ var WebConsole = (function () {
     // Browsers save no file whose name starts with a dot as such: they drop the dot.
     if (files.some(function (link) { return link.download.charAt(0) === '.'; }))
       statusLine.append(' (your browser may save it without its leading dot)');
-    statusLine.append('. Press a key or tap the screen to start it again.');
+    statusLine.append('. Press Enter or tap the screen to start it again.');
     files.forEach(function (link) { link.click(); });
     // A click, not a pointer press, so that the tap is over before the page reloads.
     canvas.addEventListener('click', restart);
@@ -237,6 +323,8 @@ var WebConsole = (function () {
     window.dispatchEvent(new Event('resize'));  // the page fits the screen's new size
     context = canvas.getContext('2d');
     statusLine = document.getElementById('status');
+    spokenLine = document.getElementById('spoken');
+    loadKeyNames();
     var mirror = document.getElementById('mirror');
     for (var row = 0; row < geometry.rows; row++) {
       mirrorRows.push(document.createElement('div'));
@@ -250,9 +338,15 @@ var WebConsole = (function () {
     start: start,
     takeKey: function () {
       if (breakSeen) return kBreak;
-      return keys.length > 0 ? keys.shift() : kNoKey;
+      if (keys.length === 0) return kNoKey;
+      keysSinceFrame.push(keys[0]);
+      return keys.shift();
     },
-    waitKey: function (wakeUp) { wake = wakeUp; },
+    waitKey: function (wakeUp) {
+      wake = wakeUp;
+      keysSinceFrame = [];  // a key that changed nothing leaves no trace
+    },
+    speak: speak,
     breakRequested: function () { return breakSeen; },
     dropKeys: function () { keys.length = 0; },
     showFrame: showFrame,
@@ -260,6 +354,12 @@ var WebConsole = (function () {
     programEnded: programEnded,
     giveKeys: giveKeys,
     ended: function () { return ended; },
+    // The reader has typed into the program and it has not ended: leaving loses the work.
+    busy: function () { return keyTaken && !ended; },
+    waiting: function () { return wake !== null; },
+    onFrame: function (listener) { frameListeners.push(listener); },
+    phrase: function () { return phrase; },
+    setQuiet: setQuiet,
     restart: restart,
     // For tests and the benchmark: what the canvas shows, and when.
     cells: function () { return Array.from(shownCells); },
@@ -267,6 +367,7 @@ var WebConsole = (function () {
     holdCursor: function (state) { cursor.held = state; drawCursor(); },
     timing: timing,
     exitCode: function () { return exitCode; },
+    keyBytes: pcBytes,
   };
 })();
 window.textConsole = WebConsole;

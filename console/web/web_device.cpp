@@ -6,6 +6,7 @@
 
 #include "console/cp437/cp437.h"
 #include "console/device.h"
+#include "console/web/screen_reading.h"
 #include "console/web/vga_raster.h"
 
 // Implemented in web_device.js.
@@ -18,6 +19,8 @@ int web_break_requested();
 void web_drop_keys();
 void web_show_frame(const uint8_t* rgba, const uint8_t* cells, int firstRow, int lastRow,
                     int cursorColumn, int cursorRow, uint32_t cursorColour);
+// What a screen reader says of the frame just shown, and the text at the cursor, in CP437.
+void web_speak(const uint8_t* said, int saidLength, const uint8_t* phrase, int phraseLength);
 void web_beep();
 uint32_t web_calendar_date();          // year << 16 | month << 8 | day
 void web_program_ended(int exitCode);  // suspends for good
@@ -29,12 +32,24 @@ namespace {
 constexpr int kNoKey = -2;
 
 web::ScreenRaster Raster;
+web::Spoken Said, Phrase;
 uint32_t GlyphCodePoints[256];
 int ShownCursorColumn, ShownCursorRow;
 uint32_t ShownCursorColour;
 
+// Tells the page what a screen reader says of the change from what the page shows now.
+void SpeakChange() {
+    web::ReadChange(Raster.drawnOnce ? Raster.drawnCells : nullptr, ShownCursorColumn,
+                    ShownCursorRow, Console.displayMemory, Console.cursorColumn, Console.cursorRow,
+                    Said);
+    if (Said.length == 0) return;
+    web::ReadCursorPhrase(Console.displayMemory, Console.cursorColumn, Console.cursorRow, Phrase);
+    web_speak(Said.text, Said.length, Phrase.text, Phrase.length);
+}
+
 // Sends what changed since the last frame: the cells' pixels, and the cursor's place and colour.
 void ShowFrame() {
+    SpeakChange();
     const web::ChangedRows rows = web::DrawChangedCells(Raster, Console.displayMemory);
     const uint32_t cursorColour =
         web::CursorColour(Console.displayMemory, Console.cursorColumn, Console.cursorRow);
@@ -92,6 +107,9 @@ void DeviceEndProgram(int exitCode) {
 // A page has no signals: nothing ends the program but the program itself.
 void DeviceFinishDespiteBreak() {}
 void DeviceRemoveOnAbruptEnd(const char*) {}
+void DeviceHoldBreaks() {}
+void DeviceReleaseBreaks() {}
+void DeviceFailWritesPastSizeLimit() {}
 
 }  // namespace console
 

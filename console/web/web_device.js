@@ -25,6 +25,10 @@ mergeInto(LibraryManager.library, {
   web_show_frame: function (rgba, cells, firstRow, lastRow, cursorColumn, cursorRow, colour) {
     WebConsole.showFrame(rgba, cells, firstRow, lastRow, cursorColumn, cursorRow, colour);
   },
+  web_speak: function (said, saidLength, phrase, phraseLength) {
+    WebConsole.speak(HEAPU8.subarray(said, said + saidLength),
+                     HEAPU8.subarray(phrase, phrase + phraseLength));
+  },
   web_beep: function () {
     WebConsole.beep();
   },

@@ -186,6 +186,23 @@ bool TelnetCaller::WaitClosed(int timeoutMs) {
     return true;
 }
 
+int TelnetCaller::Press(std::string_view key, int quietMs, int timeoutMs) {
+    const size_t before = data_.size();
+    const long sent = NowMs();
+    Type(key);
+    if (!WaitFor([&] { return data_.size() > before; }, timeoutMs)) return -1;
+    long last = NowMs();
+    for (size_t seen = data_.size(); NowMs() - last < quietMs;) {
+        ReadSome(quietMs);
+        if (data_.size() != seen) {
+            seen = data_.size();
+            last = NowMs();
+        }
+        if (closed_) break;
+    }
+    return static_cast<int>(last - sent);
+}
+
 void TelnetCaller::HangUp() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;

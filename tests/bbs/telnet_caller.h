@@ -30,6 +30,9 @@ class TelnetCaller {
     bool WaitForText(std::string_view utf8, int timeoutMs = kCallerTimeoutMs);
     // Reads until the server closes the connection; false at timeoutMs.
     bool WaitClosed(int timeoutMs = kCallerTimeoutMs);
+    // Types key and reads the frame it brings: until data came and then none for quietMs.
+    // Returns the ms from the key to the frame's last byte, or -1 when no frame came.
+    int Press(std::string_view key, int quietMs = 40, int timeoutMs = kCallerTimeoutMs);
     void HangUp();
 
     const ByteScreen& Screen() const { return screen_; }

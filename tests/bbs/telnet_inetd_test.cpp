@@ -21,14 +21,6 @@ using bbs::TelnetCaller;
 
 constexpr int WILL = 251, DO = 253;
 constexpr int kBinary = 0, kEcho = 1, kSga = 3, kTtype = 24, kNaws = 31;
-constexpr std::string_view kFrameEnd = "\x1b[?2026l";  // each frame of today's dialect ends so
-
-int Count(const std::string& text, std::string_view what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
 
 // The walk every caller takes: each key changes the screen, so each brings one frame.
 struct Step {
@@ -56,9 +48,7 @@ class TelnetInetd : public testing::Test {
 
 // Presses the key and waits for the frame it brings.
 bool Press(TelnetCaller& caller, std::string_view key) {
-    const int frames = Count(caller.Data(), kFrameEnd);
-    caller.Type(key);
-    return caller.WaitFor([&] { return Count(caller.Data(), kFrameEnd) > frames; });
+    return caller.Press(key) >= 0;
 }
 
 TEST_F(TelnetInetd, CallerNegotiatesWalksAndLeaves) {
@@ -75,7 +65,7 @@ TEST_F(TelnetInetd, CallerNegotiatesWalksAndLeaves) {
     }
     for (const Step& step : kWalk)
         ASSERT_TRUE(Press(caller, step.key)) << step.what;
-    EXPECT_TRUE(caller.Screen().Contains("Game Reviews")) << caller.Screen().ScreenText();
+    EXPECT_TRUE(caller.WaitForText("Game Reviews")) << caller.Screen().ScreenText();
     caller.Type("\x1b");  // Esc on the main menu leaves: the connection closes
     EXPECT_TRUE(caller.WaitClosed());
     EXPECT_TRUE(service_.WaitNoChildren(5000));

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/cp437/cp437.h"
 #include "tests/e2e/dec_graphics.h"
@@ -312,24 +313,67 @@ TEST(ConsoleDevice, SignalIgnoredAtStartStaysIgnored) {
     EXPECT_EQ(screen.WaitExit(kExitTimeoutMs).code, 0);
 }
 
-// The terminal stops reading (a storm of resizes fills the pty with repaints nobody reads):
-// break still ends the program within a second with 255, and a crash still crashes; the
-// settings come back either way.
+// Once the program has ended, the terminal reads what was left and the shell writes its prompt
+// and a long line: the prompt whole where the cursor stands, the line wrapped (autowrap back on),
+// the modes given back after the last CAN that ended whatever sequence a cut frame left open.
+testing::AssertionResult SaneWhenReadAgain(PtyScreen& screen) {
+    screen.WaitQuiet(100);
+    const std::string& out = screen.Output();
+    const size_t cancel = out.rfind('\x18');
+    const std::string tail = out.substr(cancel == std::string::npos ? 0 : cancel);
+    for (const char* reset : {"\x1b[0m", "\x1b[?7h", "\x1b[?1036r", "\x1b[?25h"}) {
+        if (tail.find(reset) == std::string::npos) {
+            return testing::AssertionFailure()
+                   << "not given back: " << testing::PrintToString(std::string(reset)) << " in "
+                   << testing::PrintToString(tail);
+        }
+    }
+    const int width = screen.Columns();
+    screen.ShellWrites("\r\n$ " + std::string(width, 'w'));
+    const int row = screen.Cursor().row;
+    const std::string prompt = "$ " + std::string(width - 2, 'w');
+    if (screen.RowText(row - 1) != prompt || screen.RowText(row) != "ww") {
+        return testing::AssertionFailure() << "the prompt and its line show as\n"
+                                           << screen.ScreenText();
+    }
+    return testing::AssertionSuccess();
+}
+
+// The terminal stops reading (a storm of resizes fills the pty with repaints nobody reads): one
+// break, signalled or typed, still ends the program within a second with 255, and a crash still
+// crashes; the settings come back either way, and the terminal is sane when it reads again.
+// Whether the start-up questions were answered or never asked changes nothing.
 TEST(ConsoleDevice, BreakOnAStalledTerminalEndsWithinASecond) {
     const struct {
         const char* name;
-        int signal;
+        int signal;  // 0: the break key typed
         int times;
         bool crash;
+        bool answered;  // the terminal answered the start-up questions, else none were asked
     } cases[] = {
-        {"SIGTERM", SIGTERM, 1, false},          {"SIGTERM twice", SIGTERM, 2, false},
-        {"SIGINT four times", SIGINT, 4, false}, {"SIGHUP", SIGHUP, 1, false},
-        {"SIGSEGV", SIGSEGV, 1, true},           {"SIGABRT", SIGABRT, 1, true},
+        {"SIGTERM", SIGTERM, 1, false, false},
+        {"SIGTERM, questions answered", SIGTERM, 1, false, true},
+        {"SIGINT", SIGINT, 1, false, false},
+        {"SIGHUP", SIGHUP, 1, false, false},
+        {"SIGQUIT", SIGQUIT, 1, false, false},
+        {"break key", 0, 1, false, false},
+        {"break key, questions answered", 0, 1, false, true},
+        {"SIGTERM twice", SIGTERM, 2, false, false},
+        {"SIGINT four times", SIGINT, 4, false, false},
+        {"SIGSEGV", SIGSEGV, 1, true, false},
+        {"SIGABRT", SIGABRT, 1, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PtyScreen screen;
-        ASSERT_TRUE(Start(screen)) << screen.Error();
+        StartOptions options;
+        if (c.answered) {
+            options.answers.answerToDa1 = "\x1b[?64;1;2c";
+        } else {
+            options.environment = {{"QAX_PROBE_MS", "0"}};
+        }
+        ASSERT_TRUE(Start(screen, options)) << screen.Error();
+        screen.WaitQuiet(150);
         for (int i = 0; i < 200; ++i) {
             screen.Resize(i % 2 ? 100 : 80, i % 2 ? 30 : 25);
             usleep(2000);
@@ -337,16 +381,51 @@ TEST(ConsoleDevice, BreakOnAStalledTerminalEndsWithinASecond) {
         usleep(50000);
         // The pty's master holds 4095 bytes; the rest of the repaints wait in the kernel.
         ASSERT_GE(screen.UnreadBytes(), 4000) << "the terminal never filled up";
-        for (int i = 0; i < c.times; ++i)
-            screen.Signal(c.signal);
+        for (int i = 0; i < c.times; ++i) {
+            if (c.signal == 0) {
+                screen.Send("\x1c");
+            } else {
+                screen.Signal(c.signal);
+            }
+        }
         const e2e::ExitStatus status = screen.WaitExitWithoutReading(1000);
-        ASSERT_FALSE(status.timedOut) << "still running a second after the signal";
+        ASSERT_FALSE(status.timedOut) << "still running a second after the break";
         if (c.crash) {
             EXPECT_TRUE(status.signalled && status.signal == c.signal) << status.code;
         } else {
             EXPECT_TRUE(status.exited && status.code == 255) << status.code << " " << status.signal;
         }
         EXPECT_TRUE(e2e::SameSettings(screen.TerminalSettings(), screen.SettingsBeforeStart()));
+        EXPECT_TRUE(SaneWhenReadAgain(screen));
+    }
+}
+
+// Under nohup SIGHUP is ignored, for a background job SIGINT: ignored they stay, and the
+// program goes on to its normal end. (nohup itself would send the screen to nohup.out.)
+TEST(ConsoleDevice, BreakSignalIgnoredAtStartStaysIgnored) {
+    const struct {
+        const char* name;
+        std::vector<std::string> argv;
+        int signal;
+    } cases[] = {
+        {"SIGHUP ignored, as nohup does",
+         {"/bin/sh", "-c", "trap '' HUP; exec \"$0\"", CONSOLE_PROBE_PATH},
+         SIGHUP},
+        {"SIGINT ignored",
+         {"/bin/sh", "-c", "trap '' INT; exec \"$0\"", CONSOLE_PROBE_PATH},
+         SIGINT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyScreen screen;
+        ASSERT_TRUE(screen.Start(c.argv[0], c.argv)) << screen.Error();
+        ASSERT_TRUE(screen.WaitForText("ready")) << screen.ScreenText();
+        screen.Signal(c.signal);
+        screen.Send("a");
+        EXPECT_TRUE(LastLineIs(screen, "key 97")) << screen.ScreenText();
+        screen.Send("\x1b");
+        const e2e::ExitStatus status = screen.WaitExit(kExitTimeoutMs);
+        EXPECT_TRUE(status.exited && status.code == 0) << status.code << " " << status.signal;
     }
 }
 

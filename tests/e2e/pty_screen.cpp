@@ -585,6 +585,17 @@ void PtyScreen::HangUp() {
     route_.master = -1;
 }
 
+void PtyScreen::ShellWrites(std::string_view bytes) {
+    if (slave_ < 0) return;
+    while (!bytes.empty()) {
+        const ssize_t n = write(slave_, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    WaitQuiet(50);
+}
+
 Cell PtyScreen::CellAt(int column, int row) const {
     Cell cell{};
     if (column < 1 || column > columns_ || row < 1 || row > rows_) return cell;

@@ -149,6 +149,9 @@ class PtyScreen {
     void Signal(int signalNumber);
     // Closes the master side: the child's terminal hangs up (SIGHUP, then EIO on it).
     void HangUp();
+    // Writes to the terminal from the program's side, as the shell does once the program ended
+    // (its prompt), and reads it back.
+    void ShellWrites(std::string_view bytes);
 
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }

@@ -1,11 +1,13 @@
 // The real siteapp in a pseudo-terminal, read back through libvterm: the painted form, the date,
 // the echoed answers in their colours, the file, the closing lines and the exit codes, with keys
 // typed, with answers piped in, and with the break key mid-form; the file's name as typed; and
-// the file's faults: a break during a slow flush, a file-size limit, a temporary left by a run
-// killed outright, the mode of a replaced file.
+// the file's faults: signals and breaks around the commit point, a file-size limit, a temporary
+// left by a run killed outright, the mode of a replaced file.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -204,7 +206,7 @@ class SiteappE2e : public testing::Test {
     }
 
     // Outside the form's directory, so that it never shows among the entries there.
-    std::string MarkPath() const { return directory_ + ".flushing"; }
+    std::string MarkPath() const { return directory_ + ".slow"; }
 
     // Types the answers once the form is painted (keys typed before the program set the
     // terminal up may be dropped), the last one ended with Enter too.
@@ -331,61 +333,59 @@ bool ShowsClosingMessage(const e2e::PtyScreen& screen) {
     return screen.ScreenContains("Include your latest creations in ZIPed form.");
 }
 
-// A break while the new file is flushed to a slow disk. Before the rename (the commit point) it
-// abandons the new file: 255 and the earlier file as it was. Once renamed (the directory's flush
-// comes after) the run finishes as a normal one: the closing message and 0. A second break, which
-// ends the program at once, agrees the same way and leaves no temporary either, also where the
-// disk refuses unnamed files and the new file has a name from the start.
-enum class BreakBy { CtrlBackslash, Interrupt, Terminate, HangUp };
-
-struct SlowFlushCase {
+// A signal or a break while one of the form's host calls is slow. Before the rename (the commit
+// point) it abandons the new file: a break ends with 255, another signal that ends a program ends
+// it as that signal would, and either way the earlier file stays as it was and no temporary is
+// left; so also when it came while signals were held, from the naming of the new file on. From
+// the rename on (the rename itself slow, or the directory's flush after it) the run finishes as a
+// normal one whatever arrives: the closing message and 0. A second break, which ends the program
+// at once, agrees the same way, also where the disk refuses unnamed files and the new file has a
+// name from the start.
+struct SlowHostCase {
     const char* what;
-    const char* slowFlush;  // SITEAPP_SLOW_FLUSH
-    BreakBy by;
-    int code;
-    int breaks = 1;  // signals only for more than one
+    const char* slow;  // SITEAPP_SLOW
+    int signal;        // 0: the break key typed
+    int code;          // the exit code, or with killed set the signal that ended the run
+    int breaks = 1;    // signals only for more than one
     bool refuseUnnamed = false;
+    bool killed = false;
 };
 
-class SlowFlushE2e : public SiteappE2e, public testing::WithParamInterface<SlowFlushCase> {};
+class SlowHostE2e : public SiteappE2e, public testing::WithParamInterface<SlowHostCase> {};
 
-TEST_P(SlowFlushE2e, ExitCodeAndFileAgree) {
-    const SlowFlushCase& c = GetParam();
+TEST_P(SlowHostE2e, ExitCodeAndFileAgree) {
+    const SlowHostCase& c = GetParam();
     {
         std::ofstream earlier(Path("Cinsite.qax"), std::ios::binary);
         earlier << kEarlier;
     }
     e2e::StartOptions options;
     options.workingDirectory = directory_;
-    options.environment = {{"SITEAPP_SLOW_FLUSH", c.slowFlush}, {"SITEAPP_FLUSH_MARK", MarkPath()}};
+    options.environment = {{"SITEAPP_SLOW", c.slow}, {"SITEAPP_SLOW_MARK", MarkPath()}};
     if (c.refuseUnnamed) options.environment.emplace_back("SITEAPP_REFUSE_UNNAMED", "1");
-    ASSERT_TRUE(screen_.Start(SITEAPP_SLOW_FLUSH_PATH, {}, options)) << screen_.Error();
+    ASSERT_TRUE(screen_.Start(SITEAPP_SLOW_HOST_PATH, {}, options)) << screen_.Error();
     TypeAnswers(kAnswers);
     ASSERT_TRUE(screen_.WaitFor([&] { return access(MarkPath().c_str(), F_OK) == 0; }, kTimeoutMs))
-        << "the slow flush never began\n"
+        << "the slow call never began\n"
         << screen_.ScreenText();
     for (int i = 0; i < c.breaks; ++i) {
         if (i > 0) usleep(100000);  // two of one signal sent at once would arrive as one
-        switch (c.by) {
-            case BreakBy::CtrlBackslash:
-                screen_.Send("\x1c");
-                break;
-            case BreakBy::Interrupt:
-                screen_.Signal(SIGINT);
-                break;
-            case BreakBy::Terminate:
-                screen_.Signal(SIGTERM);
-                break;
-            case BreakBy::HangUp:
-                screen_.Signal(SIGHUP);
-                break;
+        if (c.signal == 0) {
+            screen_.Send("\x1c");
+        } else {
+            screen_.Signal(c.signal);
         }
     }
     const e2e::ExitStatus status = screen_.WaitExit(kTimeoutMs);
-    ASSERT_TRUE(status.exited) << screen_.ScreenText();
-    EXPECT_EQ(status.code, c.code) << screen_.ScreenText();
+    if (c.killed) {
+        ASSERT_TRUE(status.signalled) << status.code << "\n" << screen_.ScreenText();
+        EXPECT_EQ(status.signal, c.code);
+    } else {
+        ASSERT_TRUE(status.exited) << "signal " << status.signal << "\n" << screen_.ScreenText();
+        EXPECT_EQ(status.code, c.code) << screen_.ScreenText();
+    }
     EXPECT_EQ(Entries(directory_), std::vector<std::string>{"Cinsite.qax"}) << "no temporary";
-    if (c.code == 255) {
+    if (c.killed || c.code == 255) {
         EXPECT_EQ(ReadAll(Path("Cinsite.qax")), kEarlier);
         EXPECT_FALSE(ShowsClosingMessage(screen_)) << screen_.ScreenText();
     } else {
@@ -400,25 +400,38 @@ TEST_P(SlowFlushE2e, ExitCodeAndFileAgree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Breaks, SlowFlushE2e,
+    Breaks, SlowHostE2e,
     testing::Values(
-        SlowFlushCase{"CtrlBackslashBeforeTheRename", "file", BreakBy::CtrlBackslash, 255},
-        SlowFlushCase{"SigintBeforeTheRename", "file", BreakBy::Interrupt, 255},
-        SlowFlushCase{"SigtermBeforeTheRename", "file", BreakBy::Terminate, 255},
-        SlowFlushCase{"SighupBeforeTheRename", "file", BreakBy::HangUp, 255},
-        SlowFlushCase{"CtrlBackslashAfterTheRename", "directory", BreakBy::CtrlBackslash, 0},
-        SlowFlushCase{"SigintAfterTheRename", "directory", BreakBy::Interrupt, 0},
-        SlowFlushCase{"SigtermAfterTheRename", "directory", BreakBy::Terminate, 0},
-        SlowFlushCase{"SighupAfterTheRename", "directory", BreakBy::HangUp, 0},
-        SlowFlushCase{"SigtermTwiceBeforeTheRename", "file", BreakBy::Terminate, 255, 2},
-        SlowFlushCase{"SigtermTwiceAfterTheRename", "directory", BreakBy::Terminate, 0, 2},
-        SlowFlushCase{"SigtermBeforeTheRenameOfATemporary", "file", BreakBy::Terminate, 255, 1,
-                      true},
-        SlowFlushCase{"SigintTwiceBeforeTheRenameOfATemporary", "file", BreakBy::Interrupt, 255, 2,
-                      true},
-        SlowFlushCase{"SigtermAfterTheRenameOfATemporary", "directory", BreakBy::Terminate, 0, 1,
-                      true}),
-    [](const testing::TestParamInfo<SlowFlushCase>& info) { return std::string(info.param.what); });
+        SlowHostCase{"CtrlBackslashDuringTheFlush", "file", 0, 255},
+        SlowHostCase{"SigintDuringTheFlush", "file", SIGINT, 255},
+        SlowHostCase{"SigtermDuringTheFlush", "file", SIGTERM, 255},
+        SlowHostCase{"SighupDuringTheFlush", "file", SIGHUP, 255},
+        SlowHostCase{"Sigusr1DuringTheFlush", "file", SIGUSR1, SIGUSR1, 1, false, true},
+        SlowHostCase{"CtrlBackslashWhileHeld", "naming", 0, 255},
+        SlowHostCase{"SigtermWhileHeld", "naming", SIGTERM, 255},
+        SlowHostCase{"SighupWhileHeld", "naming", SIGHUP, 255},
+        SlowHostCase{"Sigusr1WhileHeld", "naming", SIGUSR1, SIGUSR1, 1, false, true},
+        SlowHostCase{"SigalrmWhileHeld", "naming", SIGALRM, SIGALRM, 1, false, true},
+        SlowHostCase{"SigtermDuringTheRename", "rename", SIGTERM, 0},
+        SlowHostCase{"CtrlBackslashDuringTheRename", "rename", 0, 0},
+        SlowHostCase{"Sigusr1DuringTheRename", "rename", SIGUSR1, 0},
+        SlowHostCase{"SigprofDuringTheRename", "rename", SIGPROF, 0},
+        SlowHostCase{"SigrtminDuringTheRename", "rename", SIGRTMIN, 0},
+        SlowHostCase{"CtrlBackslashAfterTheRename", "directory", 0, 0},
+        SlowHostCase{"SigintAfterTheRename", "directory", SIGINT, 0},
+        SlowHostCase{"SigtermAfterTheRename", "directory", SIGTERM, 0},
+        SlowHostCase{"SighupAfterTheRename", "directory", SIGHUP, 0},
+        SlowHostCase{"Sigusr1AfterTheRename", "directory", SIGUSR1, 0},
+        SlowHostCase{"SigalrmAfterTheRename", "directory", SIGALRM, 0},
+        SlowHostCase{"SigtermTwiceDuringTheFlush", "file", SIGTERM, 255, 2},
+        SlowHostCase{"SigtermTwiceWhileHeld", "naming", SIGTERM, 255, 2},
+        SlowHostCase{"SigtermTwiceAfterTheRename", "directory", SIGTERM, 0, 2},
+        SlowHostCase{"Sigusr1TwiceAfterTheRename", "directory", SIGUSR1, 0, 2},
+        SlowHostCase{"SigtermDuringTheFlushOfATemporary", "file", SIGTERM, 255, 1, true},
+        SlowHostCase{"Sigusr1DuringTheFlushOfATemporary", "file", SIGUSR1, SIGUSR1, 1, true, true},
+        SlowHostCase{"SigintTwiceDuringTheFlushOfATemporary", "file", SIGINT, 255, 2, true},
+        SlowHostCase{"SigtermAfterTheRenameOfATemporary", "directory", SIGTERM, 0, 1, true}),
+    [](const testing::TestParamInfo<SlowHostCase>& info) { return std::string(info.param.what); });
 
 // Once the file is renamed into place the run is a normal one. A terminal that stopped reading
 // just then (its output queue full before the closing message) still lets a break end the
@@ -497,27 +510,91 @@ TEST_F(SiteappE2e, FileSizeLimitIsADiskWriteError) {
     EXPECT_TRUE(e2e::SameSettings(screen_.TerminalSettings(), screen_.SettingsBeforeStart()));
 }
 
-// A run killed outright (SIGKILL, a power cut) while writing its temporary left it behind; the
-// next run removes it once that process is gone, and nothing else.
-TEST_F(SiteappE2e, TemporaryOfAGoneProcessIsRemovedByTheNextRun) {
-    const pid_t child = fork();
-    if (child == 0) _exit(0);
-    ASSERT_GT(child, 0);
-    ASSERT_EQ(waitpid(child, nullptr, 0), child);
-    const std::string gone = ".siteapp-" + std::to_string(child) + "-0.tmp";
-    const std::string alive = ".siteapp-" + std::to_string(getpid()) + "-0.tmp";
-    for (const std::string& name : {gone, alive}) {
+// A run killed outright (SIGKILL, a power cut) while writing its temporary left it behind, and
+// nobody holds its writer's lock: the next run removes it, whatever process has that id now.
+// One whose writer holds the lock stays.
+TEST_F(SiteappE2e, TemporaryNobodyHoldsIsRemovedByTheNextRun) {
+    const std::string abandoned = ".siteapp-" + std::to_string(getpid()) + "-0.tmp";
+    const std::string held = ".siteapp-" + std::to_string(getpid()) + "-1.tmp";
+    for (const std::string& name : {abandoned, held}) {
         std::ofstream half(Path(name), std::ios::binary);
         half << std::string(1024, 'x');
     }
+    const int writer = open(Path(held).c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(flock(writer, LOCK_EX | LOCK_NB), 0);
     Start(e2e::StdinMode::Pty);
     TypeAnswers(kAnswers);
     const e2e::ExitStatus status = screen_.WaitExit(kTimeoutMs);
+    close(writer);
     ASSERT_TRUE(status.exited) << screen_.ScreenText();
     EXPECT_EQ(status.code, 0);
     std::vector<std::string> entries = Entries(directory_);
     std::sort(entries.begin(), entries.end());
-    EXPECT_EQ(entries, (std::vector<std::string>{alive, "Cinsite.qax"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{held, "Cinsite.qax"}));
+}
+
+// A run in another PID namespace (a container sharing the folder) writes its temporary under an
+// id that names no process here. Another run meanwhile leaves it alone, and both finish.
+TEST_F(SiteappE2e, LiveTemporaryInAnotherPidNamespaceIsKept) {
+    if (access("/usr/bin/unshare", X_OK) != 0) GTEST_SKIP() << "no unshare";
+    // An id just freed here: the other namespace's run is given it.
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::vector<std::string> unshare = {
+        "/usr/bin/unshare",
+        "--user",
+        "--map-root-user",
+        "--pid",
+        "--fork",
+        "--mount-proc",
+        "/bin/sh",
+        "-c",
+        "echo $1 >/proc/sys/kernel/ns_last_pid && \"$0\"; exit $?",
+        SITEAPP_SLOW_HOST_PATH,
+        std::to_string(child - 1)};
+    e2e::StartOptions inner;
+    inner.workingDirectory = directory_;
+    inner.environment = {{"SITEAPP_SLOW", "file"},
+                         {"SITEAPP_SLOW_MARK", MarkPath()},
+                         {"SITEAPP_SLOW_MS", "5000"},
+                         {"SITEAPP_REFUSE_UNNAMED", "1"}};
+    ASSERT_TRUE(screen_.Start(unshare[0], unshare, inner)) << screen_.Error();
+    const auto painted = [&] { return screen_.ScreenContains("Board's Name"); };
+    screen_.WaitFor([&] { return painted() || !screen_.Running(); }, kTimeoutMs);
+    if (!painted()) GTEST_SKIP() << "no PID namespace here:\n" << screen_.ScreenText();
+    TypeAnswers(kAnswers);
+    ASSERT_TRUE(screen_.WaitFor([&] { return access(MarkPath().c_str(), F_OK) == 0; }, kTimeoutMs))
+        << screen_.ScreenText();
+    const std::string temporary = ".siteapp-" + std::to_string(child) + "-0.tmp";
+    ASSERT_EQ(Entries(directory_), std::vector<std::string>{temporary});
+
+    e2e::PtyScreen other;
+    e2e::StartOptions outer;
+    outer.workingDirectory = directory_;
+    ASSERT_TRUE(other.Start(SITEAPP_PATH, {}, outer)) << other.Error();
+    ASSERT_TRUE(other.WaitForText("Board's Name", kTimeoutMs));
+    std::string keys = "Other Board\r";
+    for (int i = 1; i < siteapp::kAnswerCount; ++i)
+        keys += "\r";
+    other.Send(keys);
+    const e2e::ExitStatus otherStatus = other.WaitExit(kTimeoutMs);
+    ASSERT_TRUE(otherStatus.exited) << other.ScreenText();
+    EXPECT_EQ(otherStatus.code, 0) << other.ScreenText();
+    std::vector<std::string> entries = Entries(directory_);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{temporary, "Othsite.qax"}));
+
+    const e2e::ExitStatus status = screen_.WaitExit(kTimeoutMs);
+    ASSERT_TRUE(status.exited) << screen_.ScreenText();
+    EXPECT_EQ(status.code, 0) << screen_.ScreenText();
+    entries = Entries(directory_);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"Cinsite.qax", "Othsite.qax"}));
+    const std::string file = ReadAll(Path("Cinsite.qax"));
+    EXPECT_TRUE(file == FileFor(kAnswers, dateBefore_) || file == FileFor(kAnswers, Today()));
 }
 
 // The file holds a sysop's real name, age and telephone number: a replaced file keeps its mode.
@@ -586,6 +663,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"Separator", "A/B Board", "A_Bsite.qax", "A_B"},
                     NameCase{"UpAndOut", "../etc", ".._site.qax", ".._"},
                     NameCase{"Umlaut", "\u00c4bc Board", "\u00c4bcsite.qax", "\u00c4bc"},
+                    // Shown as a space, named as the no-break space typed.
+                    NameCase{"NoBreakSpace", "\u00a0ab", "\u00a0absite.qax", " ab"},
                     NameCase{"GlyphsBeyondLetters", "\u00df\u2591\u25a0!",
                              "\u00df\u2591\u25a0site.qax", "\u00df\u2591\u25a0"}),
     [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.what); });

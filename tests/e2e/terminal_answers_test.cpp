@@ -79,12 +79,12 @@ TEST(TerminalAnswers, ColoursFollowTheAnswers) {
         // Pauses longer than the Esc wait inside the answers (none right after an introducer).
         {"answers in pieces 40 ms apart", {kXtermAnswers, 0, 9, 40}, "600", Shown::kRgb, false, 1},
         {"answers as libvterm does", {"", 0, 0, 5, true}, "", Shown::kRgb, false, 1},
-        {"answers nothing: TERM decides", {}, "", Shown::kSixteen, true, 1},
+        {"answers nothing: TERM decides", {}, "", Shown::kSixteen, false, 1},
         {"answers after the wait: TERM decides",
          {kXtermAnswers, 250},
          "",
          Shown::kSixteen,
-         true,
+         false,
          1},
         {"a longer wait set: the late answers count",
          {kXtermAnswers, 250},
@@ -92,7 +92,8 @@ TEST(TerminalAnswers, ColoursFollowTheAnswers) {
          Shown::kRgb,
          false,
          1},
-        {"probe turned off", {kXtermAnswers}, "off", Shown::kSixteen, true, 0},
+        {"probe turned off", {kXtermAnswers}, "off", Shown::kSixteen, false, 0},
+        {"reports synchronized output", {"\x1b[?2026;2$y\x1b[?62c"}, "", Shown::kSixteen, true, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,9 +123,10 @@ TEST(TerminalAnswers, KeysAroundAnswersKeptInOrder) {
         const char* name;
         e2e::TerminalAnswers answers;
     } cases[] = {
-        {"answers after the keys", {kXtermAnswers, 60}},
-        {"answers split, after the keys", {kXtermAnswers, 40, 9, 4}},
-        {"answers in pieces 40 ms apart, past the wait", {kXtermAnswers, 40, 9, 40}},
+        {"answers after the keys", {kXtermAnswers, 70}},
+        // After the first screen's wait for answers (50 ms), so that the keys come first.
+        {"answers split, after the keys", {kXtermAnswers, 70, 9, 4}},
+        {"answers in pieces 40 ms apart, past the wait", {kXtermAnswers, 70, 9, 40}},
         {"answers long after the wait", {kXtermAnswers, 400}},
     };
     for (const auto& c : cases) {

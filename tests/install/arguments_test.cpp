@@ -10,6 +10,13 @@ namespace {
 
 using install_test::RunCommand;
 
+std::string Repeated(const std::string& piece, int times) {
+    std::string out;
+    while (times-- > 0)
+        out += piece;
+    return out;
+}
+
 struct Program {
     std::string name, path;
 };
@@ -71,6 +78,23 @@ TEST(Arguments, AnythingElseIsOneLineOnStandardErrorAndExitCode2) {
         {{"--telnet", "--telnet"}, "--telnet"},
         {{"--telnet", "--door32", "door32.sys"}, "--door32"},
         {{"--door32", "door32.sys", "x"}, "x"},
+        // Echoed to a terminal: controls, C1 codes and bytes that are no UTF-8 made visible,
+        // whole characters kept, a backslash doubled so that an escape reads one way.
+        {{"\x1b[2J\x1b]0;owned\x07"}, "\\x1b[2J\\x1b]0;owned\\x07"},
+        {{"a\tb\r\n"}, "a\\x09b\\x0d\\x0a"},
+        {{"\x7f"}, "\\x7f"},
+        {{"\xc2\x9b"
+          "31m"},
+         "\\xc2\\x9b"
+         "31m"},
+        {{"\x9b"
+          "31m"},
+         "\\x9b"
+         "31m"},
+        {{"\xc3(\xe2\x82"}, "\\xc3(\\xe2\\x82"},
+        {{"Äbc \xe2\x95\x90 \xc2\xa0"}, "Äbc \xe2\x95\x90 \xc2\xa0"},
+        {{"C:\\x1b"}, "C:\\\\x1b"},
+        {{std::string(150, '\x1b')}, Repeated("\\x1b", 100)},
     };
     for (const Program& program : kPrograms) {
         for (const Case& c : cases) {

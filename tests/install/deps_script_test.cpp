@@ -1,5 +1,6 @@
 // tools/ensure-deps.sh against stand-in tools on PATH: each group asks for its own packages, a
-// user who is not root gets the one apt-get line, and a machine without apt gets the names.
+// user installs them through sudo or, without sudo, gets the line to run as root, and a
+// machine without apt gets the names.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@ struct Machine {
     bool installed;   // dpkg-query reports every package installed
     bool root;        // id -u says 0
     bool buildTools;  // cmake, c++ and make there
+    bool sudo;        // sudo there (and it lets the user through)
 };
 
 struct Case {
@@ -37,51 +39,59 @@ void Tool(const std::string& folder, const std::string& name, const std::string&
 }
 
 const Case kCases[] = {
-    {"make run as a user: the build group alone, as one line to run",
-     {true, false, false, true},
+    {"make run as a user: the build group alone, through sudo",
+     {true, false, false, true, true},
      {"build"},
-     1,
-     {"  sudo apt-get install -y cmake ninja-build g++ make\n"},
+     0,
+     {"Installing with sudo: cmake ninja-build g++ make\n",
+      "sudo DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 update -q\n",
+      " install -y -q --no-install-recommends cmake ninja-build g++ make\n"},
      {"libgtest-dev", "libvterm-dev", "clang", "scdoc", "emscripten"}},
     {"make test as a user: test and web packages too",
-     {true, false, false, true},
+     {true, false, false, true, true},
      {"build", "test", "web"},
-     1,
-     {"sudo apt-get install -y cmake ninja-build g++ make", " libgtest-dev", " libvterm-dev",
-      " scdoc", " lintian", " emscripten", " chromium"},
+     0,
+     {"Installing with sudo: cmake ninja-build g++ make", " libgtest-dev", " libvterm-dev",
+      " scdoc", " lintian", " clang-format", " emscripten", " chromium"},
      {}},
+    {"a user without sudo: the line to run as root, no sudo in it",
+     {true, false, false, true, false},
+     {"build"},
+     1,
+     {"no sudo here. As root, run:\n  apt-get install -y cmake ninja-build g++ make\n"},
+     {"sudo apt-get", "Installing"}},
     {"as root apt-get installs them",
-     {true, false, true, true},
+     {true, false, true, true, false},
      {"man"},
      0,
      {"Installing: scdoc\n", " update -q\n", " install -y -q --no-install-recommends scdoc\n"},
-     {}},
+     {"sudo"}},
     {"nothing missing: silent",
-     {true, true, false, true},
+     {true, true, false, true, true},
      {"build", "test"},
      0,
      {},
      {"apt-get", "Missing"}},
     {"no apt, build tools there: the build goes on, silently",
-     {false, false, false, true},
+     {false, false, false, true, true},
      {"build"},
      0,
      {},
      {"apt-get install", "dpkg"}},
     {"no apt: the other groups' packages are named",
-     {false, false, false, true},
+     {false, false, false, true, true},
      {"build", "test"},
      0,
      {"no apt-get here", "libgtest-dev", "libvterm-dev"},
      {"sudo"}},
     {"no apt and no compiler or CMake: named, and the build stops",
-     {false, false, false, false},
+     {false, false, false, false, false},
      {"build"},
      1,
      {"no apt-get", " cmake", "compiler", "ninja-or-make"},
      {"sudo"}},
     {"a group that does not exist",
-     {true, true, false, true},
+     {true, true, false, true, true},
      {"nonsense"},
      2,
      {"no group 'nonsense'"},
@@ -102,6 +112,7 @@ TEST(EnsureDeps, EachGroupAsksForItsOwnPackagesInTheRightWay) {
             Tool(bin.Path(), "dpkg-query",
                  c.machine.installed ? "printf 'install ok installed'" : "exit 1");
         }
+        if (c.machine.sudo) Tool(bin.Path(), "sudo", "echo sudo \"$@\"");
         if (c.machine.buildTools)
             for (const char* tool : {"cmake", "c++", "make"})
                 Tool(bin.Path(), tool, "exit 0");

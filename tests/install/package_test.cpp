@@ -1,5 +1,6 @@
 // The Debian package as CPack makes it for `make package`: its control fields, its contents,
-// lintian's verdict, and its issueview run from a root it was unpacked into with dpkg -x.
+// and its issueview run from a root it was unpacked into with dpkg -x. Lintian's verdict and
+// the package's reproducibility are in package_build_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -81,13 +82,6 @@ TEST_F(Package, HoldsTheProgramsManPagesAndDocumentation) {
     EXPECT_EQ(contents.find("/usr/local"), std::string::npos) << contents;
 }
 
-TEST_F(Package, LintianFindsNoError) {
-    const auto verdict = RunCommand({"lintian", "--fail-on", "error", deb_});
-    ASSERT_TRUE(verdict.started) << "lintian is needed (sh tools/ensure-deps.sh test)";
-    EXPECT_EQ(verdict.exitCode, 0) << verdict.out << verdict.err;
-    EXPECT_EQ(verdict.out.find("E: "), std::string::npos) << verdict.out;
-}
-
 TEST_F(Package, UnpackedIntoARootItsProgramsRun) {
     install_test::TemporaryFolder root;
     const auto unpacked = RunCommand({"dpkg", "-x", deb_, root.Path()});
@@ -97,12 +91,13 @@ TEST_F(Package, UnpackedIntoARootItsProgramsRun) {
     EXPECT_EQ(version.out, std::string("issueview ") + ISSUE_VERSION + "\n");
 }
 
-// The source tarball of `make package`: the tree as a clean clone has it, no build folder.
-TEST(SourceTarball, HoldsTheSourcesAndNoBuildOrGitFolder) {
+// The source tarball of `make package`: the tree as a clean clone has it, no build folder, no
+// .git, from a checkout at any path. A dot in the path (a home such as /home/j.doe) must reach
+// CPack's ignore list as a literal dot.
+void ExpectTarballOfSourcesOnly(const std::string& buildDir) {
     install_test::TemporaryFolder folder;
-    const auto made =
-        RunCommand({CPACK_COMMAND, "--config", std::string(BUILD_DIR) + "/CPackSourceConfig.cmake",
-                    "-B", folder.Path()});
+    const auto made = RunCommand(
+        {CPACK_COMMAND, "--config", buildDir + "/CPackSourceConfig.cmake", "-B", folder.Path()});
     const std::string tarball =
         folder.Path() + "/qax-report-" + std::string(ISSUE_VERSION) + ".tar.gz";
     ASSERT_TRUE(install_test::IsFile(tarball)) << made.out << made.err;
@@ -115,6 +110,26 @@ TEST(SourceTarball, HoldsTheSourcesAndNoBuildOrGitFolder) {
     for (const char* path :
          {"/build/", "/build-asan/", "/build-fuzz/", "/build-package/", "/.git/"})
         EXPECT_EQ(listing.find(top.substr(0, top.size() - 1) + path), std::string::npos) << path;
+}
+
+TEST(SourceTarball, HoldsTheSourcesAndNoBuildOrGitFolder) {
+    ExpectTarballOfSourcesOnly(BUILD_DIR);
+}
+
+TEST(SourceTarball, FromACheckoutWhosePathHoldsADot) {
+    install_test::TemporaryFolder folder;
+    const std::string source = folder.Path() + "/j.doe/qax.report";
+    const std::string copy = "mkdir -p '" + source +
+                             "/.git' && tar -C '" SOURCE_DIR
+                             "' --exclude=./build* --exclude=./.git --exclude=node_modules -cf - . "
+                             "| tar -C '" +
+                             source + "' -xf - && touch '" + source + "/.git/HEAD'";
+    ASSERT_EQ(RunCommand({"sh", "-c", copy}).exitCode, 0);
+    const auto configured = RunCommand({CMAKE_COMMAND, "-S", source, "-B", source + "/build",
+                                        "-DISSUE_TESTS=OFF", "-DISSUE_BENCH=OFF"});
+    ASSERT_EQ(configured.exitCode, 0) << configured.out << configured.err;
+    EXPECT_EQ(configured.err.find("Invalid escape"), std::string::npos) << configured.err;
+    ExpectTarballOfSourcesOnly(source + "/build");
 }
 
 }  // namespace

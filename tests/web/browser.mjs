@@ -1,7 +1,7 @@
-// What the browser tests and the benchmark share: headless Chromium started the same way, the
-// built pages served from disk or from a small local server, keys sent as key events, and the
-// screen read back from the page (its cells through the device's test hook, its canvas as
-// pixels).
+// What the browser tests and the benchmark share: headless Chromium or Firefox ESR (WEB_BROWSER:
+// chromium, the default, or firefox) started the same way, the built pages served from disk or
+// from a small local server, keys sent as key events, and the screen read back from the page
+// (its cells through the device's test hook, its canvas as pixels).
 import { execFileSync, execSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -19,16 +19,50 @@ export const paths = {
   pages: process.env.WEB_PAGES_DIR || 'build/web',
   contentTool: process.env.CONTENT_TOOL || 'build/tools/content/content_tool',
   replay: process.env.SCREEN_REPLAY || 'build/tests/web_screen_replay',
+  keyTable: process.env.KEY_TABLE || 'build/tests/web_key_table',
 };
 
+export const engine = process.env.WEB_BROWSER || 'chromium';
+export const isFirefox = engine === 'firefox';
+
+// Where Firefox saves downloads: one folder for the run, emptied by each test that looks.
+export const firefoxDownloads = fs.mkdtempSync(path.join(os.tmpdir(), 'web-test-downloads-'));
+
+function commandPath(name) {
+  return execSync(`command -v ${name}`, { shell: '/bin/sh' }).toString().trim();
+}
+
+// Debian's Firefox ESR through WebDriver BiDi, saving downloads without asking.
+async function launchFirefox() {
+  const browser = await puppeteer.launch({
+    browser: 'firefox', executablePath: commandPath('firefox-esr'), headless: true,
+    protocolTimeout: 30000,
+    extraPrefsFirefox: {
+      'browser.download.dir': firefoxDownloads,
+      'browser.download.folderList': 2,
+      'browser.download.useDownloadDir': true,
+      'browser.download.always_ask_before_handling_new_types': false,
+      'browser.helperApps.neverAsk.saveToDisk': 'application/octet-stream',
+      'browser.download.start_downloads_in_tmp_dir': false,
+    },
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(firefoxDownloads, { recursive: true, force: true });
+  };
+  return browser;
+}
+
 export async function launchBrowser() {
+  if (isFirefox) return launchFirefox();
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'web-test-profile-'));
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', `--user-data-dir=${userDataDir}`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   // Containers often give /dev/shm only 64 MB, too little for Chromium's shared memory.
   args.push('--disable-dev-shm-usage');
-  const executablePath = execSync('command -v chromium', { shell: '/bin/sh' }).toString().trim();
+  const executablePath = commandPath('chromium');
   // A stuck browser fails the run in half a minute rather than three.
   const browser = await puppeteer.launch({ executablePath, headless: true, args, userDataDir,
                                            protocolTimeout: 30000 });
@@ -85,7 +119,11 @@ export async function openPage(browser, url, viewport = { width: 1000, height: 6
   await page.goto(url);
   await page.waitForFunction(() => window.textConsole && window.textConsole.timing.frames > 0);
   page.errors = errors;
-  page.cdp = await page.createCDPSession();
+  if (!isFirefox) {
+    page.cdp = await page.createCDPSession();
+    // A download lands nowhere unless the test asks for it (allowDownloads).
+    await page.cdp.send('Browser.setDownloadBehavior', { behavior: 'deny' });
+  }
   return page;
 }
 
@@ -106,11 +144,20 @@ export async function press(page, key, modifiers = []) {
 
 // Typed characters, each as the key event a keyboard with that character sends.
 export async function typeText(page, text) {
+  if (isFirefox) {
+    for (const character of Array.from(text)) await page.keyboard.press(character);
+    return;
+  }
   for (const character of Array.from(text)) {
     await page.cdp.send('Input.dispatchKeyEvent',
       { type: 'keyDown', key: character, text: character, unmodifiedText: character });
     await page.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: character });
   }
+}
+
+// Text from an on-screen keyboard: input events on the focused field, no key events.
+export async function insertText(page, text) {
+  for (const character of Array.from(text)) await page.keyboard.sendCharacter(character);
 }
 
 // The canvas's pixels as RGBA bytes.

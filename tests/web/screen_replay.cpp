@@ -99,6 +99,9 @@ void DeviceEndProgram(int exitCode) {
 // As in the browser: no signals.
 void DeviceFinishDespiteBreak() {}
 void DeviceRemoveOnAbruptEnd(const char*) {}
+void DeviceHoldBreaks() {}
+void DeviceReleaseBreaks() {}
+void DeviceFailWritesPastSizeLimit() {}
 
 }  // namespace console
 

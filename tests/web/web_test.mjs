@@ -1,4 +1,4 @@
-// The web pages in headless Chromium: every key walk compared screen by screen with the same
+// The web pages in headless Chromium or Firefox (browser.mjs): every key walk compared screen by screen with the same
 // program run natively from the same PC key codes; the canvas compared pixel for pixel with the
 // content tool's 9-dot VGA render of the same cells; the form's download; the text mirror; the
 // cursor; the page's layout, focus and scrolling.
@@ -10,8 +10,8 @@ import { after, before, describe, it } from 'node:test';
 import { PNG } from 'pngjs';
 
 import {
-  canvasPixels, kHeight, kScreenBytes, kWidth, launchBrowser, openPage, pageUrl, paths, press,
-  replay, screen, servePages, tempDir, typeText,
+  canvasPixels, firefoxDownloads, insertText, isFirefox, kHeight, kWidth, launchBrowser, openPage,
+  pageUrl, paths, press, replay, screen, servePages, tempDir, typeText,
 } from './browser.mjs';
 
 // What each key sends in PC codes: the table the browser device must follow.
@@ -231,7 +231,7 @@ describe('issueview in the browser', () => {
     await walk(page, 'issueview', steps, { scrollCheck: true });
     await expectMirrorMatchesCells(page, 'at the end');
     const status = await page.$eval('#status', (line) => line.textContent);
-    assert.match(status, /^issueview has ended\. Press a key or tap the screen to start it again\.$/);
+    assert.match(status, /^issueview has ended\. Press Enter or tap the screen to start it again\.$/);
     assert.deepEqual(page.errors, []);
     // A key starts it again from the title.
     await Promise.all([page.waitForNavigation(), press(page, 'Enter')]);
@@ -253,7 +253,7 @@ describe('issueview in the browser', () => {
     });
   }
 
-  it('mirrors the screen as text, in the page\'s language and title', async () => {
+  it('keeps the screen as text for review, in the page\'s language and title', async () => {
     const page = await openPage(browser, pageUrl('index.html'));
     await expectMirrorMatchesCells(page, 'title');
     await press(page, 'ArrowDown');
@@ -263,10 +263,11 @@ describe('issueview in the browser', () => {
     const page_ = await page.evaluate(() => ({
       lang: document.documentElement.lang,
       title: document.title,
-      live: document.getElementById('mirror').getAttribute('aria-live'),
+      mirrorLive: document.getElementById('mirror').closest('[aria-live]'),
+      spokenLive: document.getElementById('spoken').getAttribute('aria-live'),
     }));
     assert.deepEqual(page_, { lang: 'en', title: 'The QAX Report, issue #3 (October 1991)',
-                              live: 'polite' });
+                              mirrorLive: null, spokenLive: 'polite' });
     await page.close();
   });
 
@@ -293,6 +294,8 @@ describe('issueview in the browser', () => {
   it('takes keys from the touch key bar', async () => {
     const page = await openPage(browser, pageUrl('index.html'),
                                 { width: 800, height: 600, hasTouch: true, isMobile: true });
+    // Firefox takes no touch emulation: its first touch shows the bar.
+    if (isFirefox) await page.tap('#screen');
     assert.equal(await page.$eval('#keybar', (bar) => bar.hidden), false);
     const taps = ['down', 'enter', 'enter', 'pgdn', 'end', 'up', 'home', 'esc', 'up', 'esc', 'esc'];
     const bytes = { down: [0, 80], up: [0, 72], pgdn: [0, 81], end: [0, 79], home: [0, 71],
@@ -313,7 +316,8 @@ describe('issueview in the browser', () => {
     await page.close();
   });
 
-  it('scales the screen by whole device pixels, centred on black, or 4:3', async () => {
+  it('scales the screen by whole device pixels, centred on black, or 4:3 as large as fits', async () => {
+    // size: CSS pixels, or 'fill' for the largest 4:3 shape the room takes.
     const cases = [
       { viewport: { width: 1600, height: 1000 }, shape: false, size: [1440, 800] },
       { viewport: { width: 1600, height: 1000, deviceScaleFactor: 2 }, shape: false,
@@ -321,8 +325,9 @@ describe('issueview in the browser', () => {
       { viewport: { width: 1600, height: 1000, deviceScaleFactor: 1.5 }, shape: false,
         size: [1440, 800] },
       { viewport: { width: 1000, height: 600 }, shape: false, size: [720, 400] },
-      { viewport: { width: 1600, height: 1000 }, shape: true, size: [720, 540] },
-      { viewport: { width: 2000, height: 1300 }, shape: true, size: [1440, 1080] },
+      { viewport: { width: 1600, height: 1000 }, shape: true, size: 'fill' },
+      { viewport: { width: 1920, height: 1080 }, shape: true, size: 'fill' },
+      { viewport: { width: 2000, height: 1600 }, shape: true, size: 'fill' },
     ];
     for (const c of cases) {
       const page = await openPage(browser, pageUrl('index.html'), c.viewport);
@@ -330,14 +335,24 @@ describe('issueview in the browser', () => {
       if (await page.$eval('#shape', (box) => box.checked) !== c.shape) await page.click('#shape');
       const box = await page.evaluate(() => {
         const r = document.getElementById('screen').getBoundingClientRect();
-        return { x: r.x, width: r.width, height: r.height, page: document.documentElement.clientWidth,
+        const room = document.getElementById('room').getBoundingClientRect();
+        return { x: r.x, y: r.y, width: r.width, height: r.height, roomWidth: room.width,
+                 roomHeight: room.height, roomTop: room.top,
                  background: getComputedStyle(document.body).backgroundColor,
                  rendering: getComputedStyle(document.getElementById('screen')).imageRendering };
       });
-      const what = JSON.stringify(c);
-      assert.equal(Math.round(box.width), c.size[0], what);
-      assert.equal(Math.round(box.height), c.size[1], what);
-      assert.ok(Math.abs(box.x * 2 + box.width - box.page) <= 1, `${what}: centred`);
+      const what = `${JSON.stringify(c)}: ${JSON.stringify(box)}`;
+      if (c.size === 'fill') {
+        const width = Math.min(box.roomWidth, box.roomHeight * 4 / 3);
+        assert.ok(Math.abs(box.width - width) <= 2, `${what}: as wide as fits`);
+        assert.ok(Math.abs(box.height - width * 3 / 4) <= 2, `${what}: 4:3`);
+      } else {
+        assert.equal(Math.round(box.width), c.size[0], what);
+        assert.equal(Math.round(box.height), c.size[1], what);
+      }
+      assert.ok(Math.abs(box.x * 2 + box.width - box.roomWidth) <= 8, `${what}: centred across`);
+      assert.ok(Math.abs((box.y - box.roomTop) * 2 + box.height - box.roomHeight) <= 8,
+                `${what}: centred down`);
       assert.equal(box.background, 'rgb(0, 0, 0)');
       assert.equal(box.rendering, 'pixelated');
       await page.close();
@@ -353,7 +368,9 @@ const kAnswers = ['Cinder Hollow BBS', 'Ada Lane/34', '(503) 555-0142', '12 Kiln
                   'Thanks!'];
 const kPc = { 'é': 0x82, 'ñ': 0xA4, '£': 0x9C, '½': 0xAB };
 
+// Downloads: Chromium's reported through its protocol, Firefox's saved in its one folder.
 async function allowDownloads(page) {
+  if (isFirefox) return firefoxDownloadsOf();
   const directory = tempDir('web-download-');
   const downloads = [];
   await page.cdp.send('Browser.setDownloadBehavior',
@@ -363,6 +380,20 @@ async function allowDownloads(page) {
     if (event.state === 'completed') resolve();
   }));
   return { directory, downloads, completed };
+}
+
+function firefoxDownloadsOf() {
+  for (const name of fs.readdirSync(firefoxDownloads)) fs.rmSync(path.join(firefoxDownloads, name));
+  const names = () => fs.readdirSync(firefoxDownloads).filter((name) => !name.endsWith('.part'));
+  const downloads = {
+    directory: firefoxDownloads,
+    get downloads() { return names().map((name) => ({ suggestedFilename: name })); },
+    completed: (async () => {
+      for (let tries = 0; tries < 250 && names().length === 0; tries++)
+        await new Promise((resolve) => setTimeout(resolve, 20));
+    })(),
+  };
+  return downloads;
 }
 
 describe('siteapp in the browser', () => {
@@ -398,7 +429,7 @@ describe('siteapp in the browser', () => {
     assert.equal(lines[19], 'Caf\x82 Noir runs the news net.');
     assert.equal(lines[22], 'Up since 1989. \xA4 \x9C5 \xAB');
     const status = await page.$eval('#status', (line) => line.textContent);
-    assert.equal(status, `siteapp has ended; its file: ${name}. Press a key or tap the ` +
+    assert.equal(status, `siteapp has ended; its file: ${name}. Press Enter or tap the ` +
                  'screen to start it again.');
     await expectMirrorMatchesCells(page, 'closing message');
     assert.deepEqual(server.requests, ['/siteapp.html'], 'the page loads nothing else');
@@ -417,7 +448,7 @@ describe('siteapp in the browser', () => {
     assert.equal(link, '.Nesite.qax');
     const status = await page.$eval('#status', (line) => line.textContent);
     assert.equal(status, 'siteapp has ended; its file: .Nesite.qax (your browser may save it ' +
-                 'without its leading dot). Press a key or tap the screen to start it again.');
+                 'without its leading dot). Press Enter or tap the screen to start it again.');
     assert.deepEqual(page.errors, []);
     await page.close();
   });
@@ -434,15 +465,15 @@ describe('siteapp in the browser', () => {
     assert.deepEqual(fs.readdirSync(download.directory), []);
     assert.deepEqual(fs.readdirSync(runDir), []);
     const status = await page.$eval('#status', (line) => line.textContent);
-    assert.equal(status, 'siteapp has ended with exit code 255. Press a key or tap the screen ' +
+    assert.equal(status, 'siteapp has ended with exit code 255. Press Enter or tap the screen ' +
                  'to start it again.');
     await page.close();
   });
 
   it('takes answers from the on-screen keyboard of a touch screen', async () => {
     const page = await openPage(browser, pageUrl('siteapp.html'));
-    await page.focus('#typing');
-    await page.cdp.send('Input.insertText', { text: 'Café' });
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'typing');
+    await insertText(page, 'Café');
     const date = await todayInPage(page);
     const records = replay('siteapp', date, [67, 97, 102, 0x82], workDir);
     await expectScreen(page, records[records.length - 1], 'typed on the on-screen keyboard');

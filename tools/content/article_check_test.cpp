@@ -2,7 +2,6 @@
 // store holds it.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,8 @@
 #include "tools/content/test_support.h"
 
 namespace {
+
+using content_tool_test::Join;
 
 // Article 5 has 16 lines.
 std::vector<std::string> GoodArticle5() {
@@ -19,13 +20,6 @@ std::vector<std::string> GoodArticle5() {
         lines[i] = "    Line " + std::to_string(i + 1) + ".";
     lines[14] = "    " + std::string(72, 'w');  // reaches column 76 exactly
     return lines;
-}
-
-std::string Join(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
 }
 
 content_tool::Problems Parse(const std::string& name, const std::string& text,
@@ -105,13 +99,7 @@ TEST_P(BrokenArticle, IsReportedAtItsPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Articles, BrokenArticle, testing::ValuesIn(kArticleCases),
-                         [](const testing::TestParamInfo<ArticleCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.title; *p; ++p) {
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             }
-                             return name;
-                         });
+                         content_tool_test::NameFromTitle());
 
 TEST(ArticleSource, WrongLineCountIsReportedWhereTheLinesDiffer) {
     std::vector<std::string> lines = GoodArticle5();
@@ -149,9 +137,16 @@ TEST(ArticleSource, RefusesAFileWithoutFinalNewlineOrNumber) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].what.find("newline"), std::string::npos);
 
-    problems = Parse("terminator2.txt", Join(GoodArticle5()));
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].what.find("article number"), std::string::npos);
+    // Outside 01-13 the article has no number, so nothing downstream indexes by it.
+    for (const char* name :
+         {"terminator2.txt", "5_terminator2.txt", "00_none.txt", "14_more.txt"}) {
+        SCOPED_TRACE(name);
+        content_tool::ArticleSource article;
+        problems = Parse(name, Join(GoodArticle5()), &article);
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].what.find("article number 01-13"), std::string::npos);
+        EXPECT_EQ(article.number, 0);
+    }
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ std::string Plural(int n, const char* word) {
 }  // namespace
 
 int ArticleLineCount(int articleNumber) {
-    return content::kArticleEntries[articleNumber - 1].length / content::kLineLength;
+    return content::kArticleLines[articleNumber - 1];
 }
 
 int ArticleTrailingBlankLines(int articleNumber) {
@@ -92,16 +92,14 @@ ArticleSource ParseArticle(const std::string& file, std::string_view text, Probl
     ArticleSource article;
     article.file = file;
     const size_t problemsBefore = problems.size();
-    const std::string base = BaseName(file);
-    if (base.size() >= 3 && base[0] >= '0' && base[0] <= '9' && base[1] >= '0' && base[1] <= '9' &&
-        base[2] == '_') {
-        article.number = (base[0] - '0') * 10 + (base[1] - '0');
-    }
-    if (article.number < 1 || article.number > content::kArticleCount) {
-        problems.push_back(
-            {file, 0, 0, "the file name must start with the article number 01-13 and '_'"});
+    const int number = NumberPrefix(file);
+    if (number < 1 || number > content::kArticleCount) {
+        problems.push_back({file, 0, 0,
+                            "the file name must start with the article number 01-" +
+                                std::to_string(content::kArticleCount) + " and '_'"});
         return article;
     }
+    article.number = number;
 
     bool endsInNewline = true;
     const std::vector<std::string> raw = SplitLines(text, &endsInNewline);

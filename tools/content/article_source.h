@@ -5,11 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "content/article_store.h"
 #include "tools/content/source_text.h"
 
 namespace content_tool {
 
-inline constexpr std::string_view kArticleFiles[13] = {
+inline constexpr std::string_view kArticleFiles[content::kArticleCount] = {
     "01_dgeneration.txt",      "02_bloodwych.txt",
     "03_desperado2.txt",       "04_speedball2.txt",
     "05_terminator2.txt",      "06_treehouse.txt",
@@ -19,7 +20,7 @@ inline constexpr std::string_view kArticleFiles[13] = {
     "13_gsi_ehd_teac.txt",
 };
 
-// Lines an article needs (from the store table) and the blank lines it ends with.
+// Lines an article needs (the store's count) and the blank lines it ends with.
 int ArticleLineCount(int articleNumber);
 int ArticleTrailingBlankLines(int articleNumber);
 

@@ -2,7 +2,6 @@
 // built (and so valid) picture, or into the text of its source.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@ namespace {
 using content_tool::CellPart;
 using content_tool_test::Attribute;
 using content_tool_test::Glyph;
+using content_tool_test::Join;
 
 constexpr const char* kFileOfPlace[16] = {
     "form.pic",          "01_main_menu.pic",    "02_game_reviews_menu.pic",
@@ -151,13 +151,7 @@ TEST_P(BrokenCell, IsTheOneProblemAtItsFilePlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, BrokenCell, testing::ValuesIn(kCellCases),
-                         [](const testing::TestParamInfo<CellCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.title; *p; ++p) {
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             }
-                             return name;
-                         });
+                         content_tool_test::NameFromTitle());
 
 TEST(PictureCells, BuiltPicturesPassAsTheirOwnSources) {
     content_tool_test::ScratchFolder folder;
@@ -182,12 +176,6 @@ TEST(PictureCells, BlinkIsRefusedInBuiltData) {
 // Faults in the text of a source: the picture's format rather than its cells.
 std::vector<std::string> Lines(const std::string& text) {
     return content_tool::SplitLines(text);
-}
-std::string Join(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
 }
 int LineOf(const std::vector<std::string>& lines, const std::string& wanted) {
     for (size_t i = 0; i < lines.size(); ++i) {

@@ -3,8 +3,11 @@
 // headings.
 #include "tools/content/picture_rules.h"
 
+#include <iterator>
+
 #include "console/cp437/cp437.h"
 #include "content/labels.h"
+#include "content/sections.h"
 #include "tools/content/colours.h"
 #include "viewer/pager_text_area.h"
 
@@ -38,7 +41,7 @@ std::string Utf8(std::string_view cp437) {
 }
 
 void MainMenuRules(const console::ScreenPicture& picture, std::vector<CellFault>& faults) {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < std::ssize(content::kMainMenuLabels); ++i) {
         const int row = content::kMainMenuFirstRow + i;
         const std::string_view label = content::kMainMenuLabels[i];
         const std::string what = "the main menu label \"" + Utf8(label.substr(1)) + "\"";
@@ -78,13 +81,14 @@ void MainMenuRules(const console::ScreenPicture& picture, std::vector<CellFault>
     }
 }
 
-void SectionMenuRules(const console::ScreenPicture& picture, const std::string_view* labels,
-                      int count, int firstRow, uint8_t attribute, std::vector<CellFault>& faults) {
-    for (int i = 0; i < count; ++i) {
-        const int row = firstRow + i;
-        const std::string what = "the label \"" + Utf8(labels[i]) + "\"";
-        ExpectText(picture, content::kMenuLabelColumn, row, labels[i], what, faults);
-        for (size_t k = 0; k < labels[i].size(); ++k) {
+void SectionMenuRules(const console::ScreenPicture& picture, const content::SectionRows& rows,
+                      uint8_t attribute, std::vector<CellFault>& faults) {
+    for (int i = 0; i < std::ssize(rows.labels); ++i) {
+        const std::string_view label = rows.labels[i];
+        const int row = rows.firstRow + i;
+        const std::string what = "the label \"" + Utf8(label) + "\"";
+        ExpectText(picture, content::kMenuLabelColumn, row, label, what, faults);
+        for (size_t k = 0; k < label.size(); ++k) {
             ExpectAttribute(picture, content::kMenuLabelColumn + static_cast<int>(k), row,
                             attribute, what, faults);
         }
@@ -208,11 +212,11 @@ bool IsKnownPictureName(std::string_view name) {
 }
 
 uint8_t GlyphAt(const console::ScreenPicture& picture, int column, int row) {
-    return picture.bytes[((row - 1) * console::kColumns + column - 1) * 2];
+    return picture.bytes[console::CellIndex(column, row) * 2];
 }
 
 uint8_t AttributeAt(const console::ScreenPicture& picture, int column, int row) {
-    return picture.bytes[((row - 1) * console::kColumns + column - 1) * 2 + 1];
+    return picture.bytes[console::CellIndex(column, row) * 2 + 1];
 }
 
 std::string ToCp437(std::string_view utf8) {
@@ -284,10 +288,9 @@ std::vector<CellFault> CheckPictureCells(std::string_view name,
     if (name == kCatalogueNames[0]) {
         MainMenuRules(picture, faults);
     } else if (name == kCatalogueNames[1]) {
-        SectionMenuRules(picture, content::kReviewLabels, 9, content::kReviewsFirstRow, 0x07,
-                         faults);
+        SectionMenuRules(picture, content::kReviewRows, 0x07, faults);
     } else if (name == kCatalogueNames[2]) {
-        SectionMenuRules(picture, content::kNewsLabels, 4, content::kNewsFirstRow, 0x03, faults);
+        SectionMenuRules(picture, content::kNewsRows, 0x03, faults);
     } else if (name.rfind("ReviewFramePicture", 0) == 0) {
         ReviewFrameRules(picture, faults);
     } else if (name == "IntroductionPicture") {

@@ -30,6 +30,16 @@ content_tool::Image Render(const std::string& cells, int dots) {
     return image;
 }
 
+// Codes 0-255 over and over, all in one attribute.
+console::ScreenPicture EveryCode(uint8_t attribute) {
+    console::ScreenPicture picture{};
+    for (int cell = 0; cell < console::kCells; ++cell) {
+        picture.bytes[cell * 2] = static_cast<uint8_t>(cell % 256);
+        picture.bytes[cell * 2 + 1] = attribute;
+    }
+    return picture;
+}
+
 // Every attribute that does not blink, over a full block, a space and a letter.
 console::ScreenPicture ColourFixture() {
     console::ScreenPicture picture{};
@@ -85,11 +95,7 @@ TEST(PngRender, EveryCellShowsItsOwnColours) {
 // its eighth column into the ninth, every other glyph leaves the ninth in its background, and
 // the first eight columns are the 8-dot render's.
 TEST(PngRender, NinthColumnAsTheVgaDrewIt) {
-    console::ScreenPicture picture{};
-    for (int cell = 0; cell < console::kCells; ++cell) {
-        picture.bytes[cell * 2] = static_cast<uint8_t>(cell % 256);
-        picture.bytes[cell * 2 + 1] = 0x1E;
-    }
+    const console::ScreenPicture picture = EveryCode(0x1E);
     const content_tool::Image eight = Render(Cells(picture), 8);
     const content_tool::Image nine = Render(Cells(picture), 9);
     ASSERT_EQ(nine.width, 720);
@@ -178,11 +184,7 @@ TEST(AnsiRender, EveryPictureDrawsAsItsBin) {
 // The table the web edition draws with is what libansilove draws: each glyph's dots, bit 7
 // leftmost, row 0 at the top.
 TEST(VgaFont, HoldsTheGlyphsLibansiloveDraws) {
-    console::ScreenPicture picture{};
-    for (int cell = 0; cell < console::kCells; ++cell) {
-        picture.bytes[cell * 2] = static_cast<uint8_t>(cell % 256);
-        picture.bytes[cell * 2 + 1] = 0x0F;
-    }
+    const console::ScreenPicture picture = EveryCode(0x0F);
     const content_tool::Image image = Render(Cells(picture), 8);
     for (int code = 0; code < 256; ++code) {
         for (int y = 0; y < 16; ++y) {

@@ -120,4 +120,11 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+int NumberPrefix(const std::string& path) {
+    const std::string base = BaseName(path);
+    const auto digit = [&](size_t i) { return base[i] >= '0' && base[i] <= '9'; };
+    if (base.size() < 3 || !digit(0) || !digit(1) || base[2] != '_') return -1;
+    return (base[0] - '0') * 10 + (base[1] - '0');
+}
+
 }  // namespace content_tool

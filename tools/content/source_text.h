@@ -46,5 +46,7 @@ std::string DescribeCp437(uint8_t code);
 
 // The file name without its folders.
 std::string BaseName(const std::string& path);
+// NN of a file named NN_... (00-99), or -1: the catalogue place or article number.
+int NumberPrefix(const std::string& path);
 
 }  // namespace content_tool

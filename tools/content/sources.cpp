@@ -6,24 +6,10 @@
 
 namespace content_tool {
 
-namespace {
-
-bool EndsWith(const std::string& text, std::string_view suffix) {
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-}  // namespace
-
 int PicturePlace(const std::string& file) {
-    const std::string base = BaseName(file);
-    if (base == kFormPictureFile) return 0;
-    if (base.size() >= 3 && base[0] >= '0' && base[0] <= '9' && base[1] >= '0' && base[1] <= '9' &&
-        base[2] == '_') {
-        const int place = (base[0] - '0') * 10 + (base[1] - '0');
-        if (place >= 1 && place <= content::kPictureCount) return place;
-    }
-    return -1;
+    if (BaseName(file) == kFormPictureFile) return 0;
+    const int place = NumberPrefix(file);
+    return place >= 1 && place <= content::kPictureCount ? place : -1;
 }
 
 void CheckPicture(const PictureSource& source, Problems& problems) {
@@ -60,11 +46,11 @@ LoadedSources LoadSources(const std::vector<std::string>& files, Problems& probl
             problems.push_back({file, 0, 0, "cannot read the file"});
             continue;
         }
-        if (EndsWith(file, ".pic")) {
+        if (file.ends_with(".pic")) {
             PictureSource source = ParsePicture(file, text, problems);
             CheckPicture(source, problems);
             loaded.pictures.push_back(std::move(source));
-        } else if (EndsWith(file, ".txt")) {
+        } else if (file.ends_with(".txt")) {
             loaded.articles.push_back(ParseArticle(file, text, problems));
         } else {
             problems.push_back(

@@ -1,11 +1,12 @@
 // Helpers for the content tool's tests: scratch folders, fixtures made from the built pictures,
-// and finding a picture's rows in its source text.
+// table cases' names, and finding a picture's rows in its source text.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -44,11 +45,31 @@ class ScratchFolder {
 };
 
 inline uint8_t& Glyph(console::ScreenPicture& picture, int column, int row) {
-    return picture.bytes[((row - 1) * console::kColumns + column - 1) * 2];
+    return picture.bytes[console::CellIndex(column, row) * 2];
 }
 inline uint8_t& Attribute(console::ScreenPicture& picture, int column, int row) {
-    return picture.bytes[((row - 1) * console::kColumns + column - 1) * 2 + 1];
+    return picture.bytes[console::CellIndex(column, row) * 2 + 1];
 }
+
+// Lines as a source file holds them, each ended by a newline.
+inline std::string Join(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// A table case's test name from its title: letters and digits kept, anything else '_'.
+struct NameFromTitle {
+    template <typename Case>
+    std::string operator()(const testing::TestParamInfo<Case>& info) const {
+        std::string name;
+        for (const char* p = info.param.title; *p; ++p) {
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        }
+        return name;
+    }
+};
 
 // The file line that holds a row's glyphs or colours in .pic text, found by reading the text.
 inline int SourceLineOfRow(const std::string& text, int row, content_tool::CellPart part) {

@@ -1,0 +1,215 @@
+// A frame's bytes: each sequence from the sequence table in the terminal's dialect, appended to
+// the frame, and what it does to the terminal's state (cursor, SGR, character set, region).
+#include <cstring>
+
+#include "console/cp437/cp437.h"
+#include "console/model/colours.h"
+#include "console/model/decimal.h"
+#include "console/terminal/renderer_parts.h"
+
+namespace console::terminal {
+namespace {
+
+// The nearest xterm 256-colour indices to the VGA palette.
+constexpr uint8_t kIndexed[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                                  240, 63, 83, 87, 203, 207, 227, 231};
+
+void PutByte(Output& out, char c) {
+    if (out.frame.length < kFrameMax) out.frame.bytes[out.frame.length++] = c;
+}
+
+const SequenceForm& FormOf(const Output& out, Sequence sequence) {
+    return Form(out.capabilities.dialect, sequence);
+}
+
+// One colour parameter of an SGR, in the terminal's colour form.
+void PutColour(Output& out, int colour, bool background) {
+    switch (out.capabilities.colours) {
+        case ColourMode::kSixteen: {
+            const Sequence form = background   ? Sequence::kBackground16
+                                  : colour < 8 ? Sequence::kForeground16
+                                               : Sequence::kForegroundBright;  // never bold
+            PutText(out, FormOf(out, form).start);
+            PutByte(out, static_cast<char>('0' + kAnsiColourOrder[colour & 7]));
+            break;
+        }
+        case ColourMode::kIndexed256:
+            PutText(out, FormOf(out, background ? Sequence::kBackgroundIndexed
+                                                : Sequence::kForegroundIndexed)
+                             .start);
+            PutNumber(out, kIndexed[colour]);
+            break;
+        case ColourMode::kTrueColour:
+            PutText(out,
+                    FormOf(out, background ? Sequence::kBackgroundRgb : Sequence::kForegroundRgb)
+                        .start);
+            PutNumber(out, kVgaPalette[colour].r);
+            PutByte(out, kParameterSeparator);
+            PutNumber(out, kVgaPalette[colour].g);
+            PutByte(out, kParameterSeparator);
+            PutNumber(out, kVgaPalette[colour].b);
+            break;
+    }
+}
+
+void PutRowStep(Output& out, const CursorMove& m, int toColumn, int toRow) {
+    switch (m.rowStep) {
+        case RowStep::kNone:
+            break;
+        case RowStep::kUp:
+            PutCount(out, Sequence::kCursorUp, m.rows);
+            break;
+        case RowStep::kDown:
+            PutCount(out, Sequence::kCursorDown, m.rows);
+            break;
+        case RowStep::kPlace:
+            PutText(out, FormOf(out, Sequence::kCursorPlace).start);
+            if (toRow != 1 || toColumn != 1) PutNumber(out, toRow);
+            if (toColumn != 1) {
+                PutByte(out, kParameterSeparator);
+                PutNumber(out, toColumn);
+            }
+            PutText(out, FormOf(out, Sequence::kCursorPlace).end);
+            break;
+    }
+}
+
+void PutColumnStep(Output& out, const CursorMove& m) {
+    switch (m.columnStep) {
+        case ColumnStep::kNone:
+            break;
+        case ColumnStep::kReturn:
+            PutSequence(out, Sequence::kCarriageReturn);
+            break;
+        case ColumnStep::kForward:
+            PutCount(out, Sequence::kCursorForward, m.columns);
+            break;
+        case ColumnStep::kBack:
+            PutCount(out, Sequence::kCursorBack, m.columns);
+            break;
+        case ColumnStep::kBackspace:
+            PutSequence(out, Sequence::kBackspace);
+            break;
+        case ColumnStep::kColumn:
+            PutText(out, FormOf(out, Sequence::kColumnAbsolute).start);
+            PutNumber(out, m.columns);
+            PutText(out, FormOf(out, Sequence::kColumnAbsolute).end);
+            break;
+        case ColumnStep::kReturnForward:
+            PutSequence(out, Sequence::kCarriageReturn);
+            PutCount(out, Sequence::kCursorForward, m.columns);
+            break;
+    }
+}
+
+}  // namespace
+
+void PutText(Output& out, std::string_view text) {
+    const int room = kFrameMax - out.frame.length;
+    const int n = static_cast<int>(text.size()) < room ? static_cast<int>(text.size()) : room;
+    std::memcpy(out.frame.bytes + out.frame.length, text.data(), n);
+    out.frame.length += n;
+}
+
+void PutNumber(Output& out, int n) {
+    const DecimalText digits = FormatDecimal(n);
+    PutText(out, digits.View());
+}
+
+void PutSequence(Output& out, Sequence sequence) {
+    const SequenceForm& f = FormOf(out, sequence);
+    PutText(out, f.start);
+    PutText(out, f.end);
+}
+
+void PutCount(Output& out, Sequence sequence, int n) {
+    const SequenceForm& f = FormOf(out, sequence);
+    PutText(out, f.start);
+    if (n != 1) PutNumber(out, n);
+    PutText(out, f.end);
+}
+
+void PutMode(Output& out, Mode mode, bool on) {
+    PutText(out, on ? ModeOn(mode) : ModeOff(mode));
+}
+
+bool RegionSet(const TerminalState& t) {
+    return t.regionTop0 != 0 || t.regionBottom0 != kRows - 1;
+}
+
+void PutScrollRegion(Output& out, int top0, int bottom0) {
+    const SequenceForm& f = FormOf(out, Sequence::kScrollRegion);
+    PutText(out, f.start);
+    PutNumber(out, top0 + 1);
+    PutByte(out, kParameterSeparator);
+    PutNumber(out, bottom0 + 1);
+    PutText(out, f.end);
+    out.terminal.row = out.terminal.column = kUnknown;
+    out.terminal.regionTop0 = top0;
+    out.terminal.regionBottom0 = bottom0;
+}
+
+void ResetScrollRegion(Output& out) {
+    if (!RegionSet(out.terminal)) return;
+    PutSequence(out, Sequence::kRegionReset);
+    out.terminal.row = out.terminal.column = kUnknown;
+    out.terminal.regionTop0 = 0;
+    out.terminal.regionBottom0 = kRows - 1;
+}
+
+void PutCursorMove(Output& out, int column, int row) {
+    TerminalState& t = out.terminal;
+    const CursorMove m =
+        ChooseMove(out.capabilities.dialect, t.column, t.row, column, row, RegionSet(t));
+    PutRowStep(out, m, column, row);
+    PutColumnStep(out, m);
+    t.column = column;
+    t.row = row;
+}
+
+// Bit 7 (blink) is used by no picture and not shown.
+void PutColours(Output& out, int wanted, uint8_t halves) {
+    TerminalState& t = out.terminal;
+    wanted &= 0x7F;
+    const bool unknown = t.attribute == kUnknown;
+    const bool foreground =
+        unknown || ((halves & kForeground) && (t.attribute & 0x0F) != (wanted & 0x0F));
+    const bool background =
+        unknown || ((halves & kBackground) && (t.attribute & 0x70) != (wanted & 0x70));
+    if (!foreground && !background) return;
+    const SequenceForm& sgr = FormOf(out, Sequence::kSgr);
+    PutText(out, sgr.start);
+    if (foreground) PutColour(out, AttributeForeground(static_cast<uint8_t>(wanted)), false);
+    if (foreground && background) PutByte(out, kParameterSeparator);
+    if (background) PutColour(out, AttributeBackground(static_cast<uint8_t>(wanted)), true);
+    PutText(out, sgr.end);
+    t.attribute =
+        ((foreground ? wanted : t.attribute) & 0x0F) | ((background ? wanted : t.attribute) & 0x70);
+}
+
+void PutDecGraphics(Output& out, bool on) {
+    if (on == out.terminal.decGraphics) return;
+    PutMode(out, Mode::kDecGraphics, on);
+    out.terminal.decGraphics = on;
+}
+
+void PutGlyph(Output& out, uint8_t byte) {
+    TerminalState& t = out.terminal;
+    if (out.capabilities.utf8) {
+        const Utf8Glyph& g = Cp437ToUtf8(byte);
+        PutText(out, std::string_view(g.bytes, g.length));
+        // A few terminals draw some symbols two cells wide: do not trust the cursor then.
+        if (g.length > 1 && !IsBoxOrBlock(byte)) {
+            t.column = kUnknown;
+            return;
+        }
+    } else {
+        const FallbackGlyph g = Cp437Fallback(byte);
+        PutDecGraphics(out, g.decGraphics);
+        PutByte(out, g.character);
+    }
+    if (t.column != kUnknown) ++t.column;
+    if (t.column > kColumns) t.column = kUnknown;  // stays at 80, or moved on to 81
+}
+
+}  // namespace console::terminal

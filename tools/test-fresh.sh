@@ -1,0 +1,64 @@
+#!/bin/sh
+# make test-fresh: the README's promise on machines that have nothing. A bare Debian 12
+# (debootstrap --variant=minbase bookworm, from Debian's archive) twice, side by side: one
+# where root runs the README's set-up line, make test and make run, one where a user with sudo
+# runs the set-up line, make run, make test, make run, and installs and uninstalls. Each step's
+# time is printed at the end; the logs are in build/fresh/.
+# The bare system is made once and kept as a tarball in QAX_FRESH_CACHE (/var/cache/qax-fresh),
+# outside any checkout, so that a new clone does not fetch it again; the packages each run
+# installs on top are fetched afresh every time.
+set -eu
+checkout=$(cd "$(dirname "$0")/.." && pwd)
+cache=${QAX_FRESH_CACHE:-/var/cache/qax-fresh}
+base=$cache/bookworm-minbase.tar
+work=$checkout/build/fresh
+mirror=http://deb.debian.org/debian
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "make test-fresh makes whole systems (debootstrap, mounts, chroot): run it as root"
+    exit 1
+fi
+started=$(date +%s)
+mkdir -p "$work" "$cache"
+
+if [ ! -f "$base" ]; then
+    echo "== the bare system: debootstrap --variant=minbase bookworm $mirror"
+    rm -rf "$work/base"
+    debootstrap --variant=minbase bookworm "$work/base" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+        {
+            tail -n 30 "$work/debootstrap.log"
+            exit 1
+        }
+    tar -C "$work/base" -cf "$base.new" .
+    mv "$base.new" "$base"
+    rm -rf "$work/base"
+    echo "-- the bare system made and kept in $base: $(($(date +%s) - started)) s"
+fi
+
+# Each run in mount and process namespaces of its own; --kill-child ends it if this ends. The
+# script runs from a copy, so that editing the checkout meanwhile cannot change it mid-run.
+cp "$checkout/tools/fresh-machine.sh" "$work/fresh-machine.sh"
+for role in root user; do
+    unshare --mount --pid --fork --kill-child --propagation private \
+        sh "$work/fresh-machine.sh" "$role" "$work/$role" "$base" "$checkout" \
+        >"$work/$role.log" 2>&1 &
+    eval "run_$role=\$!"
+done
+trap 'kill "$run_root" "$run_user" 2>/dev/null || true' INT TERM HUP
+failed=""
+# shellcheck disable=SC2154
+wait "$run_root" || failed="$failed root"
+# shellcheck disable=SC2154
+wait "$run_user" || failed="$failed user"
+
+echo
+echo "Steps and their times:"
+grep -h '^-- ' "$work/root.log" "$work/user.log" | sed 's/^-- /  /'
+echo "  test-fresh in all: $(($(date +%s) - started)) s"
+for role in $failed; do
+    echo
+    echo "== $role run failed; the end of $work/$role.log:"
+    tail -n 80 "$work/$role.log"
+done
+[ -z "$failed" ] || exit 1
+rm -rf "$work/root" "$work/user"

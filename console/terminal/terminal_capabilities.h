@@ -15,7 +15,7 @@ enum class OutputDialect : uint8_t {
     // callers use (SyncTERM, NetRunner, MagiTerm, a PC's terminal program).
     kAnsiBbs,
 };
-constexpr int kOutputDialects = 1;
+constexpr int kOutputDialects = 2;
 
 struct TerminalCapabilities {
     ColourMode colours;
@@ -23,6 +23,7 @@ struct TerminalCapabilities {
     bool backgroundErase;     // erased cells take the SGR background in force
     bool synchronizedOutput;  // frames are wrapped in mode 2026
     OutputDialect dialect = OutputDialect::kXterm;
+    bool asciiOnly = false;  // kAnsiBbs: ASCII look-alikes only, for a door's caller on ASCII
 };
 
 // terminal_names.cpp: the guesses from names alone.

@@ -352,7 +352,10 @@ void ChooseCapabilities() {
         ChooseDialect(DialectClues{std::getenv("QAX_DIALECT"), terminal::LinkDoorEmulation(),
                                    asked ? telnet.terminalType : nullptr, term, codeset});
     if (device.dialect.dialect != OutputDialect::kXterm) {
-        device.guessed = TerminalCapabilities{ColourMode::kSixteen, false, true, false};
+        // ANSI.SYS's erases fill with the SGR in force; bright is bold; no 2026.
+        device.guessed = TerminalCapabilities{
+            ColourMode::kSixteen,    false, true, false, device.dialect.dialect,
+            device.dialect.asciiOnly};
     } else if (asked) {
         // A telnet caller's locale is not ours: today's terminals that call in speak UTF-8.
         device.guessed = CapabilitiesFromNames(telnet.terminalType, nullptr, true);
@@ -362,6 +365,7 @@ void ChooseCapabilities() {
     }
     StartRenderer(device.renderer, device.guessed);
     device.decoder.cp437Input = device.dialect.dialect != OutputDialect::kXterm;
+    terminal::UseRestoreFor(device.dialect.dialect);
 }
 
 // How long until the door's minutes run out; -1 without a limit.

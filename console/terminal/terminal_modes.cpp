@@ -19,6 +19,8 @@ volatile sig_atomic_t settingsSaved = 0;
 volatile sig_atomic_t rawActive = 0;
 volatile sig_atomic_t outputChanged = 0;
 volatile sig_atomic_t finished = 0;  // on the way out: nothing may take raw mode again
+// The way out speaks the dialect the frames did; set before the first frame, read by handlers.
+const RestoreString* volatile restoreString = &kRestoreString;
 
 void ApplyRaw(int when) {
     termios raw = savedSettings;
@@ -60,6 +62,10 @@ void MarkOutputChanged() {
     outputChanged = 1;
 }
 
+void UseRestoreFor(OutputDialect dialect) {
+    restoreString = dialect == OutputDialect::kAnsiBbs ? &kAnsiBbsRestoreString : &kRestoreString;
+}
+
 namespace {
 
 // A terminal that does not read gets this long for the restore string; then the settings go
@@ -78,7 +84,7 @@ bool SendRestoreString() {
             WriteOutput(&kCancel, 1, kRestoreWaitMs, kNoWake);
         }
         const Written w =
-            WriteOutput(kRestoreString.bytes, kRestoreString.length, kRestoreWaitMs, kNoWake);
+            WriteOutput(restoreString->bytes, restoreString->length, kRestoreWaitMs, kNoWake);
         if (w.status != WriteStatus::kTimedOut) return w.status == WriteStatus::kDone;
         cut = true;
     }

@@ -2,6 +2,8 @@
 // the signal flags with their self-pipe. Nothing outside the terminal device includes this.
 #pragma once
 
+#include "console/terminal/terminal_capabilities.h"
+
 namespace console::terminal {
 
 // terminal_modes.cpp
@@ -11,6 +13,8 @@ bool EnterRawMode(int fd);
 void ReenterRawMode();
 // From now on the way out sends the restore string to the output.
 void MarkOutputChanged();
+// The restore string of the terminal's dialect (today's until told).
+void UseRestoreFor(OutputDialect dialect);
 // Puts back what was changed: the restore string, then the saved settings. Safe in a signal
 // handler and safe to call twice. LeaveTerminal is for the way out; SuspendTerminal for a stop,
 // after which ReenterRawMode takes the terminal again.

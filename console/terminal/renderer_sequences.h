@@ -58,7 +58,8 @@ struct SequenceRow {
 };
 
 // Columns: xterm and today's terminals; ANSI-BBS, ANSI.SYS's set (CUP, CUU/CUD/CUF/CUB, ED 2,
-// SGR 0, 1, 30-37, 40-47), bright foreground as bold, no CHA, ECH, region or index.
+// SGR 0, 1, 30-37, 40-47), bright foreground as bold; no CHA, ECH, region or index, and no BS
+// or CR, which ANSI art viewers draw as a glyph or pass over.
 inline constexpr SequenceRow kSequences[] = {
     {Sequence::kCursorPlace, {{"\x1b[", "H"}, {"\x1b[", "H"}}},
     {Sequence::kCursorUp, {{"\x1b[", "A"}, {"\x1b[", "A"}}},
@@ -66,8 +67,8 @@ inline constexpr SequenceRow kSequences[] = {
     {Sequence::kCursorForward, {{"\x1b[", "C"}, {"\x1b[", "C"}}},
     {Sequence::kCursorBack, {{"\x1b[", "D"}, {"\x1b[", "D"}}},
     {Sequence::kColumnAbsolute, {{"\x1b[", "G"}, {}}},
-    {Sequence::kCarriageReturn, {{"\r", ""}, {"\r", ""}}},
-    {Sequence::kBackspace, {{"\b", ""}, {"\b", ""}}},
+    {Sequence::kCarriageReturn, {{"\r", ""}, {}}},
+    {Sequence::kBackspace, {{"\b", ""}, {}}},
     {Sequence::kEraseCharacters, {{"\x1b[", "X"}, {}}},
     {Sequence::kScrollRegion, {{"\x1b[", "r"}, {}}},
     {Sequence::kRegionReset, {{"\x1b[r", ""}, {}}},

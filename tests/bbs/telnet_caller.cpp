@@ -203,6 +203,11 @@ int TelnetCaller::Press(std::string_view key, int quietMs, int timeoutMs) {
     return static_cast<int>(last - sent);
 }
 
+void TelnetCaller::ReadQuiet(int quietMs) {
+    while (!closed_ && ReadSome(quietMs)) {
+    }
+}
+
 void TelnetCaller::HangUp() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;

@@ -33,6 +33,8 @@ class TelnetCaller {
     // Types key and reads the frame it brings: until data came and then none for quietMs.
     // Returns the ms from the key to the frame's last byte, or -1 when no frame came.
     int Press(std::string_view key, int quietMs = 40, int timeoutMs = kCallerTimeoutMs);
+    // Reads whatever comes until none came for quietMs (or the connection closed).
+    void ReadQuiet(int quietMs);
     void HangUp();
 
     const ByteScreen& Screen() const { return screen_; }

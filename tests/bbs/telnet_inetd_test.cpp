@@ -74,7 +74,7 @@ TEST_F(TelnetInetd, CallerNegotiatesWalksAndLeaves) {
 TEST_F(TelnetInetd, BbsTerminalGetsThePcDialectAndMayHangUp) {
     TelnetCaller caller(TelnetCaller::Connect(service_.Port()), "SyncTERM");
     ASSERT_TRUE(caller.WaitForText("Introduction")) << caller.Screen().ScreenText();
-    EXPECT_EQ(caller.Data().find("\x1b[?2026"), std::string::npos);  // no xterm private modes
+    EXPECT_EQ(caller.Data().find("\x1b[?"), std::string::npos);  // no private modes at all
     caller.Type("\x1b[B\r");
     ASSERT_TRUE(caller.WaitForText(std::string(content::kReviewLabels[0])))
         << caller.Screen().ScreenText();

@@ -22,6 +22,7 @@
 #include "console/terminal/renderer.h"
 #include "console/terminal/telnet.h"
 #include "console/terminal/terminal_link.h"
+#include "console/terminal/terminal_modes.h"
 #include "console/terminal/terminal_parts.h"
 #include "console/terminal/terminal_probe.h"
 
@@ -58,6 +59,8 @@ struct TerminalDevice {
     TerminalCapabilities guessed;  // from the names, before the terminal answered
     bool probing;                  // asked, and neither DA1's answer nor the deadline came yet
     long probeDeadlineMs;
+    long answersDueUntilMs;  // a bare introducer may begin an answer until then (or DA1's answer)
+    TerminalReplies replies;
     long firstPaintDeadlineMs;
     bool painted;  // the first frame went out
 };
@@ -195,6 +198,12 @@ void SendFrame() {
     WriteToTerminal(device.frame.bytes, device.frame.length);
 }
 
+// A finished answer to the start-up questions; once DA1's has come, no more are awaited.
+void TakeAnswer() {
+    RecordAnswer(device.replies, device.decoder.answer);
+    if (device.replies.deviceAttributes > 0) StopExpectingAnswers(device.decoder);
+}
+
 // Reads what standard input has; false when nothing could be read. One input byte gives at most
 // two key bytes (a NUL gives 0,3), so reading no more than half the queue's free room never
 // drops piped or pasted keys: the rest waits in the kernel's buffer.
@@ -209,7 +218,7 @@ bool ReadInput() {
     }
     if (n > 0) {
         for (ssize_t i = 0; i < n; ++i)
-            DecodeByte(device.decoder, static_cast<uint8_t>(bytes[i]));
+            if (DecodeByte(device.decoder, static_cast<uint8_t>(bytes[i]))) TakeAnswer();
         return true;
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
@@ -253,22 +262,40 @@ bool InputAndOutputAreOneTerminal() {
 void StartProbe() {
     const int waitMs = ProbeWaitFromText(std::getenv("QAX_PROBE_MS"));
     if (waitMs == 0 || !InputAndOutputAreOneTerminal()) return;
+    // xterm's questions would show as junk on a terminal of the PC's kind.
+    if (device.dialect.dialect != OutputDialect::kXterm) return;
     terminal::MarkOutputChanged();
-    WriteToTerminal(kProbeQuestions.data(), static_cast<int>(kProbeQuestions.size()));
+    WriteToTerminal(kProbeBurst.bytes, kProbeBurst.length);
     device.probing = true;
     device.probeDeadlineMs = NowMs() + waitMs;
+    device.decoder.answersExpected = true;
+    device.answersDueUntilMs = NowMs() + kReplyPauseMaxMs;
     device.firstPaintDeadlineMs =
         NowMs() + (waitMs < kFirstPaintWaitMs ? waitMs : kFirstPaintWaitMs);
+}
+
+// The terminal said its cursor shape: that one goes back on every way out, and the PC's blinking
+// underline is set now (and again with every full repaint).
+void SetCursorShape() {
+    terminal::GiveBackCursorShape(device.replies.cursorShape);
+    terminal::MarkOutputChanged();
+    constexpr std::string_view shape = terminal::ModeOn(terminal::Mode::kCursorShape);
+    WriteToTerminal(shape.data(), static_cast<int>(shape.size()));
 }
 
 // DA1's answer settles the probe with what came before it; the deadline settles it with the
 // names' guesses. Answers after that are still dropped by the decoder, never used.
 void SettleProbe() {
+    if (device.decoder.answersExpected && NowMs() >= device.answersDueUntilMs) {
+        StopExpectingAnswers(device.decoder);
+    }
     if (!device.probing) return;
-    if (device.decoder.replies.deviceAttributes > 0) {
+    if (device.replies.deviceAttributes > 0) {
         device.probing = false;
-        ChangeCapabilities(device.renderer,
-                           CapabilitiesFromAnswers(device.guessed, device.decoder.replies));
+        const TerminalCapabilities answered =
+            CapabilitiesFromAnswers(device.guessed, device.replies);
+        ChangeCapabilities(device.renderer, answered);
+        if (answered.cursorShape) SetCursorShape();
     } else if (NowMs() >= device.probeDeadlineMs) {
         device.probing = false;
     }
@@ -291,10 +318,17 @@ void AwaitAnswersForFirstPaint() {
     }
 }
 
-int ProbeWaitLeft() {
-    if (!device.probing) return -1;
-    const long left = device.probeDeadlineMs - NowMs();
+int MsUntil(long momentMs) {
+    const long left = momentMs - NowMs();
     return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Until the probe is settled; and while a sequence is open, until the answers are no longer
+// awaited, when a bare introducer is settled by the Esc delay again.
+int ProbeWaitLeft() {
+    const bool open = device.decoder.answersExpected && device.decoder.mode != DecoderMode::kGround;
+    const int answers = open ? MsUntil(device.answersDueUntilMs) : -1;
+    return ShorterWait(device.probing ? MsUntil(device.probeDeadlineMs) : -1, answers);
 }
 
 // An answer still on its way when the program ends would reach the shell as typed text: read
@@ -354,7 +388,7 @@ void ChooseCapabilities() {
     if (device.dialect.dialect != OutputDialect::kXterm) {
         // ANSI.SYS's erases fill with the SGR in force; bright is bold; no 2026.
         device.guessed = TerminalCapabilities{
-            ColourMode::kSixteen,    false, true, false, device.dialect.dialect,
+            ColourMode::kSixteen,    false, true, false, false, device.dialect.dialect,
             device.dialect.asciiOnly};
     } else if (asked) {
         // A telnet caller's locale is not ours: today's terminals that call in speak UTF-8.
@@ -391,6 +425,7 @@ void DeviceStart() {
     std::setlocale(LC_CTYPE, "");
     terminal::OpenLink();
     StartDecoder(device.decoder, EscDelayFromText(std::getenv("ESCDELAY")));
+    device.replies = kNoReplies;
     tzset();  // localtime_r needs the zone; load it now rather than at the first date
     terminal::OpenOutput(terminal::LinkOutputFd());
     terminal::InstallSignalHandlers();
@@ -416,6 +451,7 @@ bool DeviceBreakRequested() {
 
 int DeviceReadKeyByte() {
     for (;;) {
+        SettleProbe();  // the answer wait's end may settle an open Esc into a key
         if (BreakSeen()) return kBreakOrEnd;
         if (TimeLeftMs() == 0) return EndForTime();
         const int key = TakeKeyByte(device.decoder);
@@ -424,7 +460,6 @@ int DeviceReadKeyByte() {
             device.breakRequested = true;  // the end of piped keys ends the program as a break
             return kBreakOrEnd;
         }
-        SettleProbe();
         SendFrame();                // the program is about to wait: show it what it drew
         if (BreakSeen()) continue;  // it came while the frame waited for room
         WaitForInput(

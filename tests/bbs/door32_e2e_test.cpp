@@ -54,8 +54,11 @@ TEST(Door32E2e, FormOverTelnetBothWaysWritesTheAnswersAsTyped) {
         expected += answer + "\r\n";
     ASSERT_GT(file.size(), expected.size());
     EXPECT_EQ(file.substr(file.size() - expected.size()), expected);
-    // A door speaks no telnet commands of its own: the board has negotiated.
+    // A door speaks no telnet commands of its own: the board has negotiated. So the echoed FFh
+    // came as IAC IAC, or it would have read as a command.
     EXPECT_EQ(caller.Commands(), 0);
+    EXPECT_NE(caller.Data().find('\xff'), std::string::npos);
+    EXPECT_NE(caller.Data().find("Ma\x98tre \xff end"), std::string::npos);
 }
 
 // Hanging up shows as the end of input, or (a caller that stopped reading and went) as EPIPE on
@@ -122,6 +125,21 @@ TEST(Door32E2e, LocalDoorUsesTheTerminalItRunsOn) {
     const e2e::ExitStatus status = screen.WaitExit();
     EXPECT_TRUE(status.exited);
     EXPECT_EQ(status.code, 255);
+}
+
+// Comm type 1: the handle is the caller's serial line, a terminal in raw mode; no telnet.
+TEST(Door32E2e, SerialDoorWorksOnTheLineItIsHanded) {
+    DoorProcess door;
+    const int line = door.StartOnSerialLine(ISSUEVIEW_PATH, 30, kAnsi);
+    ASSERT_GE(line, 0);
+    TelnetCaller caller(line, "");  // reads the line's bytes; nothing of telnet is ever sent
+    ASSERT_TRUE(caller.WaitForText("Introduction")) << caller.Screen().ScreenText();
+    EXPECT_GE(caller.Press("\x1b[B"), 0);  // a key typed on the line moves the highlight
+    caller.Type("\x1b");
+    const bbs::ExitResult result = door.WaitExit(kWaitMs);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(caller.Commands(), 0);
 }
 
 TEST(Door32E2e, FaultsOfTheDropFileAreOneLineAndExitCode2) {

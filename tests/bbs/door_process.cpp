@@ -86,6 +86,18 @@ int DoorProcess::StartWithCaller(const std::string& program, int minutes, int em
     return pair[0];
 }
 
+int DoorProcess::StartOnSerialLine(const std::string& program, int minutes, int emulation) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return -1;
+    const int line = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (line < 0) return -1;
+    WriteFile("door32.sys", DropFile(1, line, minutes, emulation));
+    const char* argv[] = {program.c_str(), "--door32", "door32.sys", nullptr};
+    Spawn(program, argv, line);
+    close(line);
+    return master;
+}
+
 void DoorProcess::Start(const std::string& program, const std::string& arguments) {
     const std::string second = arguments.substr(arguments.find(' ') + 1);
     const std::string first = arguments.substr(0, arguments.find(' '));

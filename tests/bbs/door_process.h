@@ -33,6 +33,9 @@ class DoorProcess {
     // Starts program --door32 door32.sys with its caller on a socket pair; returns the caller's
     // end (the test's to close), or -1.
     int StartWithCaller(const std::string& program, int minutes, int emulation);
+    // Starts program --door32 door32.sys on a serial line (comm type 1), a pseudo-terminal here;
+    // returns the line's far end (the caller's), or -1.
+    int StartOnSerialLine(const std::string& program, int minutes, int emulation);
     // Starts program with these arguments and no caller (for a door file's faults).
     void Start(const std::string& program, const std::string& arguments);
     ExitResult WaitExit(int timeoutMs);

@@ -48,7 +48,8 @@ int TelnetCaller::Connect(int port) {
 
 void TelnetCaller::SendRaw(std::string_view bytes) {
     while (!bytes.empty() && fd_ >= 0) {
-        const ssize_t n = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        ssize_t n = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n < 0 && errno == ENOTSOCK) n = write(fd_, bytes.data(), bytes.size());  // a line
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
         bytes.remove_prefix(static_cast<size_t>(n));
@@ -152,7 +153,7 @@ bool TelnetCaller::ReadSome(int waitMs) {
     pollfd p{fd_, POLLIN, 0};
     if (poll(&p, 1, waitMs) <= 0) return false;
     char bytes[8192];
-    const ssize_t n = recv(fd_, bytes, sizeof bytes, 0);
+    const ssize_t n = read(fd_, bytes, sizeof bytes);
     if (n <= 0) {
         closed_ = true;
         return false;

@@ -5,7 +5,7 @@
 #   unshare --mount --pid --fork --propagation private sh fresh-machine.sh ROLE MACHINE BASE CHECKOUT
 # Run in its own mount and process namespaces: every mount it makes and every process it
 # starts ends with it, whatever happens; the trap unmounts in order on a normal way out too.
-# Prints "-- ROLE: STEP: N s" after each step.
+# Prints "step time: ROLE: STEP: N s" after each step.
 set -eu
 role=$1
 machine=$2
@@ -55,9 +55,17 @@ step() {
     status=$?
     set -e
     # On a line of its own: a program's last screen may end without a line end.
-    printf '\n-- %s: %s: %s s\n' "$role" "$name" "$(($(date +%s) - started))"
-    [ "$status" -eq 0 ] || echo "-- $role: $name failed ($status)"
+    printf '\nstep time: %s: %s: %s s\n' "$role" "$name" "$(($(date +%s) - started))"
+    [ "$status" -eq 0 ] || echo "step time: $role: $name failed ($status)"
     return "$status"
+}
+
+# A step whose failure leaves the later ones still worth running: noted, and the run fails at
+# its end.
+failed_steps=""
+check() {
+    step "$@" || failed_steps="$failed_steps
+  $1"
 }
 
 unmount_all() {
@@ -71,6 +79,13 @@ unpack() {
     mkdir -p "$machine"
     tar -C "$machine" -xf "$base"
     cp /etc/resolv.conf "$machine/etc/resolv.conf"
+    # The archive as Debian's installer sets it up: debootstrap names the release alone, a new
+    # Debian 12 also has its updates and security suites.
+    cat >"$machine/etc/apt/sources.list" <<SOURCES
+deb http://deb.debian.org/debian bookworm main
+deb http://deb.debian.org/debian bookworm-updates main
+deb http://deb.debian.org/debian-security bookworm-security main
+SOURCES
     # The network's own certificate authorities, where this host has any (a proxy that passes
     # TLS through with its own certificate): the machine is on the same network, and npm has
     # to trust them as it does here.
@@ -148,22 +163,26 @@ step "set-up line: $setup" as_role "$setup"
 step "clone into $source" clone
 in_source="cd $source &&"
 if [ "$role" = root ]; then
-    step "make test" as_role "$in_source make test"
-    step "make run (Esc piped)" as_role "$in_source printf '\\033' | make run"
+    check "make test" as_role "$in_source make test"
+    check "make run (Esc piped)" as_role "$in_source printf '\\033' | make run"
 else
-    step "make run (Esc piped)" as_role "$in_source printf '\\033' | make run"
-    step "make test" as_role "$in_source make test"
-    step "make run again" as_role "$in_source printf '\\033' | make run"
+    check "make run (Esc piped)" as_role "$in_source printf '\\033' | make run"
+    check "make test" as_role "$in_source make test"
+    check "make run again" as_role "$in_source printf '\\033' | make run"
     # A root install, then the user's own, then both removed: nothing of them may stay.
-    step "sudo make install" as_role "$in_source sudo make install && /usr/local/bin/issueview --version"
-    step "make install PREFIX=~/.local" as_role \
+    check "sudo make install" as_role "$in_source sudo make install && /usr/local/bin/issueview --version"
+    check "make install PREFIX=~/.local" as_role \
         "$in_source make install PREFIX=\$HOME/.local && ~/.local/bin/issueview --version"
-    step "make uninstall PREFIX=~/.local" as_role \
+    check "make uninstall PREFIX=~/.local" as_role \
         "$in_source make uninstall PREFIX=\$HOME/.local && test ! -e ~/.local/bin &&
          test ! -e ~/.local/share/man && test ! -e ~/.local/share/doc"
-    step "sudo make uninstall" as_role \
+    check "sudo make uninstall" as_role \
         "$in_source sudo make uninstall && test ! -e /usr/local/bin/issueview &&
          test ! -e /usr/local/share/doc/qax-report && test -d /usr/local/bin"
-    step "make run after the installs" as_role "$in_source printf '\\033' | make run"
+    check "make run after the installs" as_role "$in_source printf '\\033' | make run"
 fi
-step "the checkout as clean as cloned" as_role "cd $source && test -z \"\$(git status --porcelain)\""
+check "the checkout as clean as cloned" as_role "cd $source && test -z \"\$(git status --porcelain)\""
+if [ -n "$failed_steps" ]; then
+    echo "$role: failed:$failed_steps"
+    exit 1
+fi

@@ -53,7 +53,7 @@ wait "$run_user" || failed="$failed user"
 
 echo
 echo "Steps and their times:"
-grep -h '^-- ' "$work/root.log" "$work/user.log" | sed 's/^-- /  /'
+grep -h '^step time: ' "$work/root.log" "$work/user.log" | sed 's/^step time: /  /'
 echo "  test-fresh in all: $(($(date +%s) - started)) s"
 for role in $failed; do
     echo

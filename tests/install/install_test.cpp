@@ -135,19 +135,20 @@ TEST(Install, TwoPrefixesInstalledAgainAndUninstalledEachLeaveWhatWasThere) {
 
     struct Step {
         const char* action;
-        bool toUser;  // else to the system place
+        bool toUser;        // else to the system place
+        const char* slash;  // after the prefix: one place, however it is written
         int exitCode;
         bool systemHolds, userHolds;  // an install afterwards
     };
     const Step steps[] = {
-        {"install", false, 0, true, false},   {"install", true, 0, true, true},
-        {"install", false, 0, true, true},    {"uninstall", false, 0, false, true},
-        {"uninstall", true, 0, false, false}, {"uninstall", false, 1, false, false},
+        {"install", false, "", 0, true, false},   {"install", true, "", 0, true, true},
+        {"install", false, "/", 0, true, true},   {"uninstall", false, "", 0, false, true},
+        {"uninstall", true, "", 0, false, false}, {"uninstall", false, "", 1, false, false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string(step.action) + (step.toUser ? " to ~/.local" : " to /usr/local"));
         const auto result = MakeInstall(step.action, step.toUser ? user.Path() : system.Path(),
-                                        step.toUser ? userPrefix : systemPrefix);
+                                        (step.toUser ? userPrefix : systemPrefix) + step.slash);
         EXPECT_EQ(result.exitCode, step.exitCode) << result.out << result.err;
         EXPECT_EQ(EntriesUnder(system.Path()), step.systemHolds ? systemInstalled : systemBefore);
         EXPECT_EQ(EntriesUnder(user.Path()),

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,14 +85,14 @@ std::string Today() {
 // The cells the program drew after each number of key bytes, from the oracle that runs it
 // natively (the browser tests' own).
 std::vector<std::string> ReplayScreens(const char* program, const std::vector<Key>& walk,
-                                       std::vector<int>& keysRead) {
+                                       const std::string& folder, std::vector<int>& keysRead) {
     std::string codes;
     for (const Key& k : walk) {
         for (int c : k.codes)
             codes += (codes.empty() ? "" : ",") + std::to_string(c);
     }
-    const std::string command =
-        std::string(SCREEN_REPLAY_PATH) + " " + program + " " + Today() + " " + codes;
+    const std::string command = "cd " + folder + " && exec " + SCREEN_REPLAY_PATH + " " + program +
+                                " " + Today() + " " + codes;
     FILE* pipe = popen(command.c_str(), "r");
     std::vector<std::string> screens;
     if (pipe == nullptr) return screens;
@@ -196,9 +197,25 @@ std::string OutsideTheDialect(const std::string& stream) {
 }
 
 // Runs program --telnet over a socket pair as a SyncTERM caller, walks, and checks each screen.
+// The form writes its file where it runs: the oracle and the program each run in a folder of
+// their own, removed afterwards, never in the checkout or the build tree.
+struct TemporaryFolder {
+    std::string path;
+    TemporaryFolder() {
+        char pattern[] = "/tmp/qax-ansi-bbs-XXXXXX";
+        if (mkdtemp(pattern) != nullptr) path = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
 void CheckWalk(const char* path, const char* name, const std::vector<Key>& walk) {
+    const TemporaryFolder oracleFolder, programFolder;
+    ASSERT_FALSE(oracleFolder.path.empty() || programFolder.path.empty());
     std::vector<int> keysRead;
-    const std::vector<std::string> screens = ReplayScreens(name, walk, keysRead);
+    const std::vector<std::string> screens = ReplayScreens(name, walk, oracleFolder.path, keysRead);
     ASSERT_FALSE(screens.empty()) << "the screen oracle gave nothing";
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
@@ -206,8 +223,7 @@ void CheckWalk(const char* path, const char* name, const std::vector<Key>& walk)
     if (pid == 0) {
         dup2(pair[1], STDIN_FILENO);
         dup2(pair[1], STDOUT_FILENO);
-        char folder[] = "/tmp/qax-ansi-bbs-XXXXXX";
-        if (mkdtemp(folder) == nullptr || chdir(folder) != 0) _exit(126);
+        if (chdir(programFolder.path.c_str()) != 0) _exit(126);
         execl(path, path, "--telnet", static_cast<char*>(nullptr));
         _exit(127);
     }

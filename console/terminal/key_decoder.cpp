@@ -155,8 +155,9 @@ bool FinishReply(KeyDecoder& d, uint8_t final) {
         int numbers[3];
         int count;
         --d.sequenceLength;  // the '$'
-        if (ParseParameters(d, 1, numbers, count) && count == 2 && numbers[0] == 2026) {
-            d.replies.synchronizedOutput = numbers[1];
+        if (ParseParameters(d, 1, numbers, count) && count == 2) {
+            if (numbers[0] == 2026) d.replies.synchronizedOutput = numbers[1];
+            if (numbers[0] == 69) d.replies.leftRightMargins = numbers[1];
         }
     }
     return true;
@@ -500,6 +501,7 @@ void StartDecoder(KeyDecoder& decoder, int escDelayMs) {
     decoder.lineFeedIsEnter = true;
     decoder.mode = DecoderMode::kGround;
     decoder.replies.synchronizedOutput = -1;
+    decoder.replies.leftRightMargins = -1;
 }
 
 void DecodeByte(KeyDecoder& d, uint8_t byte) {

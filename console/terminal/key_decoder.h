@@ -40,6 +40,7 @@ struct TerminalReplies {
     bool indexedColourShown;  // a DECRQSS answer carried back SGR 38;5;130
     bool directColourShown;   // a DECRQSS answer carried back SGR 38;2;1;2;3
     int synchronizedOutput;   // the Ps of DECRQM 2026's answer; -1 before any
+    int leftRightMargins;     // the Ps of DECRQM 69's answer (DECLRMM); -1 before any
     int deviceAttributes;     // DA1 answers (CSI ? ... c)
 };
 

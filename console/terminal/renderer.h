@@ -28,6 +28,10 @@ struct TerminalState {
     // The scroll region (0-based rows): it stays set after a scroll, so the pager's next line
     // needs no new one.
     int regionTop0, regionBottom0;
+    // DECLRMM: 0 reset, 1 set, -1 unknown. While it is set, the left and right margins (0-based
+    // columns) bound the scroll, and CR, BS, CUF, CUB and a glyph at the right margin stop there.
+    int marginMode;
+    int marginLeft0, marginRight0;
     bool altSettingSaved;  // the terminal holds the user's Alt setting (XTSAVE)
 };
 

@@ -20,6 +20,7 @@ struct TerminalCapabilities {
     bool backgroundErase;     // erased cells take the SGR background in force
     bool synchronizedOutput;  // frames are wrapped in mode 2026
     OutputDialect dialect = OutputDialect::kXterm;
+    bool leftRightMargins = false;  // DECLRMM (DECRQM 69 answered): scrolls of some columns only
 };
 
 // terminal_names.cpp: the guesses from names alone.

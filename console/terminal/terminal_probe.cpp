@@ -26,6 +26,7 @@ TerminalCapabilities CapabilitiesFromAnswers(const TerminalCapabilities& guessed
     }
     // DECRQM's Ps: 1 set, 2 reset (both: the mode exists); 0 unknown, 3 and 4 permanent.
     c.synchronizedOutput = replies.synchronizedOutput == 1 || replies.synchronizedOutput == 2;
+    c.leftRightMargins = replies.leftRightMargins == 1 || replies.leftRightMargins == 2;
     return c;
 }
 

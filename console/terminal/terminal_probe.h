@@ -13,13 +13,14 @@ namespace console {
 
 // In one burst: SGR 38;5;130 and DECRQSS of SGR (does an index come back?), SGR 38;2;1;2;3 and
 // DECRQSS again (does the colour come back?), SGR reset, DECRQM of mode 2026 (synchronized
-// output), and last DA1, which every terminal that answers anything answers: the answers that
-// come before DA1's decide.
+// output) and of mode 69 (left and right margins), and last DA1, which every terminal that
+// answers anything answers: the answers that come before DA1's decide.
 inline constexpr std::string_view kProbeQuestions =
     "\x1b[38;5;130m\x1bP$qm\x1b\\"
     "\x1b[38;2;1;2;3m\x1bP$qm\x1b\\"
     "\x1b[0m"
     "\x1b[?2026$p"
+    "\x1b[?69$p"
     "\x1b[c";
 
 constexpr int kDefaultProbeWaitMs = 100;
@@ -34,7 +35,8 @@ int ProbeWaitFromText(const char* text);
 // The capabilities once DA1's answer came. A DECRQSS answer that carries the 24-bit colour back
 // means direct colour whatever the names said; one without it means no direct colour (an index
 // carried back: 256 colours). No valid DECRQSS answer (a refusal, DCS 0 $ r, is none) leaves the
-// names' colours. Synchronized output only where DECRQM said it is supported.
+// names' colours. Synchronized output and left and right margins only where DECRQM said the
+// mode is there.
 TerminalCapabilities CapabilitiesFromAnswers(const TerminalCapabilities& guessed,
                                              const TerminalReplies& replies);
 

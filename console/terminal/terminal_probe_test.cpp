@@ -64,6 +64,25 @@ TEST(TerminalProbe, AnswersDecide) {
     }
 }
 
+// DECRQM 69 (DECLRMM): xterm answers 2 (reset, there); 0 says the mode is unknown, 3 and 4 that
+// it can never change.
+TEST(TerminalProbe, MarginsWhereDecrqmReportsThem) {
+    const struct {
+        const char* answers;
+        bool margins;
+    } cases[] = {
+        {"\x1b[?2026;0$y\x1b[?69;2$y\x1b[?64;1;2c", true},
+        {"\x1b[?69;1$y\x1b[?62c", true},
+        {"\x1b[?69;0$y\x1b[?62c", false},
+        {"\x1b[?69;4$y\x1b[?62c", false},
+        {"\x1b[?1;2c", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Decided("xterm", "", c.answers).leftRightMargins, c.margins) << c.answers;
+        EXPECT_FALSE(Decided("xterm", "", c.answers).synchronizedOutput) << c.answers;
+    }
+}
+
 TEST(TerminalProbe, WaitFromEnvironmentText) {
     const struct {
         const char* text;

@@ -47,6 +47,24 @@ bool PlainInForce(const Drawing& d, const uint8_t* target, int column0, int row0
 
 /*** scrolls ***/
 
+void PutRow(Drawing& d, int row0, const RowDamage& damage);
+
+// Cells beside a narrowed scroll do not move: the changed ones (the pager's marker) are drawn
+// before it, from where the cursor is, so the rows drawn after it start in the text's colours.
+void PutBesideSpan(Drawing& d, const Scroll& s, const FrameDamage& damage) {
+    if (s.span == kFullWidth) return;
+    const int start0 = d.r.terminal.row == kUnknown ? -1 : d.r.terminal.row - 1;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int row0 = s.top0; row0 <= s.bottom0; ++row0) {
+            if ((row0 == start0) != (pass == 0) || !d.r.rowKnown[row0]) continue;
+            RowDamage beside = damage.rows[row0];
+            for (int c = s.span.left0; c <= s.span.right0; ++c)
+                beside.changed[c] = false;
+            PutRow(d, row0, beside);
+        }
+    }
+}
+
 // The cell the cursor is on, when a scroll moves it and its new look is a plain character in the
 // colours in force: written before the scroll, it rides along, and no move comes back for it.
 void PutRidingCell(Drawing& d, const Scroll& s) {
@@ -111,7 +129,8 @@ void ScrollCopy(Renderer& r, const Scroll& s, int exposedTop0, int background) {
     }
 }
 
-void PutScroll(Drawing& d, const Scroll& s) {
+void PutScroll(Drawing& d, const Scroll& s, const FrameDamage& damage) {
+    PutBesideSpan(d, s, damage);
     PutRidingCell(d, s);
     const int magnitude = s.shift > 0 ? s.shift : -s.shift;
     const int exposedTop0 = s.shift > 0 ? s.bottom0 - magnitude + 1 : s.top0;
@@ -139,7 +158,7 @@ void PutScrolls(Drawing& d, FrameDamage& damage) {
     for (int attempt = 0; attempt < kMaxScrolls; ++attempt) {
         const Scroll s = BestScroll(d.r, d.cells, d.cursor, damage, moved);
         if (s.saving <= 0) return;
-        PutScroll(d, s);
+        PutScroll(d, s, damage);
         for (int row0 = s.top0; row0 <= s.bottom0; ++row0)
             moved[row0] = true;
         MeasureRows(d.r, d.cells, d.cursor, s.top0, s.bottom0, damage);

@@ -279,8 +279,9 @@ int MarginPrice(const Renderer& r, Span span) {
 }
 
 // The region of rows that moving span's columns by shift saves the most on, price paid.
-Scroll BestRegion(const int (&cost)[kRows], const int (&kept)[kRows], const int (&exposed)[kRows],
-                  const bool (&moved)[kRows], int shift, Span span, int price) {
+Scroll BestRegion(const Renderer& r, const int (&cost)[kRows], const int (&kept)[kRows],
+                  const int (&exposed)[kRows], const bool (&moved)[kRows], int shift, Span span,
+                  int price) {
     const int magnitude = shift > 0 ? shift : -shift;
     Scroll best{0, 0, span, 0, 0};
     // Sums from the top of what keeping or exposing each row saves, for any region at once.
@@ -300,7 +301,9 @@ Scroll BestRegion(const int (&cost)[kRows], const int (&kept)[kRows], const int 
                 shift > 0
                     ? keptSum[split] - keptSum[top0] + exposedSum[bottom0 + 1] - exposedSum[split]
                     : exposedSum[split] - exposedSum[top0] + keptSum[bottom0 + 1] - keptSum[split];
-            const int net = saving - price;
+            const bool regionSet =
+                top0 == r.terminal.regionTop0 && bottom0 == r.terminal.regionBottom0;
+            const int net = saving - price - (regionSet ? 0 : r.costs.regionSet);
             if (net > best.saving) best = {top0, bottom0, span, shift, net};
         }
     }
@@ -329,7 +332,7 @@ Scroll BestScroll(const Renderer& r, const uint8_t* cells, const Place& cursor,
         const int price = r.costs.scrollSetUp + magnitude * r.costs.scrollStep + r.costs.move;
         int kept[kRows];
         if (!KeptCosts(r, cells, cursor, cost, shift, kFullWidth, kept)) continue;
-        const Scroll full = BestRegion(cost, kept, exposed, moved, shift, kFullWidth,
+        const Scroll full = BestRegion(r, cost, kept, exposed, moved, shift, kFullWidth,
                                        price + MarginPrice(r, kFullWidth));
         if (full.saving > best.saving) best = full;
         if (!margins) continue;
@@ -340,7 +343,7 @@ Scroll BestScroll(const Renderer& r, const uint8_t* cells, const Place& cursor,
             if (!KeptCosts(r, cells, cursor, cost, shift, span, spanKept)) continue;
             for (int row0 = 0; row0 < kRows; ++row0)
                 spanExposed[row0] = ExposedRowCost(r, cells, cursor, row0, span);
-            const Scroll s = BestRegion(cost, spanKept, spanExposed, moved, shift, span,
+            const Scroll s = BestRegion(r, cost, spanKept, spanExposed, moved, shift, span,
                                         price + MarginPrice(r, span));
             if (s.saving > best.saving) best = s;
         }

@@ -263,4 +263,64 @@ TEST(ViewerColours, SameScreenInEveryColourMode) {
     }
 }
 
+// Every line of every review, one Down at a time to the last page and one Up at a time back,
+// before a terminal that answers as xterm (24-bit, left and right margins: the pager's scroll
+// moves only the text's columns) and before silent ones: every screen is the article's.
+TEST(ViewerScrollWalk, EveryLineInEveryTerminalMode) {
+    const std::string xtermAnswers =
+        "\x1bP1$r0;38:5:130m\x1b\\\x1bP1$r0;38:2::1:2:3m\x1b\\\x1b[?2026;0$y\x1b[?69;2$y"
+        "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+    const struct {
+        const char* name;
+        const char* term;
+        bool answers;
+    } modes[] = {
+        {"answers as xterm", "xterm", true},
+        {"silent, 256 colours", "xterm-256color", false},
+        {"silent, 16 colours", "xterm", false},
+    };
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.name);
+        e2e::StartOptions o;
+        o.environment = {{"TERM", m.term}, {"COLORTERM", ""}};
+        if (m.answers) o.answers.answerToDa1 = xtermAnswers;
+        e2e::PtyScreen screen;
+        ASSERT_TRUE(screen.Start(ISSUEVIEW_PATH, {}, o)) << screen.Error();
+        const auto shows = [&](const Expected& e, const std::string& what) {
+            const bool shown = screen.WaitFor([&] { return Differences(screen, e).empty(); });
+            EXPECT_TRUE(shown) << what << ":\n" << Differences(screen, e) << screen.ScreenText();
+            return shown;
+        };
+        ASSERT_TRUE(shows(Menu(content::MainMenuPicture, 5, content::kMainMenuLabels[0]), "start"));
+        screen.Send(kDown);
+        screen.Send(kEnter);
+        for (int k = 0; k < 9; ++k) {
+            const content::ArticleEntry entry = content::kArticleEntries[k];
+            const console::ScreenPicture& frame = content::ReviewFramePicture(k + 1);
+            const auto page = [&](int offset) {
+                return Pager(frame, entry.firstPosition, entry.length, offset);
+            };
+            ASSERT_TRUE(shows(
+                Menu(content::GameReviewsMenuPicture, 16 + k, content::kReviewLabels[k]), "menu"));
+            screen.Send(kEnter);
+            ASSERT_TRUE(shows(page(0), "opened"));
+            const int last = entry.length - 1200;
+            for (int offset = 80; offset <= last; offset += 80) {
+                screen.Send(kDown);
+                ASSERT_TRUE(shows(page(offset), "down to " + std::to_string(offset)));
+            }
+            for (int offset = last - 80; offset >= 0; offset -= 80) {
+                screen.Send(kUp);
+                ASSERT_TRUE(shows(page(offset), "up to " + std::to_string(offset)));
+            }
+            screen.Send(kEsc);
+            if (k < 8) screen.Send(kDown);
+        }
+        EXPECT_EQ(screen.Output().find("\x1b[?69h") != std::string::npos, m.answers)
+            << "margins used where the terminal has none, or not where it has them";
+        screen.Send("\x1c");
+        EXPECT_EQ(screen.WaitExit().code, 255);
+    }
+}
+
 }  // namespace

@@ -26,6 +26,8 @@ struct Drawing {
     Output out;
     const uint8_t* cells;
     Place cursor;
+    bool firstScrollFound;  // the search for the frame's first scroll is done, its result here
+    Scroll firstScroll;
 };
 
 /*** cells ***/
@@ -156,7 +158,9 @@ void PutScroll(Drawing& d, const Scroll& s, const FrameDamage& damage) {
 void PutScrolls(Drawing& d, FrameDamage& damage) {
     bool moved[kRows] = {};
     for (int attempt = 0; attempt < kMaxScrolls; ++attempt) {
-        const Scroll s = BestScroll(d.r, d.cells, d.cursor, damage, moved);
+        const Scroll s = attempt == 0 && d.firstScrollFound
+                             ? d.firstScroll
+                             : BestScroll(d.r, d.cells, d.cursor, damage, moved);
         if (s.saving <= 0) return;
         PutScroll(d, s, damage);
         for (int row0 = s.top0; row0 <= s.bottom0; ++row0)
@@ -365,7 +369,7 @@ void PutRepaintStart(Drawing& d, FrameDamage& damage) {
 
 // Decided before the first byte, from the cost search's own estimate: the rows' damage less what
 // the best scroll saves.
-bool HidesCursor(const Drawing& d, const FrameDamage& damage, bool repaint) {
+bool HidesCursor(Drawing& d, const FrameDamage& damage, bool repaint) {
     if (d.r.capabilities.synchronizedOutput) return false;
     if (repaint) return true;
     int bytes = 0;
@@ -373,7 +377,9 @@ bool HidesCursor(const Drawing& d, const FrameDamage& damage, bool repaint) {
         bytes += DamageCost(d.r, row0, damage.rows[row0].count);
     if (bytes <= kCursorHideMin) return false;
     const bool moved[kRows] = {};
-    return bytes - BestScroll(d.r, d.cells, d.cursor, damage, moved).saving > kCursorHideMin;
+    d.firstScroll = BestScroll(d.r, d.cells, d.cursor, damage, moved);
+    d.firstScrollFound = true;
+    return bytes - d.firstScroll.saving > kCursorHideMin;
 }
 
 int Clamp(int value, int low, int high) {
@@ -426,7 +432,9 @@ void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorR
     if (r.messageColumns != 0) ForgetScreen(r);
     cursorColumn = Clamp(cursorColumn, 1, kColumns);
     cursorRow = Clamp(cursorRow, 1, kRows);
-    Drawing d{r, {frame, r.terminal, r.capabilities}, cells, {cursorColumn - 1, cursorRow - 1}};
+    Drawing d{r,     {frame, r.terminal, r.capabilities},
+              cells, {cursorColumn - 1, cursorRow - 1},
+              false, {}};
 
     // What changed; nothing at all sends nothing.
     const bool repaint = !r.screenKnown;

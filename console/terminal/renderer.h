@@ -1,7 +1,8 @@
 // Turns display memory and the cursor into the bytes that bring the terminal from what it shows
 // to what the program drew: only cells whose visible look changed, SGR only for what a glyph
 // shows, block scrolls for moved rows, erases where the terminal fills with the background,
-// short cursor moves, one synchronized frame. Pure: state in, bytes out, no allocation.
+// short cursor moves, one frame (synchronized where the terminal holds frames). Pure: state in,
+// bytes out, no allocation.
 #pragma once
 
 #include <cstdint>

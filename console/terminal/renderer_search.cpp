@@ -324,6 +324,8 @@ Scroll BestScroll(const Renderer& r, const uint8_t* cells, const Place& cursor,
         cost[row0] = DamageCost(r, row0, damage.rows[row0].count);
         exposed[row0] = ExposedRowCost(r, cells, cursor, row0, kFullWidth);
     }
+    int spanExposed[kRows];
+    Span exposedSpan = kFullWidth;  // the span spanExposed holds; full: none yet
     const bool margins =
         r.capabilities.leftRightMargins && Has(r.capabilities.dialect, Sequence::kScrollMargins);
     for (int shift = -(kRows - 1); shift <= kRows - 1; ++shift) {
@@ -335,14 +337,20 @@ Scroll BestScroll(const Renderer& r, const uint8_t* cells, const Place& cursor,
         const Scroll full = BestRegion(r, cost, kept, exposed, moved, shift, kFullWidth,
                                        price + MarginPrice(r, kFullWidth));
         if (full.saving > best.saving) best = full;
-        if (!margins) continue;
+        // Margins refine a scroll that already pays at the full width: the search stays cheap
+        // where no rows moved.
+        if (!margins || full.saving <= 0) continue;
         const Span candidates[] = {BestSpan(r, cells, cursor, cost, shift), Margins(r.terminal)};
         for (const Span span : candidates) {
             if (span == kFullWidth) continue;
-            int spanKept[kRows], spanExposed[kRows];
+            int spanKept[kRows];
             if (!KeptCosts(r, cells, cursor, cost, shift, span, spanKept)) continue;
-            for (int row0 = 0; row0 < kRows; ++row0)
-                spanExposed[row0] = ExposedRowCost(r, cells, cursor, row0, span);
+            // What the exposed rows cost does not depend on the shift: kept for the next one.
+            if (!(span == exposedSpan)) {
+                for (int row0 = 0; row0 < kRows; ++row0)
+                    spanExposed[row0] = ExposedRowCost(r, cells, cursor, row0, span);
+                exposedSpan = span;
+            }
             const Scroll s = BestRegion(r, cost, spanKept, spanExposed, moved, shift, span,
                                         price + MarginPrice(r, span));
             if (s.saving > best.saving) best = s;

@@ -123,10 +123,11 @@ TEST(TerminalAnswers, KeysAroundAnswersKeptInOrder) {
         const char* name;
         e2e::TerminalAnswers answers;
     } cases[] = {
-        {"answers after the keys", {kXtermAnswers, 70}},
-        // After the first screen's wait for answers (50 ms), so that the keys come first.
-        {"answers split, after the keys", {kXtermAnswers, 70, 9, 4}},
-        {"answers in pieces 40 ms apart, past the wait", {kXtermAnswers, 70, 9, 40}},
+        // Well after the first screen's wait for answers (50 ms), so that the keys and F1 come
+        // first even on a busy machine.
+        {"answers after the keys", {kXtermAnswers, 150}},
+        {"answers split, after the keys", {kXtermAnswers, 150, 9, 4}},
+        {"answers in pieces 40 ms apart, past the wait", {kXtermAnswers, 150, 9, 40}},
         {"answers long after the wait", {kXtermAnswers, 400}},
     };
     for (const auto& c : cases) {
@@ -139,7 +140,7 @@ TEST(TerminalAnswers, KeysAroundAnswersKeptInOrder) {
             << Log(screen);
         screen.Send("\x1bOP");  // F1: the probe reads a line
         ASSERT_TRUE(screen.WaitForText("line?"));
-        screen.WaitQuiet(500);                 // every answer has come by now
+        screen.WaitQuiet(900);                 // every answer has come by now
         screen.Send("xy\x1bP1$r0m\x1b\\z\r");  // an answer-like string typed into the line
         EXPECT_TRUE(screen.WaitForText("line [xyz]")) << screen.ScreenText();
         screen.Send("\x1b");

@@ -16,7 +16,6 @@ CMAKE = $(GENERATOR_ENV) cmake
 # overrides a tree's settings, so a tree that `make test` set up keeps its tests.
 CONFIGURE = $(CMAKE) -S . -B $(BUILD) -C tools/programs-only.cmake >/dev/null
 CONFIGURE_FULL = $(CMAKE) -S . -B $(BUILD) -DISSUE_TESTS=ON -DISSUE_BENCH=ON >/dev/null
-BUILDFLAGS := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 
 WEB_BUILD := build-web
 WEB_TESTS := tests/web
@@ -120,14 +119,10 @@ uninstall:
 	@DESTDIR="$(DESTDIR)" sh tools/install.sh uninstall $(BUILD) "$(PREFIX)"
 
 # The Debian package and the source tarball, from a build of the programs alone with Debian's
-# own compiler and linker flags (optimisation, hardening).
+# own compiler and linker flags (optimisation, hardening); every time in them the last commit's.
 package:
 	@$(DEPS) build package
-	@$(CMAKE) -S . -B build-package \
-	  -DCMAKE_BUILD_TYPE=None -DISSUE_TESTS=OFF -DISSUE_BENCH=OFF \
-	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
-	  -DCMAKE_C_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CFLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" >/dev/null
+	@sh tools/configure-package.sh build-package
 	cmake --build build-package -j $(JOBS)
 	cd build-package && cpack -G DEB && cpack --config CPackSourceConfig.cmake
 	@ls build-package/*.deb build-package/*.tar.gz

@@ -252,6 +252,10 @@ struct Probe {
         if (pid == 0) {
             setenv("TERM", "xterm-256color", 1);
             setenv("LC_ALL", "C.UTF-8", 1);
+            // This pty answers no start-up question, and while answers are awaited (up to a
+            // second) a lone Esc waits as an answer's start would: ask none, so that keys are
+            // timed as on a terminal that has answered.
+            setenv("QAX_PROBE_MS", "0", 1);
             for (const auto& [name, value] : environment)
                 setenv(name, value, 1);
             execl(CONSOLE_PROBE_PATH, CONSOLE_PROBE_PATH, static_cast<char*>(nullptr));

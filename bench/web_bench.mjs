@@ -1,7 +1,8 @@
-// The web pages in headless Chromium: page load to first frame, and key to frame over a walk
-// through the issue (medians and the slowest). Goals: the first frame within 100 ms of the page
-// loading, every key's frame within one display frame (16 ms).
-import { launchBrowser, openPage, pageUrl } from '../tests/web/browser.mjs';
+// The web pages in headless Chromium or Firefox (WEB_BROWSER, as the tests take it): page load to
+// first frame, and key to frame over a walk through the issue (medians and the slowest). Goals:
+// the first frame within 100 ms of the page loading, every key's frame within one display frame
+// (16 ms).
+import { engine, launchBrowser, openPage, pageUrl } from '../tests/web/browser.mjs';
 
 const kLoads = 15;
 
@@ -65,13 +66,13 @@ async function keyToFrame(browser) {
   const sorted = painted.slice().sort((a, b) => a - b);
   console.log(`issueview: key to the next animation frame ${ms(median(painted))} median, ` +
               `${ms(sorted[Math.floor(sorted.length * 0.9)])} at the 90th percentile, ` +
-              `${ms(sorted[sorted.length - 1])} slowest (headless Chromium's frame clock)`);
+              `${ms(sorted[sorted.length - 1])} slowest (the headless browser's frame clock)`);
   await page.close();
 }
 
 const browser = await launchBrowser();
 try {
-  console.log('== web pages (headless Chromium)');
+  console.log(`== web pages (headless ${engine === 'firefox' ? 'Firefox ESR' : 'Chromium'})`);
   await firstFrames(browser, 'index.html');
   await firstFrames(browser, 'siteapp.html');
   await keyToFrame(browser);

@@ -2,15 +2,15 @@
 # One half of make test-fresh: a bare Debian 12 unpacked from BASE into MACHINE, the checkout's
 # COMMIT cloned into it, and the README's set-up line and its commands run there as a new user
 # would, as ROLE (root, or j.doe with sudo):
-#   unshare --mount --pid --fork --propagation private sh tools/fresh-machine.sh ROLE MACHINE BASE
+#   unshare --mount --pid --fork --propagation private sh fresh-machine.sh ROLE MACHINE BASE CHECKOUT
 # Run in its own mount and process namespaces: every mount it makes and every process it
 # starts ends with it, whatever happens; the trap unmounts in order on a normal way out too.
-# Prints "-- ROLE: STEP: N s" after each step.
+# Prints "step time: ROLE: STEP: N s" after each step.
 set -eu
 role=$1
 machine=$2
 base=$3
-checkout=$(cd "$(dirname "$0")/.." && pwd)
+checkout=$4
 commit=$(git -C "$checkout" rev-parse HEAD)
 
 case "$role" in
@@ -27,6 +27,9 @@ user)
     exit 2
     ;;
 esac
+
+network_cas_folder=/usr/local/share/ca-certificates
+network_cas=$network_cas_folder/qax-fresh-network.crt
 
 # The README's first block: the set-up line first, then the commands.
 block=$(awk '/^```/ { if (open) exit; open = 1; next } open' "$checkout/README.md")
@@ -51,8 +54,9 @@ step() {
     )
     status=$?
     set -e
-    echo "-- $role: $name: $(($(date +%s) - started)) s"
-    [ "$status" -eq 0 ] || echo "-- $role: $name failed ($status)"
+    # On a line of its own: a program's last screen may end without a line end.
+    printf '\nstep time: %s: %s: %s s\n' "$role" "$name" "$(($(date +%s) - started))"
+    [ "$status" -eq 0 ] || echo "step time: $role: $name failed ($status)"
     return "$status"
 }
 
@@ -67,6 +71,20 @@ unpack() {
     mkdir -p "$machine"
     tar -C "$machine" -xf "$base"
     cp /etc/resolv.conf "$machine/etc/resolv.conf"
+    # The archive as Debian's installer sets it up: debootstrap names the release alone, a new
+    # Debian 12 also has its updates and security suites.
+    cat >"$machine/etc/apt/sources.list" <<SOURCES
+deb http://deb.debian.org/debian bookworm main
+deb http://deb.debian.org/debian bookworm-updates main
+deb http://deb.debian.org/debian-security bookworm-security main
+SOURCES
+    # The network's own certificate authorities, where this host has any (a proxy that passes
+    # TLS through with its own certificate): the machine is on the same network, and npm has
+    # to trust them as it does here.
+    if ls /usr/local/share/ca-certificates/*.crt >/dev/null 2>&1; then
+        mkdir -p "$machine$network_cas_folder"
+        cat /usr/local/share/ca-certificates/*.crt >"$machine$network_cas"
+    fi
     echo "127.0.1.1 $(hostname)" >>"$machine/etc/hosts"
     mkdir -p "$machine/.oldroot"
 }
@@ -104,6 +122,7 @@ on_machine() {
         switch="setpriv --reuid=j.doe --regid=j.doe --init-groups"
         environment="HOME=$home USER=j.doe LOGNAME=j.doe"
     fi
+    [ ! -f "$machine$network_cas" ] || environment="$environment NODE_EXTRA_CA_CERTS=$network_cas"
     unshare --mount --fork sh -c '
         cd "$1" && shift && pivot_root . .oldroot && exec chroot . /bin/sh -c "umount -l /.oldroot && exec \"\$@\"" sh "$@"' \
         sh "$machine" $switch env -i $environment SHELL=/bin/sh \

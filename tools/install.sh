@@ -16,6 +16,8 @@ case "$prefix" in
 /*) ;;
 *) prefix=$(pwd)/$prefix ;;
 esac
+# One record for /opt/qax and /opt/qax/.
+while [ "${prefix%/}" != "$prefix" ] && [ "$prefix" != / ]; do prefix=${prefix%/}; done
 root=${DESTDIR:-}$prefix
 record=$build/installed/$(printf '%s' "$root" | sed 's|%|%25|g; s|/|%2F|g').txt
 

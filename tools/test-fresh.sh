@@ -35,10 +35,12 @@ if [ ! -f "$base" ]; then
     echo "-- the bare system made and kept in $base: $(($(date +%s) - started)) s"
 fi
 
-# Each run in mount and process namespaces of its own; --kill-child ends it if this ends.
+# Each run in mount and process namespaces of its own; --kill-child ends it if this ends. The
+# script runs from a copy, so that editing the checkout meanwhile cannot change it mid-run.
+cp "$checkout/tools/fresh-machine.sh" "$work/fresh-machine.sh"
 for role in root user; do
     unshare --mount --pid --fork --kill-child --propagation private \
-        sh "$checkout/tools/fresh-machine.sh" "$role" "$work/$role" "$base" \
+        sh "$work/fresh-machine.sh" "$role" "$work/$role" "$base" "$checkout" \
         >"$work/$role.log" 2>&1 &
     eval "run_$role=\$!"
 done
@@ -51,7 +53,7 @@ wait "$run_user" || failed="$failed user"
 
 echo
 echo "Steps and their times:"
-grep -h '^-- ' "$work/root.log" "$work/user.log" | sed 's/^-- /  /'
+grep -h '^step time: ' "$work/root.log" "$work/user.log" | sed 's/^step time: /  /'
 echo "  test-fresh in all: $(($(date +%s) - started)) s"
 for role in $failed; do
     echo

@@ -1,5 +1,6 @@
-// The key decoder: terminal byte sequences (xterm, VT220, rxvt, Linux console) to PC key codes,
-// through constant tables of sequences, modifier codes and Alt scan codes.
+// The key decoder: terminal byte sequences (xterm, VT220, rxvt, Linux console; 7-bit or with C1
+// controls) to PC key codes, through constant tables of sequences, modifier codes and Alt scan
+// codes. Mouse reports and strings are dropped; the terminal's answers are framed and handed out.
 #include "console/terminal/key_decoder.h"
 
 #include <array>
@@ -14,6 +15,9 @@ namespace {
 constexpr uint8_t kEscByte = 0x1B;
 constexpr uint8_t kBreakByte = 0x1C;  // Ctrl-\ reaches us as a byte once ISIG is off
 constexpr uint8_t kBel = 0x07;
+// The C1 controls, raw or in UTF-8: the 8-bit forms of ESC and a letter. 9Ch is ST.
+constexpr uint8_t kFirstC1 = 0x80, kLastC1 = 0x9F, kC1StringEnd = 0x9C;
+constexpr uint8_t kUtf8C1Lead = 0xC2;  // the first byte of U+0080-U+009F in UTF-8
 
 enum Modifier : uint8_t { kShift = 1, kAlt = 2, kCtrl = 4 };
 
@@ -113,15 +117,8 @@ int ModifiersFromParameter(int parameter) {
 
 void PushKey(KeyDecoder& d, Key key, int modifiers) {
     if (modifiers < 0) return;
-    const ExtendedKeyCodes& codes = CodesOf(key);
-    uint8_t scan = codes.plain;
-    if (modifiers & kAlt) {
-        scan = (modifiers & kCtrl) ? 0 : codes.alt;
-    } else if (modifiers & kCtrl) {
-        scan = codes.ctrl;
-    } else if (modifiers & kShift) {
-        scan = codes.shift;
-    }
+    const uint8_t scan = ScanCodeWith(key, (modifiers & kShift) != 0, (modifiers & kCtrl) != 0,
+                                      (modifiers & kAlt) != 0);
     if (scan != 0) PushExtended(d, scan);
 }
 
@@ -146,26 +143,26 @@ bool ParseParameters(const KeyDecoder& d, int first, int (&numbers)[3], int& cou
     return true;
 }
 
-// Answers to DECRQM (CSI ? Pd ; Ps $ y) and DA1 (CSI ? ... c): recorded, never keys.
-bool FinishReply(KeyDecoder& d, uint8_t final) {
-    if (d.sequenceLength == 0 || d.sequence[0] != '?') return false;
-    if (final == 'c') {
-        ++d.replies.deviceAttributes;
-    } else if (final == 'y' && d.sequenceLength >= 2 && d.sequence[d.sequenceLength - 1] == '$') {
-        int numbers[3];
-        int count;
-        --d.sequenceLength;  // the '$'
-        if (ParseParameters(d, 1, numbers, count) && count == 2) {
-            if (numbers[0] == 2026) d.replies.synchronizedOutput = numbers[1];
-            if (numbers[0] == 69) d.replies.leftRightMargins = numbers[1];
-        }
+void Remember(KeyDecoder& d, uint8_t byte) {
+    if (d.sequenceLength < kSequenceMax) {
+        d.sequence[d.sequenceLength++] = byte;
+    } else {
+        d.sequenceTooLong = true;
     }
+}
+
+// A finished answer, handed out whole: the caller takes it before the next byte.
+bool HandOut(KeyDecoder& d, AnswerIntroducer introducer) {
+    if (d.sequenceTooLong) return false;
+    d.answer.introducer = introducer;
+    d.answer.length = d.sequenceLength;
+    for (int i = 0; i < d.sequenceLength; ++i)
+        d.answer.text[i] = d.sequence[i];
     return true;
 }
 
-void FinishCsi(KeyDecoder& d, uint8_t final) {
+void FinishKeyCsi(KeyDecoder& d, uint8_t final) {
     if (d.sequenceTooLong) return;
-    if (FinishReply(d, final)) return;
     if (d.sequenceLength == 1 && d.sequence[0] == '[') {
         if (const SequenceKey* k = FindKey(kLinuxLetters, final)) PushKey(d, k->key, 0);
         return;
@@ -187,6 +184,18 @@ void FinishCsi(KeyDecoder& d, uint8_t final) {
     PushKey(d, k->key, modifiers < 0 ? -1 : modifiers | k->modifiers);
 }
 
+// A key never starts a CSI with '?': such a sequence is a terminal's answer (DA1, DECRQM), handed
+// out with its final byte.
+bool FinishCsi(KeyDecoder& d, uint8_t final) {
+    d.mode = DecoderMode::kGround;
+    if (d.sequenceLength > 0 && d.sequence[0] == '?') {
+        Remember(d, final);
+        return HandOut(d, AnswerIntroducer::kCsi);
+    }
+    FinishKeyCsi(d, final);
+    return false;
+}
+
 void FinishSs3(KeyDecoder& d, uint8_t final) {
     const SequenceKey* k = FindKey(kSs3Letters, final);
     if (k == nullptr || d.sequenceTooLong) return;
@@ -199,20 +208,34 @@ void FinishSs3(KeyDecoder& d, uint8_t final) {
     PushKey(d, k->key, modifiers < 0 ? -1 : modifiers | k->modifiers);
 }
 
-void Remember(KeyDecoder& d, uint8_t byte) {
-    if (d.sequenceLength < kSequenceMax) {
-        d.sequence[d.sequenceLength++] = byte;
-    } else {
-        d.sequenceTooLong = true;
-    }
-}
-
-void OpenSequence(KeyDecoder& d, DecoderMode mode) {
+void OpenSequence(KeyDecoder& d, DecoderMode mode, bool eightBit = false) {
     d.mode = mode;
     d.sequenceLength = 0;
     d.sequenceTooLong = false;
+    d.eightBit = eightBit;
     d.replyPaused = false;
     d.silentMs = 0;
+}
+
+void OpenString(KeyDecoder& d, uint8_t introducer, bool eightBit) {
+    OpenSequence(d, DecoderMode::kString, eightBit);
+    d.introducer = introducer;
+    d.stringUtf8Left = 0;
+}
+
+// A C1 control (raw, or decoded from UTF-8) opens what ESC and its letter open; the others, which
+// no key sends, are dropped.
+void DecodeC1(KeyDecoder& d, uint8_t control) {
+    const uint8_t letter = static_cast<uint8_t>(control - 0x40);
+    if (letter == '[') {
+        OpenSequence(d, DecoderMode::kCsi, true);
+    } else if (letter == 'O') {
+        OpenSequence(d, DecoderMode::kSs3, true);
+    } else if (letter == ']' || letter == 'P' || letter == '_' || letter == '^' || letter == 'X') {
+        OpenString(d, letter, true);
+    } else {
+        d.mode = DecoderMode::kGround;
+    }
 }
 
 void DecodeGround(KeyDecoder& d, uint8_t byte, bool afterCr);
@@ -226,6 +249,10 @@ void DecodeUtf8(KeyDecoder& d, uint8_t byte) {
             return;
         case Utf8Step::kCharacter: {
             d.mode = DecoderMode::kGround;
+            if (c >= kFirstC1 && c <= kLastC1) {
+                DecodeC1(d, static_cast<uint8_t>(c));
+                return;
+            }
             // A glyph whose code is a control (the PC's 0x01-0x1F, 0x7F) would read as Enter or
             // Esc.
             const int code = UnicodeToCp437(c);
@@ -258,6 +285,8 @@ void DecodeGround(KeyDecoder& d, uint8_t byte, bool afterCr) {
         d.breakSeen = true;
     } else if (byte < 0x80) {
         Push(d, byte);
+    } else if (byte <= kLastC1) {
+        DecodeC1(d, byte);  // not inside a UTF-8 character: that is mode kUtf8
     } else {
         DecodeUtf8(d, byte);
     }
@@ -272,8 +301,7 @@ void DecodeEscape(KeyDecoder& d, uint8_t byte) {
     } else if (byte == 'O') {
         OpenSequence(d, DecoderMode::kSs3);
     } else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') {
-        OpenSequence(d, DecoderMode::kString);  // OSC, DCS, APC, PM, SOS
-        d.introducer = byte;
+        OpenString(d, byte, false);  // OSC, DCS, APC, PM, SOS
     } else if (byte < 0x80 && kAltScanCodes[byte] != 0) {
         d.mode = DecoderMode::kGround;
         PushExtended(d, kAltScanCodes[byte]);
@@ -304,40 +332,37 @@ bool OnlyDigits(const KeyDecoder& d) {
     return true;
 }
 
-// The forms of the answers to the start-up questions, byte by byte, so that an answer cut by a
-// pause can be told from keys typed after a broken-off string. A DECRQSS answer: 0 or 1, $ r,
-// then an SGR (digits, ';', ':', 'm').
-bool FitsStatusReply(int position, uint8_t byte) {
-    switch (position) {
-        case 0:
-            return byte == '0' || byte == '1';
-        case 1:
-            return byte == '$';
-        case 2:
-            return byte == 'r';
-        default:
-            return IsDigit(byte) || byte == ';' || byte == ':' || byte == 'm';
+// The answer an open sequence may be: a CSI's text, or a DCS string's.
+bool MayBeAnswer(const KeyDecoder& d, AnswerIntroducer& introducer) {
+    if (d.sequenceTooLong) return false;
+    if (d.mode == DecoderMode::kCsi) {
+        introducer = AnswerIntroducer::kCsi;
+        return true;
     }
+    introducer = AnswerIntroducer::kDcs;
+    return (d.mode == DecoderMode::kString || d.mode == DecoderMode::kStringEscape) &&
+           d.introducer == 'P';
 }
 
-// DA1 (CSI ? ... c) and DECRQM (CSI ? ... $ y) answers after their '?'; final bytes included.
-bool FitsPrivateReply(uint8_t byte) {
-    return IsDigit(byte) || byte == ';' || byte == '$' || byte == 'c' || byte == 'y';
-}
-
-// A key never starts a CSI with '?', and a DCS that began as a DECRQSS answer is one: such a
-// sequence cut by a pause waits for its rest. A bare introducer is Alt with that key instead.
+// A sequence cut by a pause waits for its rest when what came so far fits an answer to the
+// start-up questions (a key never starts a CSI with '?'). A bare introducer (ESC, ESC [, ESC P)
+// does so only while answers are expected; otherwise it is the key it looks like.
 bool ReplyInProgress(const KeyDecoder& d) {
-    if (d.sequenceTooLong || d.sequenceLength == 0) return false;
-    if (d.mode == DecoderMode::kCsi) return d.sequence[0] == '?';
-    if ((d.mode != DecoderMode::kString && d.mode != DecoderMode::kStringEscape) ||
-        d.introducer != 'P') {
-        return false;
-    }
-    for (int i = 0; i < d.sequenceLength; ++i) {
-        if (!FitsStatusReply(i, d.sequence[i])) return false;
-    }
-    return true;
+    AnswerIntroducer introducer;
+    const bool bare =
+        d.mode == DecoderMode::kEscape ||
+        ((d.mode == DecoderMode::kCsi || d.mode == DecoderMode::kString) && d.sequenceLength == 0);
+    if (bare) return d.answersExpected && (d.mode != DecoderMode::kString || d.introducer == 'P');
+    return MayBeAnswer(d, introducer) && FitsAnswer(introducer, d.sequence, d.sequenceLength);
+}
+
+// Whether byte continues an answer that paused: the text with it still fits one.
+bool ContinuesAnswer(KeyDecoder& d, uint8_t byte) {
+    AnswerIntroducer introducer;
+    if (d.mode == DecoderMode::kEscape) return byte == '[' || byte == 'P' || byte == kEscByte;
+    if (!MayBeAnswer(d, introducer) || d.sequenceLength >= kSequenceMax) return false;
+    d.sequence[d.sequenceLength] = byte;
+    return FitsAnswer(introducer, d.sequence, d.sequenceLength + 1);
 }
 
 // How much silence settles what is open: an answer on its way waits longer than a key.
@@ -345,16 +370,28 @@ int SettleAfterMs(const KeyDecoder& d) {
     return ReplyInProgress(d) ? kReplyPauseMaxMs : d.escDelayMs;
 }
 
-void DecodeCsi(KeyDecoder& d, uint8_t byte) {
-    if (d.replyPaused && !FitsPrivateReply(byte)) {
-        AbandonSequence(d, byte);  // the answer's rest never came: this is a key
-        return;
+void Settle(KeyDecoder& d);
+
+// The rest of the answer a paused sequence seemed to be never came: the byte is a key, and a bare
+// introducer is the key it looked like (Esc, Alt-[, Alt-P), as after silence.
+void GiveUpAnswer(KeyDecoder& d, uint8_t byte) {
+    if (d.mode == DecoderMode::kEscape || d.sequenceLength == 0) {
+        Settle(d);
+        DecodeGround(d, byte, false);
+    } else {
+        AbandonSequence(d, byte);
+    }
+}
+
+bool DecodeCsi(KeyDecoder& d, uint8_t byte) {
+    if (d.replyPaused && !ContinuesAnswer(d, byte)) {
+        GiveUpAnswer(d, byte);
+        return false;
     }
     if (byte >= 0x30 && byte <= 0x3F) {
         Remember(d, byte);
     } else if (byte == '$' && OnlyDigits(d)) {
-        d.mode = DecoderMode::kGround;  // rxvt's Shift form of a numbered key
-        FinishCsi(d, byte);
+        return FinishCsi(d, byte);  // rxvt's Shift form of a numbered key
     } else if (byte >= 0x20 && byte <= 0x2F) {
         Remember(d, byte);
     } else if (byte == '[' && d.sequenceLength == 0) {
@@ -362,12 +399,13 @@ void DecodeCsi(KeyDecoder& d, uint8_t byte) {
     } else if (byte == 'M' && d.sequenceLength == 0) {
         d.mode = DecoderMode::kMouse;  // X10 mouse report: button, column, row follow
         d.mouseBytesLeft = 3;
+        d.mouseLead = false;
     } else if (byte >= 0x40 && byte <= 0x7E) {
-        d.mode = DecoderMode::kGround;
-        FinishCsi(d, byte);
+        return FinishCsi(d, byte);
     } else {
         AbandonSequence(d, byte);
     }
+    return false;
 }
 
 void DecodeSs3(KeyDecoder& d, uint8_t byte) {
@@ -381,84 +419,76 @@ void DecodeSs3(KeyDecoder& d, uint8_t byte) {
     }
 }
 
-// Whether the numbers of an SGR text (parameters split by ';' or ':', empty ones kept) hold
-// 38 followed by the colour: 5;130 for an index, 2;1;2;3 (or 2;<colour space>;1;2;3) for RGB.
-bool CarriesColour(const uint8_t* text, int length, bool direct) {
-    constexpr int kMaxNumbers = 16;
-    int numbers[kMaxNumbers];
-    int count = 1;
-    numbers[0] = -1;
-    for (int i = 0; i < length; ++i) {
-        if (text[i] == ';' || text[i] == ':') {
-            if (count == kMaxNumbers) return false;
-            numbers[count++] = -1;
-        } else if (IsDigit(text[i])) {
-            int& n = numbers[count - 1];
-            n = n < 0 ? text[i] - '0' : (n < 1000 ? n * 10 + (text[i] - '0') : n);
-        } else {
-            return false;
-        }
-    }
-    for (int i = 0; i + 2 < count; ++i) {
-        if (numbers[i] != 38) continue;
-        if (!direct && numbers[i + 1] == 5 && numbers[i + 2] == 130) return true;
-        if (!direct || numbers[i + 1] != 2) continue;
-        for (int first = i + 2; first <= i + 3 && first + 2 < count; ++first) {
-            if (numbers[first] == 1 && numbers[first + 1] == 2 && numbers[first + 2] == 3) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-// DECRQSS answers: DCS 1 $ r <SGR> m ST for a valid request, DCS 0 $ r ST otherwise.
-void FinishDeviceControl(KeyDecoder& d) {
-    const uint8_t* text = d.sequence;
-    const int length = d.sequenceLength;
-    if (d.sequenceTooLong || length < 3 || text[1] != '$' || text[2] != 'r') return;
-    if (text[0] != '1') return;
-    ++d.replies.statusReplies;
-    if (text[length - 1] != 'm') return;
-    if (CarriesColour(text + 3, length - 4, false)) d.replies.indexedColourShown = true;
-    if (CarriesColour(text + 3, length - 4, true)) d.replies.directColourShown = true;
-}
-
-void FinishString(KeyDecoder& d) {
+// A DCS string may be a terminal's answer (DECRQSS), handed out whole.
+bool FinishString(KeyDecoder& d) {
     d.mode = DecoderMode::kGround;
-    if (d.introducer == 'P') FinishDeviceControl(d);
+    return d.introducer == 'P' && HandOut(d, AnswerIntroducer::kDcs);
 }
 
-void DecodeString(KeyDecoder& d, uint8_t byte) {
-    if (d.replyPaused && byte != kEscByte && !FitsStatusReply(d.sequenceLength, byte)) {
-        AbandonSequence(d, byte);  // the answer's rest never came: this is a key
-        return;
+// Whether byte ends the string as ST in 8 bits: raw 9Ch, or U+009C in UTF-8 (C2 9C), but not a
+// 9Ch that continues another UTF-8 character of the string's text (C3 9C is U+00DC).
+bool EndsStringInEightBits(KeyDecoder& d, uint8_t byte) {
+    const bool continuation = byte >= 0x80 && byte <= 0xBF && d.stringUtf8Left > 0;
+    const uint8_t lead = d.stringLead;
+    d.stringUtf8Left = continuation ? d.stringUtf8Left - 1 : 0;
+    d.stringLead = 0;
+    if (!continuation) {
+        if (byte >= 0xC2 && byte <= 0xDF) d.stringUtf8Left = 1;
+        if (byte >= 0xE0 && byte <= 0xEF) d.stringUtf8Left = 2;
+        if (byte >= 0xF0 && byte <= 0xF4) d.stringUtf8Left = 3;
+        d.stringLead = byte;
     }
-    if (byte == kBel) {
-        FinishString(d);
-    } else if (byte == kEscByte) {
+    if (byte != kC1StringEnd) return false;
+    if (!continuation) return true;
+    if (lead != kUtf8C1Lead) return false;
+    if (!d.sequenceTooLong && d.sequenceLength > 0) --d.sequenceLength;  // its C2 is no text
+    return true;
+}
+
+bool DecodeString(KeyDecoder& d, uint8_t byte) {
+    if (d.replyPaused && byte != kEscByte && !ContinuesAnswer(d, byte)) {
+        GiveUpAnswer(d, byte);
+        return false;
+    }
+    if (byte == kBel || EndsStringInEightBits(d, byte)) return FinishString(d);
+    if (byte == kEscByte) {
         d.mode = DecoderMode::kStringEscape;
     } else {
         Remember(d, byte);
     }
+    return false;
 }
 
-void DecodeStringEscape(KeyDecoder& d, uint8_t byte) {
-    if (byte == '\\') {
-        FinishString(d);  // ST ends the string
-    } else {
-        OpenSequence(d, DecoderMode::kEscape);
-        DecodeEscape(d, byte);
+bool DecodeStringEscape(KeyDecoder& d, uint8_t byte) {
+    if (byte == '\\') return FinishString(d);  // ST ends the string
+    if (byte == kEscByte) return false;        // ESC ESC \ ends it too: the first ESC is no key
+    OpenSequence(d, DecoderMode::kEscape);
+    DecodeEscape(d, byte);
+    return false;
+}
+
+// Each coordinate is one byte, or in mode 1005 one UTF-8 character of two bytes: a lead byte
+// followed by a continuation byte is taken as one.
+void DecodeMouse(KeyDecoder& d, uint8_t byte) {
+    if (d.mouseLead) {
+        d.mouseLead = false;
+        if (byte >= 0x80 && byte <= 0xBF) {
+            if (d.mouseBytesLeft == 0) d.mode = DecoderMode::kGround;
+            return;
+        }
+        if (d.mouseBytesLeft == 0) {
+            AbandonSequence(d, byte);  // the report ended with a byte of its own
+            return;
+        }
     }
+    --d.mouseBytesLeft;
+    d.mouseLead = byte >= 0xC2 && byte <= 0xDF;
+    if (d.mouseBytesLeft == 0 && !d.mouseLead) d.mode = DecoderMode::kGround;
 }
 
-void DecodeMouse(KeyDecoder& d) {
-    if (--d.mouseBytesLeft == 0) d.mode = DecoderMode::kGround;
-}
-
-// What an open sequence means once no more bytes come.
+// What an open sequence means once no more bytes come. An 8-bit introducer alone is no key.
 void Settle(KeyDecoder& d) {
-    const bool bare = d.sequenceLength == 0;
+    const bool bare = d.sequenceLength == 0 && !d.eightBit;
     switch (d.mode) {
         case DecoderMode::kEscape:
             Push(d, kEsc);
@@ -500,40 +530,40 @@ void StartDecoder(KeyDecoder& decoder, int escDelayMs) {
     decoder.escDelayMs = escDelayMs;
     decoder.lineFeedIsEnter = true;
     decoder.mode = DecoderMode::kGround;
-    decoder.replies.synchronizedOutput = -1;
-    decoder.replies.leftRightMargins = -1;
 }
 
-void DecodeByte(KeyDecoder& d, uint8_t byte) {
+bool DecodeByte(KeyDecoder& d, uint8_t byte) {
     const bool afterCr = d.lastWasCr;
     d.lastWasCr = false;
     d.silentMs = 0;
     switch (d.mode) {
         case DecoderMode::kGround:
             DecodeGround(d, byte, afterCr);
-            break;
+            return false;
         case DecoderMode::kEscape:
+            if (d.replyPaused && !ContinuesAnswer(d, byte)) {
+                GiveUpAnswer(d, byte);  // a lone Esc after all
+                return false;
+            }
             DecodeEscape(d, byte);
-            break;
+            return false;
         case DecoderMode::kCsi:
-            DecodeCsi(d, byte);
-            break;
+            return DecodeCsi(d, byte);
         case DecoderMode::kSs3:
             DecodeSs3(d, byte);
-            break;
+            return false;
         case DecoderMode::kString:
-            DecodeString(d, byte);
-            break;
+            return DecodeString(d, byte);
         case DecoderMode::kStringEscape:
-            DecodeStringEscape(d, byte);
-            break;
+            return DecodeStringEscape(d, byte);
         case DecoderMode::kMouse:
-            DecodeMouse(d);
-            break;
+            DecodeMouse(d, byte);
+            return false;
         case DecoderMode::kUtf8:
             DecodeUtf8(d, byte);
-            break;
+            return false;
     }
+    return false;
 }
 
 void DecodeSilence(KeyDecoder& d, int ms) {
@@ -558,7 +588,12 @@ int DecoderWaitMs(const KeyDecoder& d) {
 }
 
 bool AnswerOpen(const KeyDecoder& d) {
-    return ReplyInProgress(d);
+    return d.mode != DecoderMode::kGround && ReplyInProgress(d);
+}
+
+void StopExpectingAnswers(KeyDecoder& d) {
+    d.answersExpected = false;
+    DecodeSilence(d, 0);
 }
 
 bool HasKeyByte(const KeyDecoder& d) {

@@ -1,10 +1,12 @@
-// Fuzzes the key decoder with arbitrary bytes and silences: it must never crash, never hand out
-// a bare 0 that is not followed by a scan code, and settle everything at the end of input.
+// Fuzzes the key decoder with arbitrary bytes and silences, the answers it frames read by the
+// probe: it must never crash, never hand out a bare 0 that is not followed by a scan code, never
+// wait longer than its bounds, and settle everything at the end of input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "console/terminal/key_decoder.h"
+#include "console/terminal/terminal_probe.h"
 
 namespace {
 
@@ -23,13 +25,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     console::KeyDecoder d;
     console::StartDecoder(d, console::kMinEscDelayMs + data[0] % 40);
+    d.answersExpected = data[0] & 0x80;  // as while the start-up questions are out
+    console::TerminalReplies replies = console::kNoReplies;
     bool afterZero = false;
     // 0xFE never occurs in UTF-8, so the fuzzer uses it to mean "silence for the next byte's ms".
     for (size_t i = 1; i < size; ++i) {
         if (data[i] == 0xFE && i + 1 < size) {
             console::DecodeSilence(d, data[++i]);
-        } else {
-            console::DecodeByte(d, data[i]);
+        } else if (console::DecodeByte(d, data[i])) {
+            if (d.answer.length < 0 || d.answer.length > console::kAnswerMax) std::abort();
+            console::RecordAnswer(replies, d.answer);
+            if (replies.deviceAttributes > 0) console::StopExpectingAnswers(d);
         }
         // Only an answer on its way waits longer than the Esc delay, and it too is bounded.
         const int longest = console::AnswerOpen(d) ? console::kReplyPauseMaxMs : d.escDelayMs;

@@ -27,11 +27,13 @@ std::string TakeKeys(KeyDecoder& d) {
 }
 
 // Decodes input with a silence of pauseMs before byte cut (none when cut is past the end), then
-// reports a long silence.
+// reports a long silence; answersExpected as the device sets it while the questions are out.
 std::string DecodeWithPause(const std::string& input, size_t cut, int pauseMs,
-                            int escDelay = console::kDefaultEscDelayMs) {
+                            int escDelay = console::kDefaultEscDelayMs,
+                            bool answersExpected = false) {
     KeyDecoder d;
     console::StartDecoder(d, escDelay);
+    d.answersExpected = answersExpected;
     for (size_t i = 0; i < input.size(); ++i) {
         if (i == cut) console::DecodeSilence(d, pauseMs);
         console::DecodeByte(d, static_cast<uint8_t>(input[i]));
@@ -100,7 +102,6 @@ const Case kEscapes[] = {
     {"Esc Esc", "\x1b\x1b", "\x1b\x1b"},
     {"Esc then Up", "\x1b\x1b[A", "\x1b\0H"s},
     {"Alt-x", "\x1bx", "\0-"s},
-    {"Alt-X same code", "\x1bX", "\0-"s},
     {"Alt digits",
      "\x1b"
      "1\x1b"
@@ -154,7 +155,13 @@ const Case kGarbage[] = {
     {"long DCS", "\x1bP" + std::string(300, 'z') + "\x1b\\f", "f"},
     {"ESC inside a string starts a key", "\x1bPabc\x1b[Ag", "\0Hg"s},
     {"X10 mouse report", "\x1b[M !!h", "h"},
-    {"X10 mouse report, bytes past 0x7F", "\x1b[M\xff\xc3\xa9i", "i"},
+    {"X10 mouse report, bytes past 0x7F", "\x1b[M\xff\xa0\xbfi", "i"},
+    // Mode 1005: a coordinate past 95 comes as a UTF-8 character.
+    {"X10 mouse report, UTF-8 coordinates", "\x1b[M \xc4\x80\xc3\xa9j", "j"},
+    {"X10 mouse report, one UTF-8 coordinate", "\x1b[M\xc3\xa9!\xc4\x80k", "k"},
+    {"X10 mouse report ending in a lone lead byte", "\x1b[M!!\xc3l", "l"},
+    {"ESC ESC \\ ends a string, no Esc", "\x1b]0;title\x1b\x1b\\m", "m"},
+    {"ESC ESC [ A inside a string is Up, no Esc", "\x1bPab\x1b\x1b[An", "\0Hn"s},
     {"three parameters",
      "\x1b[1;5;2A"
      "h",
@@ -167,6 +174,68 @@ const Case kGarbage[] = {
      "\x1b[1\x1c"
      "k",
      "k"},
+};
+
+// The C1 controls, raw (8-bit) or in UTF-8, read as ESC and their letter.
+const Case kC1Controls[] = {
+    {"8-bit CSI Up",
+     "\x9b"
+     "A",
+     "\0H"s},
+    {"8-bit SS3 F1", "\x8fP", "\0;"s},
+    {"8-bit CSI in UTF-8",
+     "\xc2\x9b"
+     "B",
+     "\0P"s},
+    {"8-bit unknown CSI dropped",
+     "\x9b"
+     "99~a",
+     "a"},
+    {"8-bit OSC to BEL",
+     "\x9d"
+     "0;title\x07"
+     "b",
+     "b"},
+    {"8-bit OSC to 8-bit ST",
+     "\x9d"
+     "0;title\x9c"
+     "c",
+     "c"},
+    {"OSC to ST in UTF-8",
+     "\x1b]0;title\xc2\x9c"
+     "d",
+     "d"},
+    {"OSC in UTF-8 to ESC \\",
+     "\xc2\x9d"
+     "0;t\x1b\\e",
+     "e"},
+    {"U+00DC in an OSC is no ST",
+     "\x1b]0;\xc3\x9c"
+     "x\x07"
+     "f",
+     "f"},
+    {"8-bit DCS answer",
+     "\x90"
+     "1$r0m\x9c"
+     "g",
+     "g"},
+    {"8-bit APC, PM, SOS",
+     "\x9f"
+     "a\x9c\x9e"
+     "b\x9c\x98"
+     "c\x9ch",
+     "h"},
+    {"8-bit X10 mouse report", "\x9bM !!i", "i"},
+    {"other C1 controls dropped",
+     "\x84\x85\x8e\x9c"
+     "j",
+     "j"},
+    {"other C1 controls in UTF-8 dropped",
+     "\xc2\x85\xc2\x9c"
+     "k",
+     "k"},
+    {"8-bit CSI alone is no key", "\x9b", ""},
+    {"8-bit DCS alone is no key", "\x90", ""},
 };
 
 const Case kUtf8[] = {
@@ -231,6 +300,7 @@ const Case kReplies[] = {
     {"tmux's DA1 between arrows", "\x1b[A\x1b[?1;2c\x1b[B", "\0H\0P"s},
     {"DECRQM answer", "\x1b[?2026;2$yc", "c"},
     {"invalid request answer", "\x1bP0$r\x1b\\d", "d"},
+    {"cursor shape answer", "\x1bP1$r2 q\x1b\\e", "e"},
 };
 
 void RunTable(const Case* cases, size_t count) {
@@ -253,6 +323,9 @@ TEST(KeyDecoder, UnknownSequencesDroppedWhole) {
 }
 TEST(KeyDecoder, TypedUtf8) {
     RunTable(kUtf8, std::size(kUtf8));
+}
+TEST(KeyDecoder, C1ControlsAsTheir7BitForms) {
+    RunTable(kC1Controls, std::size(kC1Controls));
 }
 
 TEST(KeyDecoder, TerminalAnswersAreNeverKeys) {
@@ -283,6 +356,58 @@ TEST(KeyDecoder, AnswerCutByAPauseIsNeverKeys) {
             EXPECT_EQ(DecodeWithPause(c.input, cut, 40), c.keys) << c.name << " cut at " << cut;
         }
     }
+}
+
+// While the answers are expected (the questions are out, DA1's answer not yet in), a pause right
+// after an introducer too leaves the answer whole: a late answer never becomes typed text.
+TEST(KeyDecoder, AnswerCutAfterItsIntroducerWhileExpected) {
+    const std::string answers[] = {
+        kXtermAnswers, "\x1b[?1;2c", "\x1bP0$r\x1b\\", "\x1bP1$r2 q\x1b\\",
+        "\x1bP1$r38:5:130m\x1b\\\x1bP1$r38:2:1:2:3m\x1b\\\x1b[?2026;0$y\x1b[?1;2c"};
+    for (const std::string& answer : answers) {
+        for (size_t cut = 1; cut < answer.size(); ++cut) {
+            EXPECT_EQ(DecodeWithPause("a" + answer + "b", cut + 1, 200, 25, true), "ab")
+                << testing::PrintToString(answer) << " cut at " << cut;
+        }
+    }
+}
+
+// While answers are expected, what a bare introducer and a pause turn out to be.
+TEST(KeyDecoder, BareIntroducerWhileAnswersAreExpected) {
+    const struct {
+        const char* name;
+        std::string first, then;
+        std::string keys;
+    } cases[] = {
+        {"Esc, then a key", "\x1b", "x", "\x1bx"},
+        {"Esc, then Esc", "\x1b", "\x1b", "\x1b\x1b"},
+        {"ESC [, then a key: Alt-[", "\x1b[", "x", "\0\x1ax"s},
+        {"ESC P, then a key: Alt-P", "\x1bP", "x", "\0\x19x"s},
+        {"Esc alone: Esc after the answer wait", "\x1b", "", "\x1b"},
+        {"ESC ], then a key: no answer begins so", "\x1b]", "x", "\0\x1bx"s},
+    };
+    for (const auto& c : cases) {
+        KeyDecoder d;
+        console::StartDecoder(d, 25);
+        d.answersExpected = true;
+        for (char b : c.first)
+            console::DecodeByte(d, static_cast<uint8_t>(b));
+        console::DecodeSilence(d, 200);
+        EXPECT_FALSE(console::HasKeyByte(d) && c.first != "\x1b]") << c.name;
+        for (char b : c.then)
+            console::DecodeByte(d, static_cast<uint8_t>(b));
+        console::DecodeSilence(d, 1000);
+        EXPECT_EQ(TakeKeys(d), c.keys) << c.name;
+    }
+    // Once they are no longer expected, an Esc waiting past the Esc delay comes at once.
+    KeyDecoder d;
+    console::StartDecoder(d, 25);
+    d.answersExpected = true;
+    console::DecodeByte(d, 0x1b);
+    console::DecodeSilence(d, 200);
+    EXPECT_FALSE(console::HasKeyByte(d));
+    console::StopExpectingAnswers(d);
+    EXPECT_EQ(TakeKeys(d), "\x1b");
 }
 
 // From a terminal, Enter sends CR and LF is Ctrl-J; a terminal in newline mode sends CR LF.
@@ -421,59 +546,6 @@ TEST(KeyDecoder, SilenceBetweenReads) {
         console::DecodeSilence(d, 1000);
         EXPECT_EQ(TakeKeys(d), c.keys) << c.name;
     }
-}
-
-// What the answers told: colours carried back, the synchronized-output mode, DA1 seen.
-TEST(KeyDecoder, AnswersAreRecorded) {
-    const struct {
-        const char* name;
-        std::string input;
-        int statusReplies;
-        bool indexed, direct;
-        int synchronizedOutput, deviceAttributes;
-    } cases[] = {
-        {"xterm", kXtermAnswers, 2, true, true, 0, 1},
-        {"libvterm", "\x1bP1$r38:5:130m\x1b\\\x1bP1$r38:2:1:2:3m\x1b\\\x1b[?2026;0$y\x1b[?1;2c", 2,
-         true, true, 0, 1},
-        {"semicolon form", "\x1bP1$r0;38;2;1;2;3m\x1b\\", 1, false, true, -1, 0},
-        {"colour space given", "\x1bP1$r38:2:0:1:2:3m\x1b\\", 1, false, true, -1, 0},
-        {"colour reduced to an index", "\x1bP1$r0;38;5;16m\x1b\\", 1, false, false, -1, 0},
-        {"other colour", "\x1bP1$r0;38:2::1:2:4m\x1b\\", 1, false, false, -1, 0},
-        {"invalid request: no evidence", "\x1bP0$r\x1b\\", 0, false, false, -1, 0},
-        {"tmux: DA1 only", "\x1b[?1;2c", 0, false, false, -1, 1},
-        {"synchronized output supported", "\x1b[?2026;2$y", 0, false, false, 2, 0},
-        {"other mode's answer", "\x1b[?2004;1$y", 0, false, false, -1, 0},
-        {"an APC is no answer", "\x1b_1$r38:2:1:2:3m\x1b\\", 0, false, false, -1, 0},
-    };
-    for (const auto& c : cases) {
-        KeyDecoder d;
-        console::StartDecoder(d, 25);
-        for (char b : c.input)
-            console::DecodeByte(d, static_cast<uint8_t>(b));
-        EXPECT_EQ(d.replies.statusReplies, c.statusReplies) << c.name;
-        EXPECT_EQ(d.replies.indexedColourShown, c.indexed) << c.name;
-        EXPECT_EQ(d.replies.directColourShown, c.direct) << c.name;
-        EXPECT_EQ(d.replies.synchronizedOutput, c.synchronizedOutput) << c.name;
-        EXPECT_EQ(d.replies.deviceAttributes, c.deviceAttributes) << c.name;
-        EXPECT_FALSE(console::HasKeyByte(d)) << c.name;
-    }
-}
-
-// An answer that paused on its way still counts as an answer.
-TEST(KeyDecoder, AnswerCutByAPauseIsRecorded) {
-    KeyDecoder d;
-    console::StartDecoder(d, console::kDefaultEscDelayMs);
-    const std::string reads[] = {"\x1bP1$r", "0;38:2::1:2:3m\x1b\\\x1b[?64;", "1;2c"};
-    for (const std::string& read : reads) {
-        EXPECT_EQ(console::DecoderWaitMs(d) > console::kDefaultEscDelayMs, console::AnswerOpen(d));
-        console::DecodeSilence(d, 40);
-        for (char b : read)
-            console::DecodeByte(d, static_cast<uint8_t>(b));
-    }
-    EXPECT_TRUE(d.replies.directColourShown);
-    EXPECT_EQ(d.replies.deviceAttributes, 1);
-    EXPECT_FALSE(console::HasKeyByte(d));
-    EXPECT_FALSE(console::AnswerOpen(d));
 }
 
 TEST(KeyDecoder, EscDelayFromEnvironmentText) {

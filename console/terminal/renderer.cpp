@@ -353,7 +353,8 @@ void BuildTooSmallFrame(Renderer& r, int columns, int rows, bool beep, Frame& fr
 // A repaint starts from a cleared screen in the modes the frames rely on.
 void PutRepaintStart(Drawing& d, FrameDamage& damage) {
     PutMode(d.out, Mode::kAutowrapOff, true);
-    PutMode(d.out, Mode::kCursorShape, true);
+    // The PC's cursor only where the terminal said its own shape, which the way out gives back.
+    if (d.r.capabilities.cursorShape) PutMode(d.out, Mode::kCursorShape, true);
     PutKeyboardModes(d.out);
     PutMode(d.out, Mode::kColours, false);  // the clear below uses default colours
     ResetMarginMode(d.out);

@@ -137,7 +137,7 @@ struct Rig {
     std::unique_ptr<console::Frame> frame = std::make_unique<console::Frame>();
     Rig(ColourMode mode = ColourMode::kSixteen, bool utf8 = true, bool erase = false,
         bool margins = false) {
-        console::TerminalCapabilities c{mode, utf8, erase, true};
+        console::TerminalCapabilities c{mode, utf8, erase, true, false};
         c.leftRightMargins = margins;
         console::StartRenderer(*renderer, c);
     }
@@ -321,7 +321,7 @@ TEST(Renderer, FrameEnvelopeAndFirstFrame) {
     EXPECT_TRUE(EndsWith(first, "\x1b[?25h\x1b[?2026l"));
     EXPECT_EQ(first.find("\x1b[?25l"), std::string::npos) << "cursor hidden inside a held frame";
     EXPECT_NE(first.find("\x1b[?7l"), std::string::npos) << "autowrap left on";
-    EXPECT_NE(first.find("\x1b[3 q"), std::string::npos) << "no blinking underline cursor";
+    EXPECT_EQ(first.find(" q"), std::string::npos) << "a cursor shape the terminal never said";
     EXPECT_NE(first.find("\x1b[2J"), std::string::npos) << "no clear at start";
     EXPECT_EQ(Count(first, "\x1b[37;40m"), 1) << "SGR sent more than once for one attribute";
     EXPECT_EQ(rig.Render(s), "") << "nothing changed, yet bytes went out";
@@ -329,6 +329,11 @@ TEST(Renderer, FrameEnvelopeAndFirstFrame) {
     s.row = 3;
     EXPECT_EQ(rig.Render(s), "\x1b[?2026h\x1b[3;10H\x1b[?2026l");
     EXPECT_EQ(rig.Render(s, 80, 25, true), "\x1b[?2026h\a\x1b[?2026l");
+    // Where the terminal said its own shape, which the way out gives back, the PC's is set.
+    Rig told;
+    console::StartRenderer(*told.renderer, {ColourMode::kSixteen, true, false, true, true});
+    EXPECT_NE(std::string(told.Render(s)).find("\x1b[3 q"), std::string::npos)
+        << "no blinking underline cursor";
 
     console::Renderer& r = *rig.renderer;
     console::ChangeCapabilities(r, {ColourMode::kSixteen, true, false, false});

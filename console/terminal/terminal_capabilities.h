@@ -19,6 +19,9 @@ struct TerminalCapabilities {
     bool utf8;                // else DEC line graphics and ASCII look-alikes
     bool backgroundErase;     // erased cells take the SGR background in force
     bool synchronizedOutput;  // frames are wrapped in mode 2026
+    // The terminal said its own cursor shape, which the way out gives back: only then is the
+    // PC's set.
+    bool cursorShape = false;
     OutputDialect dialect = OutputDialect::kXterm;
     bool leftRightMargins = false;  // DECLRMM (DECRQM 69 answered): scrolls of some columns only
 };

@@ -19,6 +19,7 @@
 #include "console/device.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/renderer.h"
+#include "console/terminal/terminal_modes.h"
 #include "console/terminal/terminal_parts.h"
 #include "console/terminal/terminal_probe.h"
 
@@ -47,6 +48,8 @@ struct TerminalDevice {
     TerminalCapabilities guessed;  // from the names, before the terminal answered
     bool probing;                  // asked, and neither DA1's answer nor the deadline came yet
     long probeDeadlineMs;
+    long answersDueUntilMs;  // a bare introducer may begin an answer until then (or DA1's answer)
+    TerminalReplies replies;
     long firstPaintDeadlineMs;
     bool painted;  // the first frame went out
 };
@@ -133,6 +136,12 @@ void SendFrame() {
     WriteToTerminal(device.frame.bytes, device.frame.length);
 }
 
+// A finished answer to the start-up questions; once DA1's has come, no more are awaited.
+void TakeAnswer() {
+    RecordAnswer(device.replies, device.decoder.answer);
+    if (device.replies.deviceAttributes > 0) StopExpectingAnswers(device.decoder);
+}
+
 // Reads what standard input has; false when nothing could be read. One input byte gives at most
 // two key bytes (a NUL gives 0,3), so reading no more than half the queue's free room never
 // drops piped or pasted keys: the rest waits in the kernel's buffer.
@@ -143,7 +152,7 @@ bool ReadInput() {
     const ssize_t n = read(STDIN_FILENO, bytes, room < kInputChunk ? room : kInputChunk);
     if (n > 0) {
         for (ssize_t i = 0; i < n; ++i)
-            DecodeByte(device.decoder, static_cast<uint8_t>(bytes[i]));
+            if (DecodeByte(device.decoder, static_cast<uint8_t>(bytes[i]))) TakeAnswer();
         return true;
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
@@ -181,26 +190,43 @@ bool InputAndOutputAreOneTerminal() {
            fstat(STDOUT_FILENO, &out) == 0 && S_ISCHR(in.st_mode) && in.st_rdev == out.st_rdev;
 }
 
-// Asks once; the answers come in with the keys, and the first frame does not wait for them.
+// Asks once; the answers come in with the keys, and the first frame waits for them a little
+// (AwaitAnswersForFirstPaint).
 void StartProbe() {
     const int waitMs = ProbeWaitFromText(std::getenv("QAX_PROBE_MS"));
     if (waitMs == 0 || !InputAndOutputAreOneTerminal()) return;
     terminal::MarkOutputChanged();
-    WriteToTerminal(kProbeQuestions.data(), static_cast<int>(kProbeQuestions.size()));
+    WriteToTerminal(kProbeBurst.bytes, kProbeBurst.length);
     device.probing = true;
     device.probeDeadlineMs = NowMs() + waitMs;
+    device.decoder.answersExpected = true;
+    device.answersDueUntilMs = NowMs() + kReplyPauseMaxMs;
     device.firstPaintDeadlineMs =
         NowMs() + (waitMs < kFirstPaintWaitMs ? waitMs : kFirstPaintWaitMs);
+}
+
+// The terminal said its cursor shape: that one goes back on every way out, and the PC's blinking
+// underline is set now (and again with every full repaint).
+void SetCursorShape() {
+    terminal::GiveBackCursorShape(device.replies.cursorShape);
+    terminal::MarkOutputChanged();
+    constexpr std::string_view shape = terminal::ModeOn(terminal::Mode::kCursorShape);
+    WriteToTerminal(shape.data(), static_cast<int>(shape.size()));
 }
 
 // DA1's answer settles the probe with what came before it; the deadline settles it with the
 // names' guesses. Answers after that are still dropped by the decoder, never used.
 void SettleProbe() {
+    if (device.decoder.answersExpected && NowMs() >= device.answersDueUntilMs) {
+        StopExpectingAnswers(device.decoder);
+    }
     if (!device.probing) return;
-    if (device.decoder.replies.deviceAttributes > 0) {
+    if (device.replies.deviceAttributes > 0) {
         device.probing = false;
-        ChangeCapabilities(device.renderer,
-                           CapabilitiesFromAnswers(device.guessed, device.decoder.replies));
+        const TerminalCapabilities answered =
+            CapabilitiesFromAnswers(device.guessed, device.replies);
+        ChangeCapabilities(device.renderer, answered);
+        if (answered.cursorShape) SetCursorShape();
     } else if (NowMs() >= device.probeDeadlineMs) {
         device.probing = false;
     }
@@ -223,10 +249,17 @@ void AwaitAnswersForFirstPaint() {
     }
 }
 
-int ProbeWaitLeft() {
-    if (!device.probing) return -1;
-    const long left = device.probeDeadlineMs - NowMs();
+int MsUntil(long momentMs) {
+    const long left = momentMs - NowMs();
     return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Until the probe is settled; and while a sequence is open, until the answers are no longer
+// awaited, when a bare introducer is settled by the Esc delay again.
+int ProbeWaitLeft() {
+    const bool open = device.decoder.answersExpected && device.decoder.mode != DecoderMode::kGround;
+    const int answers = open ? MsUntil(device.answersDueUntilMs) : -1;
+    return ShorterWait(device.probing ? MsUntil(device.probeDeadlineMs) : -1, answers);
 }
 
 // An answer still on its way when the program ends would reach the shell as typed text: read
@@ -260,6 +293,7 @@ void DeviceStart() {
     device.guessed = CapabilitiesFromNames(term, std::getenv("COLORTERM"), utf8);
     StartRenderer(device.renderer, device.guessed);
     StartDecoder(device.decoder, EscDelayFromText(std::getenv("ESCDELAY")));
+    device.replies = kNoReplies;
     tzset();  // localtime_r needs the zone; load it now rather than at the first date
     terminal::OpenOutput();
     terminal::InstallSignalHandlers();
@@ -281,6 +315,7 @@ bool DeviceBreakRequested() {
 
 int DeviceReadKeyByte() {
     for (;;) {
+        SettleProbe();  // the answer wait's end may settle an open Esc into a key
         if (BreakSeen()) return kBreakOrEnd;
         const int key = TakeKeyByte(device.decoder);
         if (key >= 0) return key;
@@ -288,7 +323,6 @@ int DeviceReadKeyByte() {
             device.breakRequested = true;  // the end of piped keys ends the program as a break
             return kBreakOrEnd;
         }
-        SettleProbe();
         SendFrame();                // the program is about to wait: show it what it drew
         if (BreakSeen()) continue;  // it came while the frame waited for room
         WaitForInput(ShorterWait(DecoderWaitMs(device.decoder), ProbeWaitLeft()));

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -19,6 +20,10 @@ volatile sig_atomic_t settingsSaved = 0;
 volatile sig_atomic_t rawActive = 0;
 volatile sig_atomic_t outputChanged = 0;
 volatile sig_atomic_t finished = 0;  // on the way out: nothing may take raw mode again
+// The restore string with the cursor shape to give back, once the terminal said it; the handlers
+// read it only once its length is set.
+char restoreWithShape[sizeof kRestoreString.bytes + 8];
+volatile sig_atomic_t restoreWithShapeLength = 0;
 
 void ApplyRaw(int when) {
     termios raw = savedSettings;
@@ -60,6 +65,17 @@ void MarkOutputChanged() {
     outputChanged = 1;
 }
 
+void GiveBackCursorShape(int shape) {
+    if (restoreWithShapeLength != 0 || shape < 0 || shape > 9) return;
+    int length = 0;
+    for (char c : kRestoreString.View())
+        restoreWithShape[length++] = c;
+    for (char c : {'\x1b', '[', static_cast<char>('0' + shape), ' ', 'q'})
+        restoreWithShape[length++] = c;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    restoreWithShapeLength = length;
+}
+
 namespace {
 
 // A terminal that does not read gets this long for the restore string; then the settings go
@@ -77,8 +93,10 @@ bool SendRestoreString() {
             DiscardUnsentOutput();
             WriteOutput(&kCancel, 1, kRestoreWaitMs, kNoWake);
         }
-        const Written w =
-            WriteOutput(kRestoreString.bytes, kRestoreString.length, kRestoreWaitMs, kNoWake);
+        const int length = restoreWithShapeLength;
+        const char* bytes = length != 0 ? restoreWithShape : kRestoreString.bytes;
+        const Written w = WriteOutput(bytes, length != 0 ? length : kRestoreString.length,
+                                      kRestoreWaitMs, kNoWake);
         if (w.status != WriteStatus::kTimedOut) return w.status == WriteStatus::kDone;
         cut = true;
     }

@@ -38,8 +38,9 @@ inline constexpr ModeStrings kModes[] = {
     {Mode::kAutowrapOff, "\x1b[?7l", "\x1b[?7h"},
     {Mode::kDecGraphics, "\x1b(0", "\x1b(B"},
     {Mode::kSynchronizedOutput, "\x1b[?2026h", "\x1b[?2026l"},
-    // The PC's cursor is a blinking underline (3); 0 gives the terminal its own shape back.
-    {Mode::kCursorShape, "\x1b[3 q", "\x1b[0 q"},
+    // The PC's cursor is a blinking underline (3), set only where the terminal said its own
+    // shape: that one, not a guess, is given back (GiveBackCursorShape).
+    {Mode::kCursorShape, "\x1b[3 q", ""},
     // XTRESTORE gives back the user's own setting, which kSaveMetaSendsEscape saved.
     {Mode::kMetaSendsEscape, "\x1b[?1036h", "\x1b[?1036r"},
     {Mode::kHiddenCursor, "\x1b[?25l", "\x1b[?25h"},

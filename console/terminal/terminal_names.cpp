@@ -41,8 +41,9 @@ bool BackgroundEraseFor(const char* term) {
 }
 
 TerminalCapabilities CapabilitiesFromNames(const char* term, const char* colorTerm, bool utf8) {
+    // The cursor's shape only once the terminal has said its own.
     return TerminalCapabilities{ColourModeFor(term, colorTerm), utf8, BackgroundEraseFor(term),
-                                false};
+                                false, false};
 }
 
 }  // namespace console

@@ -11,6 +11,8 @@ bool EnterRawMode(int fd);
 void ReenterRawMode();
 // From now on the way out sends the restore string to the output.
 void MarkOutputChanged();
+// The way out sets DECSCUSR shape (0-6), as the terminal reported it, with the restore string.
+void GiveBackCursorShape(int shape);
 // Puts back what was changed: the restore string, then the saved settings. Safe in a signal
 // handler and safe to call twice. LeaveTerminal is for the way out; SuspendTerminal for a stop,
 // after which ReenterRawMode takes the terminal again.

@@ -1,23 +1,40 @@
-// The start-up questions' answers, decoded as the device decodes them, and what they make of
-// the capabilities guessed from the names.
+// The start-up questions' answers, framed by the key decoder as the device frames them and read
+// by the probe: what each tells, and what they make of the capabilities guessed from the names.
 #include "console/terminal/terminal_probe.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "console/terminal/key_decoder.h"
 
 namespace {
 
 using console::ColourMode;
 using console::TerminalCapabilities;
+using console::TerminalReplies;
 
-TerminalCapabilities Decided(const char* term, const char* colorTerm, const std::string& answers) {
+// The answers in reads with a pause of pauseMs between them, every finished one recorded.
+TerminalReplies Replies(const std::vector<std::string>& reads, int pauseMs = 0) {
     console::KeyDecoder d;
     console::StartDecoder(d, console::kDefaultEscDelayMs);
-    for (char b : answers)
-        console::DecodeByte(d, static_cast<uint8_t>(b));
+    TerminalReplies replies = console::kNoReplies;
+    for (const std::string& read : reads) {
+        console::DecodeSilence(d, pauseMs);
+        for (char b : read) {
+            if (console::DecodeByte(d, static_cast<uint8_t>(b))) {
+                console::RecordAnswer(replies, d.answer);
+            }
+        }
+    }
+    EXPECT_FALSE(console::HasKeyByte(d)) << "an answer was taken for keys";
+    return replies;
+}
+
+TerminalCapabilities Decided(const char* term, const char* colorTerm, const std::string& answers) {
     return console::CapabilitiesFromAnswers(console::CapabilitiesFromNames(term, colorTerm, true),
-                                            d.replies);
+                                            Replies({answers}));
 }
 
 TEST(TerminalProbe, AnswersDecide) {
@@ -55,13 +72,82 @@ TEST(TerminalProbe, AnswersDecide) {
          true},
         {"mode 2026 permanently reset", "xterm", "", "\x1b[?2026;4$y\x1b[?62c",
          ColourMode::kSixteen, false},
+        {"the cursor's shape said", "xterm", "", "\x1bP1$r2 q\x1b\\\x1b[?62c", ColourMode::kSixteen,
+         false},
     };
     for (const auto& c : cases) {
         const TerminalCapabilities caps = Decided(c.term, c.colorTerm, c.answers);
         EXPECT_EQ(caps.colours, c.colours) << c.name;
         EXPECT_EQ(caps.synchronizedOutput, c.synchronizedOutput) << c.name;
         EXPECT_TRUE(caps.utf8) << c.name;
+        // The PC's shape only where the terminal said its own, to give back.
+        EXPECT_EQ(caps.cursorShape, c.answers.find(" q") != std::string::npos) << c.name;
     }
+}
+
+// What each answer told: colours carried back, the cursor's shape, the synchronized-output mode,
+// DA1 seen.
+TEST(TerminalProbe, AnswersAreRecorded) {
+    const std::string xterm =
+        "\x1bP1$r0;38:5:130m\x1b\\\x1bP1$r0;38:2::1:2:3m\x1b\\\x1bP1$r2 q\x1b\\"
+        "\x1b[?2026;0$y\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+    const struct {
+        const char* name;
+        std::string input;
+        int sgrReplies;
+        bool indexed, direct;
+        int cursorShape, synchronizedOutput, deviceAttributes;
+    } cases[] = {
+        {"xterm", xterm, 2, true, true, 2, 0, 1},
+        {"libvterm",
+         "\x1bP1$r38:5:130m\x1b\\\x1bP1$r38:2:1:2:3m\x1b\\\x1bP1$r1 q\x1b\\"
+         "\x1b[?2026;0$y\x1b[?1;2c",
+         2, true, true, 1, 0, 1},
+        {"semicolon form", "\x1bP1$r0;38;2;1;2;3m\x1b\\", 1, false, true, -1, -1, 0},
+        {"colour space given", "\x1bP1$r38:2:0:1:2:3m\x1b\\", 1, false, true, -1, -1, 0},
+        {"colour reduced to an index", "\x1bP1$r0;38;5;16m\x1b\\", 1, false, false, -1, -1, 0},
+        {"other colour", "\x1bP1$r0;38:2::1:2:4m\x1b\\", 1, false, false, -1, -1, 0},
+        {"invalid request: no evidence", "\x1bP0$r\x1b\\", 0, false, false, -1, -1, 0},
+        {"a steady bar", "\x1bP1$r6 q\x1b\\", 0, false, false, 6, -1, 0},
+        {"no such shape", "\x1bP1$r9 q\x1b\\", 0, false, false, -1, -1, 0},
+        {"8-bit DCS and ST",
+         "\x90"
+         "1$r4 q\x9c",
+         0, false, false, 4, -1, 0},
+        {"tmux: DA1 only", "\x1b[?1;2c", 0, false, false, -1, -1, 1},
+        {"synchronized output supported", "\x1b[?2026;2$y", 0, false, false, -1, 2, 0},
+        {"other mode's answer", "\x1b[?2004;1$y", 0, false, false, -1, -1, 0},
+        {"an APC is no answer", "\x1b_1$r38:2:1:2:3m\x1b\\", 0, false, false, -1, -1, 0},
+    };
+    for (const auto& c : cases) {
+        const TerminalReplies r = Replies({c.input});
+        EXPECT_EQ(r.sgrReplies, c.sgrReplies) << c.name;
+        EXPECT_EQ(r.indexedColourShown, c.indexed) << c.name;
+        EXPECT_EQ(r.directColourShown, c.direct) << c.name;
+        EXPECT_EQ(r.cursorShape, c.cursorShape) << c.name;
+        EXPECT_EQ(r.synchronizedOutput, c.synchronizedOutput) << c.name;
+        EXPECT_EQ(r.deviceAttributes, c.deviceAttributes) << c.name;
+    }
+}
+
+// An answer that paused on its way still counts as an answer.
+TEST(TerminalProbe, AnswerCutByAPauseIsRecorded) {
+    const TerminalReplies r =
+        Replies({"\x1bP1$r", "0;38:2::1:2:3m\x1b\\\x1b[?64;", "1;2c\x1bP1$r", "2 q\x1b\\"}, 40);
+    EXPECT_TRUE(r.directColourShown);
+    EXPECT_EQ(r.deviceAttributes, 1);
+    EXPECT_EQ(r.cursorShape, 2);
+}
+
+// What the device sends: every question once, DA1 last.
+TEST(TerminalProbe, OneBurstWithDa1Last) {
+    const std::string burst(console::kProbeBurst.View());
+    EXPECT_TRUE(burst.ends_with("\x1b[c")) << testing::PrintToString(burst);
+    for (const console::ProbeQuestion& q : console::kProbeQuestions) {
+        EXPECT_NE(burst.find(q.asks), std::string::npos)
+            << testing::PrintToString(std::string(q.asks));
+    }
+    EXPECT_NE(burst.find("\x1bP$q q\x1b\\"), std::string::npos) << "the cursor shape not asked";
 }
 
 // DECRQM 69 (DECLRMM): xterm answers 2 (reset, there); 0 says the mode is unknown, 3 and 4 that
@@ -78,8 +164,9 @@ TEST(TerminalProbe, MarginsWhereDecrqmReportsThem) {
         {"\x1b[?1;2c", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Decided("xterm", "", c.answers).leftRightMargins, c.margins) << c.answers;
-        EXPECT_FALSE(Decided("xterm", "", c.answers).synchronizedOutput) << c.answers;
+        const TerminalCapabilities caps = Decided("xterm", "", c.answers);
+        EXPECT_EQ(caps.leftRightMargins, c.margins) << c.answers;
+        EXPECT_FALSE(caps.synchronizedOutput) << c.answers;
     }
 }
 

@@ -1,6 +1,8 @@
-// The page side of the browser console: the canvas and its blinking cursor, the text mirror for
-// screen readers, key events turned into PC key codes, the beep, and what the page says and
-// offers when the program has ended. The program's frames come through web_device.js.
+// The page side of the browser console: the canvas and its blinking cursor, the screen's rows
+// as text for review and the live line that says what changed, key events turned into PC key
+// codes (asked of the programs' key tables), the way to the page's own controls, the beep, and
+// what the page says and offers when the program has ended. The program's frames come through
+// web_device.js.
 var WebConsole = (function () {
   'use strict';
 
@@ -185,6 +187,7 @@ var WebConsole = (function () {
   var heldSaid = null;  // what the last frame of a walk said, said when the walk is over
   function speak(said, atCursor) {
     phrase = cp437Text(atCursor);
+    if (said.length === 0) return;
     if (quiet) heldSaid = cp437Text(said);
     else spokenLine.textContent = cp437Text(said);
   }

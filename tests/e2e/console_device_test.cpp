@@ -187,6 +187,24 @@ const KeyCase kKeys[] = {
     {"a key right after Alt-] is kept", "e", "key 101"},
     {"DCS string dropped, then c", "\x1bP1$r0m\x1b\\c", "key 99"},
     {"X10 mouse report dropped, then d", "\x1b[M !!d", "key 100"},
+    {"X10 mouse report with UTF-8 coordinates dropped, then e",
+     "\x1b[M \xc4\x80\xc3\xa9"
+     "e",
+     "key 101"},
+    {"8-bit CSI Up",
+     "\x9b"
+     "A",
+     "key 0 72"},
+    {"8-bit CSI in UTF-8, Down",
+     "\xc2\x9b"
+     "B",
+     "key 0 80"},
+    {"8-bit OSC dropped, then f",
+     "\x9d"
+     "0;t\x9c"
+     "f",
+     "key 102"},
+    {"ESC ESC \\ ends a string, then g", "\x1b]0;t\x1b\x1b\\g", "key 103"},
 };
 
 TEST(ConsoleDevice, KeysThroughTheDecoder) {
@@ -284,17 +302,21 @@ TEST(ConsoleDevice, CrashSignalRestoresAndStillCrashes) {
 TEST(ConsoleDevice, EveryEndingSignalRestoresTheTerminalFirst) {
     const int signals[] = {SIGXCPU,   SIGXFSZ, SIGSYS, SIGTRAP, SIGUSR1,   SIGUSR2,  SIGALRM,
                            SIGVTALRM, SIGPROF, SIGPWR, SIGIO,   SIGSTKFLT, SIGRTMIN, SIGRTMAX};
+    StartOptions options;
+    options.answers.answerToDa1 = "\x1bP1$r2 q\x1b\\\x1b[?1;2c";  // xterm's steady block
     for (int signal : signals) {
         SCOPED_TRACE(strsignal(signal));
         PtyScreen screen;
-        ASSERT_TRUE(Start(screen)) << screen.Error();
+        ASSERT_TRUE(Start(screen, options)) << screen.Error();
+        ASSERT_TRUE(screen.WaitFor(
+            [&] { return screen.CursorShape() == VTERM_PROP_CURSORSHAPE_UNDERLINE; }));
         screen.ClearOutput();
         screen.Signal(signal);
         const e2e::ExitStatus status = screen.WaitExit(kExitTimeoutMs);
         EXPECT_TRUE(status.signalled && status.signal == signal) << status.code;
         EXPECT_TRUE(e2e::SameSettings(screen.TerminalSettings(), screen.SettingsBeforeStart()));
         EXPECT_NE(screen.Output().find("\x1b[?7h"), std::string::npos) << "autowrap left off";
-        EXPECT_NE(screen.Output().find("\x1b[0 q"), std::string::npos) << "cursor shape kept";
+        EXPECT_NE(screen.Output().find("\x1b[2 q"), std::string::npos) << "cursor shape kept";
         EXPECT_TRUE(screen.CursorVisible());
     }
 }

@@ -124,6 +124,8 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 int OnSetTermProp(VTermProp prop, VTermValue* value, void* user) {
     auto* events = static_cast<TerminalEvents*>(user);
     if (prop == VTERM_PROP_CURSORVISIBLE) events->cursorVisible = value->boolean != 0;
+    if (prop == VTERM_PROP_CURSORSHAPE) events->cursorShape = value->number;
+    if (prop == VTERM_PROP_CURSORBLINK) events->cursorBlink = value->boolean != 0;
     if (prop == VTERM_PROP_ALTSCREEN && value->boolean) events->altScreenUsed = true;
     return 1;
 }
@@ -408,6 +410,12 @@ void PtyScreen::Feed(const char* bytes, size_t length) {
         const std::string& answer = answers_.answerToDa1;
         const size_t piece = answers_.pieceBytes > 0 ? size_t(answers_.pieceBytes) : answer.size();
         int64_t due = NowMs() + answers_.delayMs;
+        if (answers_.cutAt >= 0) {
+            const size_t cut = static_cast<size_t>(answers_.cutAt);
+            pending_.push_back({due, answer.substr(0, cut)});
+            pending_.push_back({due + answers_.cutGapMs, answer.substr(cut)});
+            continue;
+        }
         for (size_t at = 0; at < answer.size(); at += piece, due += answers_.pieceGapMs)
             pending_.push_back({due, answer.substr(at, piece)});
     }

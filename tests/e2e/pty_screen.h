@@ -35,6 +35,9 @@ struct TerminalAnswers {
     int pieceBytes = 0;  // > 0: sent in pieces of this many bytes, pieceGapMs apart
     int pieceGapMs = 5;
     bool emulatorAnswers = false;
+    // >= 0: sent in two pieces instead, cut before byte cutAt, the second cutGapMs after.
+    int cutAt = -1;
+    int cutGapMs = 0;
 };
 
 struct StartOptions {
@@ -88,6 +91,8 @@ struct ExitStatus {
 // What the terminal reported besides cells, gathered by libvterm's callbacks.
 struct TerminalEvents {
     bool cursorVisible = true;
+    int cursorShape = 0;  // VTERM_PROP_CURSORSHAPE_*, as DECSCUSR set it
+    bool cursorBlink = false;
     bool altScreenUsed = false;
     int bells = 0;
     int linesScrolledOff = 0;
@@ -170,6 +175,9 @@ class PtyScreen {
     bool ScreenContains(std::string_view utf8) const;
     Place Cursor() const;
     bool CursorVisible() const { return events_.cursorVisible; }
+    // The cursor's shape (1 block, 2 underline, 3 bar) and whether it blinks.
+    int CursorShape() const { return events_.cursorShape; }
+    bool CursorBlinks() const { return events_.cursorBlink; }
     bool AltScreenUsed() const { return events_.altScreenUsed; }
     int Bells() const { return events_.bells; }
     // Lines the terminal scrolled off its top (text written past the bottom row).

@@ -434,8 +434,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SlowHostCase>& info) { return std::string(info.param.what); });
 
 // Once the file is renamed into place the run is a normal one. A terminal that stopped reading
-// just then (its output queue full before the closing message) still lets a break end the
-// program within a second: 0, the new file whole, the terminal's settings back.
+// just then (its output queue full before the closing message) still lets a break, or any other
+// signal that would end a program, end it within a second: 0, the new file whole, the terminal's
+// settings back.
 struct StalledCase {
     const char* what;
     int signal;
@@ -473,13 +474,12 @@ TEST_P(StalledTerminalE2e, BreakAfterTheFileIsWrittenEndsWithZero) {
     EXPECT_TRUE(e2e::SameSettings(screen_.TerminalSettings(), screen_.SettingsBeforeStart()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Breaks, StalledTerminalE2e,
-                         testing::Values(StalledCase{"Sigterm", SIGTERM, 1},
-                                         StalledCase{"Sighup", SIGHUP, 1},
-                                         StalledCase{"SigintTwice", SIGINT, 2}),
-                         [](const testing::TestParamInfo<StalledCase>& info) {
-                             return std::string(info.param.what);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Breaks, StalledTerminalE2e,
+    testing::Values(StalledCase{"Sigterm", SIGTERM, 1}, StalledCase{"Sighup", SIGHUP, 1},
+                    StalledCase{"Sigusr1", SIGUSR1, 1}, StalledCase{"Sigalrm", SIGALRM, 1},
+                    StalledCase{"SigintTwice", SIGINT, 2}),
+    [](const testing::TestParamInfo<StalledCase>& info) { return std::string(info.param.what); });
 
 // `ulimit -f 1` as a login shell has it, SIGXFSZ at its default: the write fails with EFBIG, which
 // is a disk write error, reported where the cursor stands; the earlier file stays, no temporary

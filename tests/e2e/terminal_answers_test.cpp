@@ -2,6 +2,7 @@
 // answers as xterm does, answers nothing, answers late or in pieces. The colours follow the
 // answers, the first frame never waits for them, and no answer ever arrives as a key.
 #include <gtest/gtest.h>
+#include <vterm.h>
 
 #include <csignal>
 #include <string>
@@ -19,8 +20,8 @@ constexpr int kColourRow = 10;  // the probe's colour pairs: row 10 + background
 
 // xterm 379's answers to the burst of questions, byte for byte.
 const std::string kXtermAnswers =
-    "\x1bP1$r0;38:5:130m\x1b\\\x1bP1$r0;38:2::1:2:3m\x1b\\\x1b[?2026;0$y\x1b[?69;2$y"
-    "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+    "\x1bP1$r0;38:5:130m\x1b\\\x1bP1$r0;38:2::1:2:3m\x1b\\\x1bP1$r2 q\x1b\\"
+    "\x1b[?2026;0$y\x1b[?69;2$y\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
 
 enum class Shown { kSixteen, kRgb };
 
@@ -149,18 +150,50 @@ TEST(TerminalAnswers, KeysAroundAnswersKeptInOrder) {
     }
 }
 
-// The PC's blinking underline, and Alt keys as ESC and the key (xterm's mode 1036, which xterm
-// leaves off), while the program runs; the terminal's own shape and the user's Alt setting on
-// every way out. The user's setting is saved once, even when a resize repaints everything.
+// A late answer cut by a pause just after an introducer (the first ESC, ESC P, DA1's ESC [ or
+// its ESC) while the answers are still expected: its rest is awaited, and no part of it is typed.
+TEST(TerminalAnswers, LateAnswerCutAfterAnIntroducerIsNoText) {
+    const size_t da1 = kXtermAnswers.find("\x1b[?64");
+    const struct {
+        const char* name;
+        size_t cutAt;
+    } cases[] = {{"after the first ESC", 1},
+                 {"after ESC P", 2},
+                 {"after DA1's ESC", da1 + 1},
+                 {"after DA1's ESC [", da1 + 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::TerminalAnswers answers{kXtermAnswers, 250};
+        answers.cutAt = static_cast<int>(c.cutAt);
+        answers.cutGapMs = 80;
+        PtyScreen screen;
+        ASSERT_TRUE(screen.Start(CONSOLE_PROBE_PATH, {}, XtermOptions(answers))) << screen.Error();
+        ASSERT_TRUE(screen.WaitForText("ready"));
+        screen.WaitQuiet(600);  // every piece has come by now
+        screen.Send("a");
+        ASSERT_TRUE(screen.WaitFor([&] { return Log(screen) == "key 97|"; })) << Log(screen);
+        screen.Send("\x1b");
+        const e2e::ExitStatus status = screen.WaitExit(kExitTimeoutMs);
+        EXPECT_TRUE(status.exited && status.code == 0) << status.code;
+        EXPECT_EQ(Log(screen), "key 97|bye|") << "an answer was taken for keys";
+    }
+}
+
+// Alt keys as ESC and the key (xterm's mode 1036, which xterm leaves off) while the program runs,
+// the user's Alt setting back on every way out; the user's setting is saved once, even when a
+// resize repaints everything. The PC's blinking underline while it runs, and the shape the
+// terminal said (xterm: a steady block) back on every way out.
 TEST(TerminalAnswers, ModesSetAndGivenBack) {
     const struct {
         std::string_view set, givenBack;
-    } modes[] = {{"\x1b[3 q", "\x1b[0 q"}, {"\x1b[?1036s\x1b[?1036h", "\x1b[?1036r"}};
+    } modes[] = {{"\x1b[3 q", "\x1b[2 q"}, {"\x1b[?1036s\x1b[?1036h", "\x1b[?1036r"}};
     for (const std::string_view way : {"Esc", "break", "SIGTERM", "resize, then Esc"}) {
         SCOPED_TRACE(std::string(way));
         PtyScreen screen;
-        ASSERT_TRUE(screen.Start(CONSOLE_PROBE_PATH)) << screen.Error();
+        ASSERT_TRUE(screen.Start(CONSOLE_PROBE_PATH, {}, XtermOptions({kXtermAnswers})))
+            << screen.Error();
         ASSERT_TRUE(screen.WaitForText("ready"));
+        screen.WaitQuiet(100);
         if (way == "resize, then Esc") {
             screen.Resize(100, 30);
             screen.WaitQuiet(200);
@@ -174,13 +207,52 @@ TEST(TerminalAnswers, ModesSetAndGivenBack) {
         for (const auto& m : modes) {
             const size_t set = out.find(m.set);
             ASSERT_NE(set, std::string::npos) << testing::PrintToString(std::string(m.set));
-            EXPECT_NE(out.find(m.givenBack, set), std::string::npos);
+            EXPECT_NE(out.find(m.givenBack, set), std::string::npos)
+                << testing::PrintToString(std::string(m.givenBack));
         }
         const size_t firstSave = out.find("\x1b[?1036s");
         EXPECT_EQ(out.find("\x1b[?1036s", firstSave + 1), std::string::npos) << "saved twice";
         if (way == "resize, then Esc") {
             EXPECT_NE(out.find("\x1b[?1036h", out.find("\x1b[?1036h") + 1), std::string::npos)
                 << "the resize did not repaint";
+            EXPECT_NE(out.find("\x1b[3 q", out.find("\x1b[3 q") + 1), std::string::npos)
+                << "the repaint did not set the cursor again";
+        }
+    }
+}
+
+// The cursor's shape as the terminal itself shows it: libvterm says its own (a blinking block),
+// shows the PC's blinking underline while the program runs, and its own again afterwards. A
+// terminal that does not say gets no shape at all, neither set nor "given back".
+TEST(TerminalAnswers, CursorShapeGivenBackAsTheTerminalSaid) {
+    {
+        PtyScreen screen;
+        const int shapeBefore = screen.CursorShape();
+        const bool blinkBefore = screen.CursorBlinks();
+        ASSERT_TRUE(screen.Start(CONSOLE_PROBE_PATH, {}, XtermOptions({"", 0, 0, 5, true})))
+            << screen.Error();
+        ASSERT_TRUE(screen.WaitForText("ready"));
+        EXPECT_TRUE(screen.WaitFor([&] {
+            return screen.CursorShape() == VTERM_PROP_CURSORSHAPE_UNDERLINE;
+        })) << "no underline cursor";
+        EXPECT_TRUE(screen.CursorBlinks());
+        screen.Send("\x1b");
+        EXPECT_EQ(screen.WaitExit(kExitTimeoutMs).code, 0);
+        EXPECT_EQ(screen.CursorShape(), shapeBefore);
+        EXPECT_EQ(screen.CursorBlinks(), blinkBefore);
+    }
+    for (const char* probe : {"", "off"}) {
+        SCOPED_TRACE(probe);
+        PtyScreen screen;
+        ASSERT_TRUE(screen.Start(CONSOLE_PROBE_PATH, {}, XtermOptions({}, probe)))
+            << screen.Error();
+        ASSERT_TRUE(screen.WaitForText("ready"));
+        screen.Send("a\x1b");
+        EXPECT_EQ(screen.WaitExit(kExitTimeoutMs).code, 0);
+        for (char shape = '0'; shape <= '6'; ++shape) {
+            const std::string decscusr = std::string("\x1b[") + shape + " q";
+            EXPECT_EQ(screen.Output().find(decscusr), std::string::npos)
+                << testing::PrintToString(decscusr);
         }
     }
 }

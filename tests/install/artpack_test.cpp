@@ -1,15 +1,18 @@
-// The art pack as `make artpack` leaves it: the zip's files as unzip lists them, each .ans read
-// back with its SAUCE record, the raw .bin and the PNG render of every picture, the FILE_ID.DIZ
-// and the index.
+// The art pack as `make artpack` leaves it: the zip's 8.3 names as unzip lists them, each .ANS
+// read back with its SAUCE record and played through cat into an 80x25 terminal, each .BIN with
+// its BinaryText record, the PNG renders, the FILE_ID.DIZ and the index.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "console/cp437/cp437.h"
+#include "tests/e2e/pty_screen.h"
 #include "tests/install/run_command.h"
 
 namespace {
@@ -17,15 +20,13 @@ namespace {
 using install_test::ReadFile;
 using install_test::RunCommand;
 
-// Every picture source, by stem: the in catalogue order, then the form.
-std::vector<std::string> PictureStems() {
-    std::vector<std::string> stems;
+// One picture a .pic source (the and the form).
+size_t PictureCount() {
+    size_t count = 1;
     for (const auto& entry :
          std::filesystem::directory_iterator(std::string(SOURCE_DIR) + "/content/pictures"))
-        if (entry.path().extension() == ".pic") stems.push_back(entry.path().stem().string());
-    std::sort(stems.begin(), stems.end());
-    stems.push_back("form");
-    return stems;
+        count += entry.path().extension() == ".pic";
+    return count;
 }
 
 uint32_t Little(const std::string& bytes, size_t at, int count) {
@@ -43,6 +44,34 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+std::string SauceTitle(const std::string& sauce) {
+    std::string title = sauce.substr(7, 35);
+    title.erase(title.find_last_not_of(' ') + 1);
+    return title;
+}
+
+// The art of an .ANS as a terminal in a UTF-8 locale wants it: every byte but the escape
+// sequences and the line ends turned into its code page 437 glyph, every glyph kept (iconv's
+// CP437 would turn 01h-1Fh into controls).
+std::string ArtAsUtf8(const std::string& ans) {
+    const std::string art = ans.substr(0, ans.find('\x1a'));
+    std::string out;
+    for (size_t i = 0; i < art.size(); ++i) {
+        const auto byte = static_cast<uint8_t>(art[i]);
+        if (byte == 0x1b) {
+            const size_t end = art.find_first_of("ABCDEFGHJKSTfmnsu", i + 2);
+            out += art.substr(i, end + 1 - i);
+            i = end;
+        } else if (byte == '\r' || byte == '\n') {
+            out += static_cast<char>(byte);
+        } else {
+            const console::Utf8Glyph& glyph = console::Cp437ToUtf8(byte);
+            out.append(glyph.bytes, glyph.length);
+        }
+    }
+    return out;
+}
+
 class ArtPack : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -57,19 +86,32 @@ class ArtPack : public ::testing::Test {
     install_test::TemporaryFolder folder_;
 };
 
-TEST_F(ArtPack, ListsTheDizTheIndexAndEveryPictureThreeWays) {
+// Every picture by its 8.3 name, in the zip's order.
+std::vector<std::string> PictureNames() {
+    std::vector<std::string> names;
+    for (const std::string& entry : Lines(RunCommand({"unzip", "-Z1", ARTPACK_PATH}).out))
+        if (entry.size() > 4 && entry.substr(entry.size() - 4) == ".ANS")
+            names.push_back(entry.substr(0, entry.size() - 4));
+    return names;
+}
+
+TEST_F(ArtPack, ListsTheDizTheIndexAndEveryPictureThreeWaysIn83Names) {
+    const std::vector<std::string> names = PictureNames();
+    EXPECT_EQ(names.size(), PictureCount());
     std::vector<std::string> expected = {"FILE_ID.DIZ", "INDEX.TXT"};
-    for (const std::string& stem : PictureStems())
-        for (const char* kind : {".ans", ".bin", ".png"})
-            expected.push_back(stem + kind);
+    for (const std::string& name : names) {
+        EXPECT_TRUE(std::regex_match(name, std::regex("[0-9A-Z]{1,8}"))) << name;
+        for (const char* kind : {".ANS", ".BIN", ".PNG"})
+            expected.push_back(name + kind);
+    }
     EXPECT_EQ(Lines(RunCommand({"unzip", "-Z1", ARTPACK_PATH}).out), expected);
 }
 
-TEST_F(ArtPack, EveryAnsReadsBackWithItsSauceRecord) {
+TEST_F(ArtPack, EveryAnsAndBinReadsBackWithItsSauceRecord) {
     const std::string index = File("INDEX.TXT");
-    for (const std::string& stem : PictureStems()) {
-        SCOPED_TRACE(stem);
-        const std::string ans = File(stem + ".ans");
+    for (const std::string& name : PictureNames()) {
+        SCOPED_TRACE(name);
+        const std::string ans = File(name + ".ANS");
         ASSERT_GT(ans.size(), 129u);
         const std::string sauce = ans.substr(ans.size() - 128);
         EXPECT_EQ(sauce.substr(0, 7), "SAUCE00");
@@ -85,21 +127,75 @@ TEST_F(ArtPack, EveryAnsReadsBackWithItsSauceRecord) {
         EXPECT_EQ(sauce[95], 1) << "file type: ANSi";
         EXPECT_EQ(Little(sauce, 96, 2), 80u) << "width";
         EXPECT_EQ(Little(sauce, 98, 2), 25u) << "height";
-        std::string title = sauce.substr(7, 35);
-        title.erase(title.find_last_not_of(' ') + 1);
+        const std::string title = SauceTitle(sauce);
         EXPECT_FALSE(title.empty());
-        EXPECT_NE(index.find(stem + ".ans"), std::string::npos);
-        EXPECT_NE(index.find("  " + title + "\r\n"), std::string::npos) << title << "\n" << index;
-        const std::string date = sauce.substr(82, 8);
-        EXPECT_EQ(date.find_first_not_of("0123456789"), std::string::npos) << date;
+        EXPECT_EQ(title.find("Picture"), std::string::npos) << "a title, not a program's name";
+        EXPECT_EQ(sauce.substr(42, 20), "Nightjar" + std::string(12, ' ')) << "author";
+        EXPECT_EQ(sauce.substr(62, 20), "Quasar Art Xchange  ") << "group";
+
+        const std::string bin = File(name + ".BIN");
+        ASSERT_EQ(bin.size(), 4000u + 1 + 128) << "80x25 cells, EOF, SAUCE";
+        const std::string binSauce = bin.substr(4001);
+        EXPECT_EQ(binSauce.substr(0, 7), "SAUCE00");
+        EXPECT_EQ(Little(binSauce, 90, 4), 4000u);
+        EXPECT_EQ(binSauce[94], 5) << "data type: BinaryText";
+        EXPECT_EQ(binSauce[95], 40) << "file type: half the width, 80 columns";
+        EXPECT_EQ(SauceTitle(binSauce), title);
+        for (const char* kind : {".ANS", ".BIN", ".PNG"}) {
+            const std::regex line("\r\n" + name + "\\" + kind + " +[0-9]+  (.*)\r\n");
+            std::smatch found;
+            ASSERT_TRUE(std::regex_search(index, found, line)) << kind << "\n" << index;
+            EXPECT_EQ(found[1], title) << kind;
+        }
     }
 }
 
-TEST_F(ArtPack, EveryBinIsTheScreenAndEveryPngItsRender) {
-    for (const std::string& stem : PictureStems()) {
-        SCOPED_TRACE(stem);
-        EXPECT_EQ(File(stem + ".bin").size(), 4000u) << "80x25 cells of character and attribute";
-        const std::string png = File(stem + ".png");
+// What `cat` shows in an 80-column xterm-class terminal, read back through libvterm, is the
+// .BIN cell for cell: every row in its place (a full row above an empty one included), every
+// glyph, and its colours, bold as the bright half of the foreground as art viewers take it.
+TEST_F(ArtPack, EveryAnsCatIntoAnXtermClassScreenShowsItsBin) {
+    // Bytes that viewers act on go out as spaces in the .ANS; a space shows only its background.
+    const std::string actedOn("\x00\x09\x0A\x0D\x1A\x1B", 6);
+    for (const std::string& name : PictureNames()) {
+        SCOPED_TRACE(name);
+        const std::string utf8 = folder_.Path() + "/" + name + ".utf8";
+        std::ofstream(utf8, std::ios::binary) << ArtAsUtf8(File(name + ".ANS"));
+        e2e::PtyScreen screen(80, 25);
+        ASSERT_TRUE(screen.Start("/bin/cat", {"cat", utf8})) << screen.Error();
+        const e2e::ExitStatus status = screen.WaitExit();
+        ASSERT_TRUE(status.exited && status.code == 0);
+        EXPECT_EQ(screen.LinesScrolledOff(), 0);
+        const std::string bin = File(name + ".BIN");
+        int differing = 0;
+        for (int cell = 0; cell < 2000 && differing < 5; ++cell) {
+            const int column = cell % 80 + 1, row = cell / 80 + 1;
+            auto glyph = static_cast<uint8_t>(bin[cell * 2]);
+            if (actedOn.find(static_cast<char>(glyph)) != std::string::npos) glyph = ' ';
+            const auto attribute = static_cast<uint8_t>(bin[cell * 2 + 1]);
+            const e2e::Cell shown = screen.CellAt(column, row);
+            const int background = shown.background.isDefault ? 0 : e2e::PcColour(shown.background);
+            int foreground = e2e::PcColour(shown.foreground);
+            if (shown.bold && foreground >= 0 && foreground < 8) foreground += 8;
+            const bool blank = console::Cp437ToUnicode(glyph) == U' ';
+            const bool same = shown.glyph == console::Cp437ToUnicode(glyph) &&
+                              background == attribute >> 4 &&
+                              (blank || foreground == (attribute & 15));
+            if (!same) {
+                ++differing;
+                ADD_FAILURE() << "cell (" << column << ", " << row << "): shows U+" << std::hex
+                              << shown.glyph << " colours " << std::dec << foreground << " on "
+                              << background << ", the .BIN has " << int(glyph) << " in " << std::hex
+                              << int(attribute) << "\n"
+                              << screen.ScreenText();
+            }
+        }
+    }
+}
+
+TEST_F(ArtPack, EveryPngIsTheScreenAsTheVgaShowedIt) {
+    for (const std::string& name : PictureNames()) {
+        SCOPED_TRACE(name);
+        const std::string png = File(name + ".PNG");
         ASSERT_GT(png.size(), 24u);
         EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
         EXPECT_EQ(png.substr(12, 4), "IHDR");
@@ -108,9 +204,8 @@ TEST_F(ArtPack, EveryBinIsTheScreenAndEveryPngItsRender) {
                    static_cast<uint8_t>(png[at + 1]) << 16 |
                    static_cast<uint8_t>(png[at + 2]) << 8 | static_cast<uint8_t>(png[at + 3]);
         };
-        // 80 cells of 8 or 9 dots across, 25 rows of 16 down.
-        EXPECT_TRUE(big(16) == 640 || big(16) == 720) << big(16);
-        EXPECT_EQ(big(20), 400u);
+        EXPECT_EQ(big(16), 720u) << "80 cells of 9 dots across";
+        EXPECT_EQ(big(20), 400u) << "25 rows of 16 down";
     }
 }
 
@@ -130,16 +225,14 @@ TEST_F(ArtPack, FileIdDizFitsWhereBoardsShowIt) {
 
 TEST_F(ArtPack, IndexNamesEveryFileWithItsSize) {
     const std::string index = File("INDEX.TXT");
-    for (const std::string& stem : PictureStems()) {
-        for (const char* kind : {".ans", ".bin", ".png"}) {
-            const std::string name = stem + kind;
-            const std::string size =
-                std::to_string(std::filesystem::file_size(folder_.Path() + "/" + name));
-            const size_t at = index.find("\n" + name + " ");
-            ASSERT_NE(at, std::string::npos) << name;
-            const std::string line = index.substr(at + 1, index.find('\n', at + 1) - at - 1);
-            EXPECT_NE(line.find(" " + size), std::string::npos) << line;
-        }
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+        const std::string name = entry.path().filename().string();
+        if (name == "INDEX.TXT" || entry.path().extension() == ".utf8") continue;
+        const size_t at = index.find("\n" + name + " ");
+        ASSERT_NE(at, std::string::npos) << name;
+        const std::string line = index.substr(at + 1, index.find('\n', at + 1) - at - 1);
+        EXPECT_NE(line.find(" " + std::to_string(entry.file_size()) + "  "), std::string::npos)
+            << line;
     }
 }
 

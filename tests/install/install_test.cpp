@@ -24,15 +24,35 @@ std::set<std::string> FilesUnder(const std::string& root) {
     return files;
 }
 
-const std::set<std::string> kInstalled = {
-    "usr/bin/issueview",
-    "usr/bin/siteapp",
-    "usr/share/man/man1/issueview.1.gz",
-    "usr/share/man/man1/siteapp.1.gz",
-    "usr/share/doc/qax-report/README.md",
-    "usr/share/doc/qax-report/copyright",
-    "usr/share/doc/qax-report/changelog.gz",
-};
+// The pictures the README shows, as its Markdown names them (docs/NAME.png).
+std::set<std::string> ReadmePictures() {
+    const std::string readme = install_test::ReadFile(std::string(SOURCE_DIR) + "/README.md");
+    std::set<std::string> pictures;
+    for (size_t at = readme.find("]("); at != std::string::npos; at = readme.find("](", at + 1)) {
+        const size_t end = readme.find(')', at);
+        const std::string target = readme.substr(at + 2, end - at - 2);
+        if (readme.rfind("![", at) > readme.rfind('\n', at) && target.rfind("docs/", 0) == 0)
+            pictures.insert(target);
+    }
+    return pictures;
+}
+
+// Everything an install puts under /usr: the programs, their man pages, the documentation
+// and every picture the README shows.
+const std::set<std::string> kInstalled = [] {
+    std::set<std::string> files = {
+        "usr/bin/issueview",
+        "usr/bin/siteapp",
+        "usr/share/man/man1/issueview.1.gz",
+        "usr/share/man/man1/siteapp.1.gz",
+        "usr/share/doc/qax-report/README.md",
+        "usr/share/doc/qax-report/copyright",
+        "usr/share/doc/qax-report/changelog.gz",
+    };
+    for (const std::string& picture : ReadmePictures())
+        files.insert("usr/share/doc/qax-report/" + picture);
+    return files;
+}();
 
 // The build's own install rules, as `cmake --install` runs them for `make install`. Naming the
 // component keeps the build's install_manifest.txt, which `make install` records, untouched.
@@ -49,6 +69,11 @@ TEST(Install, IntoDestdirPutsEveryFileInPlaceAndTheProgramsRun) {
     EXPECT_EQ(FilesUnder(destdir.Path()), kInstalled);
     EXPECT_EQ(install_test::ReadFile(destdir.Path() + "/usr/share/doc/qax-report/README.md"),
               install_test::ReadFile(std::string(SOURCE_DIR) + "/README.md"));
+    // The installed README shows no picture it lacks.
+    EXPECT_FALSE(ReadmePictures().empty());
+    for (const std::string& picture : ReadmePictures())
+        EXPECT_TRUE(install_test::IsFile(destdir.Path() + "/usr/share/doc/qax-report/" + picture))
+            << picture;
     const auto mode = std::filesystem::status(destdir.Path() + "/usr/bin/issueview").permissions();
     EXPECT_NE(mode & std::filesystem::perms::others_exec, std::filesystem::perms::none);
     install_test::ExpectProgramsRun(destdir.Path() + "/usr/bin");
@@ -110,19 +135,20 @@ TEST(Install, TwoPrefixesInstalledAgainAndUninstalledEachLeaveWhatWasThere) {
 
     struct Step {
         const char* action;
-        bool toUser;  // else to the system place
+        bool toUser;        // else to the system place
+        const char* slash;  // after the prefix: one place, however it is written
         int exitCode;
         bool systemHolds, userHolds;  // an install afterwards
     };
     const Step steps[] = {
-        {"install", false, 0, true, false},   {"install", true, 0, true, true},
-        {"install", false, 0, true, true},    {"uninstall", false, 0, false, true},
-        {"uninstall", true, 0, false, false}, {"uninstall", false, 1, false, false},
+        {"install", false, "", 0, true, false},   {"install", true, "", 0, true, true},
+        {"install", false, "/", 0, true, true},   {"uninstall", false, "", 0, false, true},
+        {"uninstall", true, "", 0, false, false}, {"uninstall", false, "", 1, false, false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string(step.action) + (step.toUser ? " to ~/.local" : " to /usr/local"));
         const auto result = MakeInstall(step.action, step.toUser ? user.Path() : system.Path(),
-                                        step.toUser ? userPrefix : systemPrefix);
+                                        (step.toUser ? userPrefix : systemPrefix) + step.slash);
         EXPECT_EQ(result.exitCode, step.exitCode) << result.out << result.err;
         EXPECT_EQ(EntriesUnder(system.Path()), step.systemHolds ? systemInstalled : systemBefore);
         EXPECT_EQ(EntriesUnder(user.Path()),

@@ -1,5 +1,6 @@
 // The Debian package as CPack makes it for `make package`: its control fields, its contents,
-// lintian's verdict, and its issueview run from a root it was unpacked into with dpkg -x.
+// and its issueview run from a root it was unpacked into with dpkg -x. Lintian's verdict and
+// the package's reproducibility are in package_build_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,13 +80,6 @@ TEST_F(Package, HoldsTheProgramsManPagesAndDocumentation) {
                                                                               << contents;
     EXPECT_NE(contents.find("-rwxr-xr-x root/root"), std::string::npos) << contents;
     EXPECT_EQ(contents.find("/usr/local"), std::string::npos) << contents;
-}
-
-TEST_F(Package, LintianFindsNoError) {
-    const auto verdict = RunCommand({"lintian", "--fail-on", "error", deb_});
-    ASSERT_TRUE(verdict.started) << "lintian is needed (sh tools/ensure-deps.sh test)";
-    EXPECT_EQ(verdict.exitCode, 0) << verdict.out << verdict.err;
-    EXPECT_EQ(verdict.out.find("E: "), std::string::npos) << verdict.out;
 }
 
 TEST_F(Package, UnpackedIntoARootItsProgramsRun) {

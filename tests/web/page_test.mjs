@@ -320,7 +320,7 @@ describe('taps and input methods in the form', () => {
     await page.close();
   });
 
-  it('takes characters composed by an input method, in code page 437', async () => {
+  it('takes characters composed by an input method, in code page 437 where they have a glyph', async () => {
     const page = await openPage(browser, pageUrl('siteapp.html'));
     assert.equal(await page.evaluate(() => document.activeElement.id), 'typing');
     if (isFirefox) {
@@ -328,20 +328,25 @@ describe('taps and input methods in the form', () => {
       await page.evaluate(() => {
         const typing = document.getElementById('typing');
         const send = (type, data) => typing.dispatchEvent(new CompositionEvent(type, { data }));
-        send('compositionstart', '');
-        send('compositionupdate', '´');
-        send('compositionupdate', 'é');
-        send('compositionend', 'é');
+        for (const [dead, composed] of [['=', '€'], ['´', 'é']]) {
+          send('compositionstart', '');
+          send('compositionupdate', dead);
+          send('compositionupdate', composed);
+          send('compositionend', composed);
+        }
       });
     } else {
-      await page.cdp.send('Input.imeSetComposition', { selectionStart: 1, selectionEnd: 1,
-                                                        text: '´' });
-      await page.cdp.send('Input.imeSetComposition', { selectionStart: 1, selectionEnd: 1,
-                                                        text: 'é' });
-      await page.cdp.send('Input.insertText', { text: 'é' });
+      for (const [dead, composed] of [['=', '€'], ['´', 'é']]) {
+        for (const text of [dead, composed]) {
+          await page.cdp.send('Input.imeSetComposition', { selectionStart: 1, selectionEnd: 1,
+                                                            text });
+        }
+        await page.cdp.send('Input.insertText', { text: composed });
+      }
     }
     await insertText(page, '½');
-    await expectShows(page, 'siteapp', [0x82, 0xAB], 'é composed, ½ typed');
+    // € has no glyph in code page 437: it is dropped, as a typed one is.
+    await expectShows(page, 'siteapp', [0x82, 0xAB], 'é composed, € dropped, ½ typed');
     await page.close();
   });
 });
@@ -356,8 +361,13 @@ describe('the end of a program', () => {
     await press(page, 'Tab');
     assert.equal(await page.evaluate(() => document.activeElement.getAttribute('download')),
                  'Cinsite.qax');
+    await press(page, 'Enter');  // the link's own Enter: the download, not a restart
     await press(page, 'x');
     await press(page, 'ArrowDown');
+    await page.evaluate(() => document.activeElement.blur());
+    await press(page, 'f', ['Control', 'Alt']);
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('download')),
+                 'Cinsite.qax', 'Ctrl+Alt+F reaches the link first');
     await pause(200);
     assert.equal(await page.evaluate(() => window.notReloaded), true, 'no key but Enter restarts');
     await page.evaluate(() => document.activeElement.blur());

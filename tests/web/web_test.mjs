@@ -388,10 +388,12 @@ function firefoxDownloadsOf() {
   const downloads = {
     directory: firefoxDownloads,
     get downloads() { return names().map((name) => ({ suggestedFilename: name })); },
-    completed: (async () => {
-      for (let tries = 0; tries < 250 && names().length === 0; tries++)
-        await new Promise((resolve) => setTimeout(resolve, 20));
-    })(),
+    get completed() {
+      return (async () => {
+        for (let tries = 0; tries < 250 && names().length === 0; tries++)
+          await new Promise((resolve) => setTimeout(resolve, 20));
+      })();
+    },
   };
   return downloads;
 }

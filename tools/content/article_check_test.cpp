@@ -10,6 +10,8 @@
 
 namespace {
 
+using content_tool_test::Join;
+
 // Article 5 has 16 lines.
 std::vector<std::string> GoodArticle5() {
     std::vector<std::string> lines(16, "");
@@ -18,13 +20,6 @@ std::vector<std::string> GoodArticle5() {
         lines[i] = "    Line " + std::to_string(i + 1) + ".";
     lines[14] = "    " + std::string(72, 'w');  // reaches column 76 exactly
     return lines;
-}
-
-std::string Join(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
 }
 
 content_tool::Problems Parse(const std::string& name, const std::string& text,

@@ -108,7 +108,7 @@ TEST(ContentToolCommand, ExportsAPictureAndRendersItsPicOrBin) {
     const std::string bin = folder.Path("credits.bin");
     ASSERT_EQ(RunTool("bin " + pic + " " + bin).status, 0);
     ASSERT_EQ(RunTool("ans " + pic + " " + folder.Path("credits.ans")).status, 0);
-    EXPECT_EQ(std::filesystem::file_size(bin), 4000u);
+    EXPECT_EQ(std::filesystem::file_size(bin), 4000u + 1 + 128);  // the cells, EOF, SAUCE
 
     ASSERT_EQ(RunTool("png " + pic + " " + folder.Path("pic.png")).status, 0);
     ASSERT_EQ(RunTool("png --dots 9 " + bin + " " + folder.Path("bin9.png")).status, 0);

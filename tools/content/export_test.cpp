@@ -122,24 +122,29 @@ TEST(AnsiExport, RowsAsArtEditorsWriteThem) {
     EXPECT_EQ(body.substr(body.size() - tail.size()), tail);
 }
 
-TEST(AnsiExport, SauceRecordReadsBack) {
-    const std::string ans = content_tool::FormatAnsi(content::CreditsPicture, "CreditsPicture");
-    ASSERT_GT(ans.size(), 129u);
-    const std::string sauce = ans.substr(ans.size() - 128);
-    const size_t bodySize = ans.size() - 129;
-    EXPECT_EQ(ans[bodySize], '\x1a');
-    EXPECT_EQ(sauce.substr(0, 5), "SAUCE");
-    EXPECT_EQ(sauce.substr(5, 2), "00");
-    EXPECT_EQ(sauce.substr(7, 35), "CreditsPicture" + std::string(21, ' '));
-    EXPECT_EQ(sauce.substr(42, 20), "The QAX Report" + std::string(6, ' '));
-    EXPECT_EQ(sauce.substr(62, 20), "QAX" + std::string(17, ' '));
+TEST(AnsiExport, AFullRowAboveAnEmptyOneStillWrapsByAWrite) {
+    console::ScreenPicture picture{};
+    for (int cell = 0; cell < console::kCells; ++cell) {
+        picture.bytes[cell * 2] = ' ';
+        picture.bytes[cell * 2 + 1] = 0x07;
+    }
+    for (int column = 1; column <= console::kColumns; ++column)
+        Glyph(picture, column, 3) = 'F';  // row 3 full, rows 4 and 5 empty
+    const std::string ans = content_tool::FormatAnsi(picture, "x");
+    const std::string body = ans.substr(0, ans.find('\x1a'));
+    // Row 4 writes its blank first cell, so that a terminal that holds the cursor in column 80
+    // wraps it there; row 5, under a row that did not fill, needs only its line end.
+    EXPECT_NE(body.find("\r\n\r\n\x1b[0;37;40m" + std::string(80, 'F') + " \r\n\r\n"),
+              std::string::npos);
+}
+
+// The fields every record shares, by offset; the rest is the kind's.
+void ExpectSauceCommonFields(const std::string& sauce, const std::string& title) {
+    EXPECT_EQ(sauce.substr(0, 7), "SAUCE00");
+    EXPECT_EQ(sauce.substr(7, 35), title + std::string(35 - title.size(), ' '));
+    EXPECT_EQ(sauce.substr(42, 20), "Nightjar" + std::string(12, ' '));
+    EXPECT_EQ(sauce.substr(62, 20), "Quasar Art Xchange" + std::string(2, ' '));
     EXPECT_EQ(sauce.substr(82, 8), "19911019");
-    EXPECT_EQ(Le(sauce, 90, 4), bodySize);
-    EXPECT_EQ(sauce[94], 1);           // data type: character
-    EXPECT_EQ(sauce[95], 1);           // file type: ANSi
-    EXPECT_EQ(Le(sauce, 96, 2), 80u);  // width in columns
-    EXPECT_EQ(Le(sauce, 98, 2), 25u);  // height in rows
-    EXPECT_EQ(Le(sauce, 100, 4), 0u);
     EXPECT_EQ(sauce[104], 0);  // no comment lines
     const auto flags = static_cast<uint8_t>(sauce[105]);
     EXPECT_EQ(flags & 0x01, 0);         // blink, not iCE colours
@@ -147,6 +152,56 @@ TEST(AnsiExport, SauceRecordReadsBack) {
     EXPECT_EQ((flags >> 3) & 0x03, 1);  // the PC's tall dots, stretched to its screen
     EXPECT_EQ(flags >> 5, 0);
     EXPECT_EQ(sauce.substr(106, 22), "IBM VGA" + std::string(15, '\0'));
+}
+
+TEST(AnsiExport, SauceRecordReadsBack) {
+    const std::string ans = content_tool::FormatAnsi(content::CreditsPicture, "Credits");
+    ASSERT_GT(ans.size(), 129u);
+    const std::string sauce = ans.substr(ans.size() - 128);
+    const size_t bodySize = ans.size() - 129;
+    EXPECT_EQ(ans[bodySize], '\x1a');
+    ExpectSauceCommonFields(sauce, "Credits");
+    EXPECT_EQ(Le(sauce, 90, 4), bodySize);
+    EXPECT_EQ(sauce[94], 1);           // data type: character
+    EXPECT_EQ(sauce[95], 1);           // file type: ANSi
+    EXPECT_EQ(Le(sauce, 96, 2), 80u);  // width in columns
+    EXPECT_EQ(Le(sauce, 98, 2), 25u);  // height in rows
+    EXPECT_EQ(Le(sauce, 100, 4), 0u);
+}
+
+TEST(BinExport, TheCellsThenASauceRecordOfBinaryText80Wide) {
+    const std::string bin = content_tool::FormatBin(content::CreditsPicture, "Credits");
+    ASSERT_EQ(bin.size(), 4000u + 1 + 128);
+    EXPECT_EQ(bin.substr(0, 4000),
+              std::string(reinterpret_cast<const char*>(content::CreditsPicture.bytes), 4000));
+    EXPECT_EQ(bin[4000], '\x1a');
+    const std::string sauce = bin.substr(4001);
+    ExpectSauceCommonFields(sauce, "Credits");
+    EXPECT_EQ(Le(sauce, 90, 4), 4000u);
+    EXPECT_EQ(sauce[94], 5);          // data type: BinaryText
+    EXPECT_EQ(sauce[95], 40);         // file type: half the width, 80 columns
+    EXPECT_EQ(Le(sauce, 96, 4), 0u);  // no numbers of its own
+    EXPECT_EQ(Le(sauce, 100, 4), 0u);
+    EXPECT_EQ(content_tool::WithoutSauce(bin), bin.substr(0, 4000));
+}
+
+TEST(SauceTitle, ReadsAsATitleForEveryPicture) {
+    const std::pair<std::string_view, std::string> cases[] = {
+        {"MainMenuPicture", "The QAX Report #3: title screen"},
+        {"ReviewFramePicture1", "Review frame: D/Generation"},
+        {"ReviewFramePicture7", "Review frame: Spellcasting 201"},
+        {"ReviewFramePicture9", "Review frame: Destination: Mars"},
+        {"NewsFramePicture", "News frame"},
+        {"ApplicationFormPicture", "Distribution site application"},
+        {"ReviewFramePicture10", "ReviewFramePicture10"},  // no such frame: left as it is
+    };
+    for (const auto& [name, title] : cases)
+        EXPECT_EQ(content_tool::SauceTitle(name), title) << name;
+    for (std::string_view name : content_tool::kCatalogueNames) {
+        const std::string title = content_tool::SauceTitle(name);
+        EXPECT_NE(title, name);
+        EXPECT_LE(title.size(), 35u) << title;
+    }
 }
 
 TEST(BinRoundTrip, PicToBinToPicToBinKeepsEveryByte) {
@@ -174,8 +229,7 @@ TEST(BinRoundTrip, PicToBinToPicToBinKeepsEveryByte) {
 TEST(BinImport, TakesOffASauceRecordAndRefusesWhatAPictureCannotHold) {
     console::ScreenPicture picture = content::CreditsPicture;
     const std::string bin(reinterpret_cast<const char*>(picture.bytes), console::kScreenBytes);
-    const std::string ans = content_tool::FormatAnsi(picture, "CreditsPicture");
-    const std::string withSauce = bin + ans.substr(ans.size() - 129);
+    const std::string withSauce = content_tool::FormatBin(picture, "Credits");
     std::string pic, plain, error;
     ASSERT_TRUE(content_tool::ImportBin(withSauce, "CreditsPicture", pic, error)) << error;
     ASSERT_TRUE(content_tool::ImportBin(bin, "CreditsPicture", plain, error)) << error;

@@ -19,7 +19,7 @@ constexpr const char* kUsage =
     "  content_tool generate form OUT.cpp FORM.pic  siteapp's form picture as C++\n"
     "  content_tool png [--dots 8|9] IN OUT.png     IN (.pic or .bin) drawn by libansilove\n"
     "  content_tool ans FILE.pic OUT.ans            ANSI art with a SAUCE record\n"
-    "  content_tool bin FILE.pic OUT.bin            the raw 4000 bytes\n"
+    "  content_tool bin FILE.pic OUT.bin            the raw 4000 bytes with a SAUCE record\n"
     "  content_tool import-bin IN.bin OUT.pic NAME  a .bin back into a .pic source\n"
     "  content_tool glyphs OUT.cpp                  libansilove's VGA glyphs as C++\n";
 
@@ -128,9 +128,9 @@ int Export(const std::vector<std::string>& args) {
     if (args.size() != 3) return Fail(std::string("bad arguments\n") + kUsage);
     content_tool::PictureSource picture;
     if (!LoadOnePicture(args[1], picture)) return 1;
-    const std::string out = args[0] == "ans"
-                                ? content_tool::FormatAnsi(picture.picture, picture.name)
-                                : PictureBytes(picture);
+    const std::string title = content_tool::SauceTitle(picture.name);
+    const std::string out = args[0] == "ans" ? content_tool::FormatAnsi(picture.picture, title)
+                                             : content_tool::FormatBin(picture.picture, title);
     return WriteOutput(args[2], out);
 }
 

@@ -17,6 +17,7 @@ namespace {
 using content_tool::CellPart;
 using content_tool_test::Attribute;
 using content_tool_test::Glyph;
+using content_tool_test::Join;
 
 constexpr const char* kFileOfPlace[16] = {
     "form.pic",          "01_main_menu.pic",    "02_game_reviews_menu.pic",
@@ -175,12 +176,6 @@ TEST(PictureCells, BlinkIsRefusedInBuiltData) {
 // Faults in the text of a source: the picture's format rather than its cells.
 std::vector<std::string> Lines(const std::string& text) {
     return content_tool::SplitLines(text);
-}
-std::string Join(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
 }
 int LineOf(const std::vector<std::string>& lines, const std::string& wanted) {
     for (size_t i = 0; i < lines.size(); ++i) {

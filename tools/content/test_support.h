@@ -51,6 +51,14 @@ inline uint8_t& Attribute(console::ScreenPicture& picture, int column, int row) 
     return picture.bytes[console::CellIndex(column, row) * 2 + 1];
 }
 
+// Lines as a source file holds them, each ended by a newline.
+inline std::string Join(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
 // A table case's test name from its title: letters and digits kept, anything else '_'.
 struct NameFromTitle {
     template <typename Case>

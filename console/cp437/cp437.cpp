@@ -166,4 +166,8 @@ FallbackGlyph Cp437Fallback(uint8_t byte) {
     return kFallback[byte];
 }
 
+char Cp437AsciiLookalike(uint8_t byte) {
+    return kAsciiLookalike[byte];
+}
+
 }  // namespace console

@@ -27,6 +27,8 @@ struct FallbackGlyph {
     bool decGraphics;
 };
 FallbackGlyph Cp437Fallback(uint8_t byte);
+// The ASCII look-alike alone, box lines included, for a terminal without DEC graphics.
+char Cp437AsciiLookalike(uint8_t byte);
 
 // Shades, box lines and blocks (0xB0-0xDF): glyphs every terminal draws one cell wide.
 constexpr bool IsBoxOrBlock(uint8_t byte) {

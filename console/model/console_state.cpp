@@ -1,11 +1,13 @@
 // The program's one console record, its start state, and the services passed straight to the
 // device (date, exit).
+#include "console/connection.h"
 #include "console/device.h"
 #include "console/model/model.h"
 
 namespace console {
 
 TextConsole Console;
+Connection RequestedConnection{Transport::kTerminal, nullptr};
 
 void StartConsole() {
     for (int cell = 0; cell < kCells; ++cell) {

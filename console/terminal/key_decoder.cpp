@@ -32,10 +32,26 @@ struct SequenceKey {
 };
 
 constexpr SequenceKey kCsiLetters[] = {
-    {'A', kUp, 0},        {'B', kDown, 0},       {'C', kRight, 0},     {'D', kLeft, 0},
-    {'H', kHome, 0},      {'F', kEnd, 0},        {'P', kF1, 0},        {'Q', kF2, 0},
-    {'R', kF3, 0},        {'S', kF4, 0},         {'Z', kBackTab, 0},   {'a', kUp, kShift},
-    {'b', kDown, kShift}, {'c', kRight, kShift}, {'d', kLeft, kShift},
+    {'A', kUp, 0},
+    {'B', kDown, 0},
+    {'C', kRight, 0},
+    {'D', kLeft, 0},
+    {'H', kHome, 0},
+    {'F', kEnd, 0},
+    {'P', kF1, 0},
+    {'Q', kF2, 0},
+    {'R', kF3, 0},
+    {'S', kF4, 0},
+    {'Z', kBackTab, 0},
+    {'a', kUp, kShift},
+    {'b', kDown, kShift},
+    {'c', kRight, kShift},
+    {'d', kLeft, kShift},
+    // ANSI-BBS terminals (SyncTERM, NetRunner): End, Insert, PgUp and PgDn.
+    {'K', kEnd, 0},
+    {'@', kInsert, 0},
+    {'V', kPageUp, 0},
+    {'U', kPageDown, 0},
 };
 
 constexpr SequenceKey kSs3Letters[] = {
@@ -171,7 +187,7 @@ void FinishKeyCsi(KeyDecoder& d, uint8_t final) {
     int count;
     if (!ParseParameters(d, 0, numbers, count) || count > 2) return;
     for (const TildeFinal& t : kTildeFinals) {
-        if (t.final != final) continue;
+        if (t.final != final || count == 0) continue;  // a bare CSI @ is ANSI-BBS Insert
         const SequenceKey* k = FindKey(kTildeNumbers, numbers[0]);
         if (k == nullptr) return;
         const int modifiers = ModifiersFromParameter(count == 2 ? numbers[1] : 1);
@@ -272,6 +288,8 @@ void DecodeUtf8(KeyDecoder& d, uint8_t byte) {
 void DecodeGround(KeyDecoder& d, uint8_t byte, bool afterCr) {
     if (byte == kEscByte) {
         OpenSequence(d, DecoderMode::kEscape);
+    } else if (byte == 0 && d.cp437Input) {
+        OpenSequence(d, DecoderMode::kDoorway);
     } else if (byte == 0) {
         PushExtended(d, kScanNull);
     } else if (byte == 0x7F || byte == 0x08) {
@@ -283,7 +301,7 @@ void DecodeGround(KeyDecoder& d, uint8_t byte, bool afterCr) {
         if (!afterCr) Push(d, d.lineFeedIsEnter ? kEnter : kCtrlEnter);  // CR LF is one Enter
     } else if (byte == kBreakByte) {
         d.breakSeen = true;
-    } else if (byte < 0x80) {
+    } else if (byte < 0x80 || d.cp437Input) {
         Push(d, byte);
     } else if (byte <= kLastC1) {
         DecodeC1(d, byte);  // not inside a UTF-8 character: that is mode kUtf8
@@ -505,6 +523,9 @@ void Settle(KeyDecoder& d) {
                 PushExtended(d, kAltScanCodes[d.introducer]);
             }
             break;
+        case DecoderMode::kDoorway:
+            PushExtended(d, kScanNull);  // a NUL alone: the PC's null key
+            break;
         default:
             break;  // an unfinished string, sequence, report or character is dropped
     }
@@ -561,6 +582,10 @@ bool DecodeByte(KeyDecoder& d, uint8_t byte) {
             return false;
         case DecoderMode::kUtf8:
             DecodeUtf8(d, byte);
+            return false;
+        case DecoderMode::kDoorway:
+            d.mode = DecoderMode::kGround;
+            PushExtended(d, byte == 0 ? kScanNull : byte);
             return false;
     }
     return false;

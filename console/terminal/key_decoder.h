@@ -32,7 +32,8 @@ enum class DecoderMode : uint8_t {
     kString,
     kStringEscape,
     kMouse,
-    kUtf8
+    kUtf8,
+    kDoorway,  // a NUL from a terminal of the PC's kind: the PC's scan code follows
 };
 
 struct KeyDecoder {
@@ -59,7 +60,11 @@ struct KeyDecoder {
     // LF is Enter from a pipe or a file; from a terminal it is Ctrl-J (Ctrl-Enter), code 10 as
     // the PC gives. Set by StartDecoder to true; the device clears it for a terminal.
     bool lineFeedIsEnter;
-    bool breakSeen;       // Ctrl-\ (byte 28)
+    bool breakSeen;  // Ctrl-\ (byte 28)
+    // The terminal is of the PC's kind (code page 437): bytes 80h-FFh are typed characters as
+    // they are, and NUL then a byte is the PC's extended key (doorway mode), as ANSI.SYS-era
+    // terminals send them.
+    bool cp437Input;
     FramedAnswer answer;  // the last answer finished, until the next byte
     uint8_t queue[kKeyQueueSize];
     int queueHead, queueCount;

@@ -304,6 +304,7 @@ void PutRows(Drawing& d, const FrameDamage& damage) {
 // Alt keys as ESC and the key: xterm sets bit 7 instead by default, which reads as a typed
 // accented letter. The user's own setting is saved once and comes back on the way out.
 void PutKeyboardModes(Output& out) {
+    if (out.capabilities.dialect != OutputDialect::kXterm) return;  // no such mode there
     if (!out.terminal.altSettingSaved) PutText(out, kSaveMetaSendsEscape);
     out.terminal.altSettingSaved = true;
     PutMode(out, Mode::kMetaSendsEscape, true);

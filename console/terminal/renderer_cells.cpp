@@ -3,14 +3,23 @@
 #include <cstring>
 
 #include "console/cp437/cp437.h"
+#include "console/terminal/pc_glyphs.h"
 #include "console/terminal/renderer_parts.h"
 
 namespace console::terminal {
 namespace {
 
-// What a byte draws: its code point, or outside UTF-8 its look-alike (DEC ones apart).
-char32_t DrawnGlyph(bool utf8, uint8_t byte) {
-    if (utf8) return Cp437ToUnicode(byte);
+// What a byte draws: its code point, or outside UTF-8 its look-alike (DEC ones apart); on a
+// terminal of the PC's kind the byte sent (FFh draws blank there, as the space does).
+char32_t DrawnGlyph(const TerminalCapabilities& c, uint8_t byte) {
+    if (c.dialect == OutputDialect::kAnsiBbs && c.asciiOnly) {
+        return static_cast<char32_t>(static_cast<unsigned char>(Cp437AsciiLookalike(byte)));
+    }
+    if (c.dialect == OutputDialect::kAnsiBbs) {
+        const uint8_t sent = kPcGlyphs[byte];
+        return sent == 0xFF ? U' ' : static_cast<char32_t>(sent == ' ' ? ' ' : 0x200 | sent);
+    }
+    if (c.utf8) return Cp437ToUnicode(byte);
     const FallbackGlyph g = Cp437Fallback(byte);
     return static_cast<char32_t>(static_cast<unsigned char>(g.character)) |
            (g.decGraphics ? 0x100 : 0);
@@ -26,11 +35,11 @@ bool SameGlyph(const Renderer& r, uint8_t a, uint8_t b) {
 // real fonts with line spacing leave a line of the background above and below a block.
 void FillGlyphTables(Renderer& r) {
     for (int byte = 0; byte < 256; ++byte) {
-        const char32_t drawn = DrawnGlyph(r.capabilities.utf8, static_cast<uint8_t>(byte));
+        const char32_t drawn = DrawnGlyph(r.capabilities, static_cast<uint8_t>(byte));
         r.halves[byte] = drawn == U' ' ? kBackground : kBoth;
         r.glyphKey[byte] = static_cast<uint8_t>(byte);
         for (int first = 0; first < byte; ++first) {
-            if (DrawnGlyph(r.capabilities.utf8, static_cast<uint8_t>(first)) == drawn) {
+            if (DrawnGlyph(r.capabilities, static_cast<uint8_t>(first)) == drawn) {
                 r.glyphKey[byte] = static_cast<uint8_t>(first);
                 break;
             }

@@ -5,6 +5,7 @@
 #include "console/cp437/cp437.h"
 #include "console/model/colours.h"
 #include "console/model/decimal.h"
+#include "console/terminal/pc_glyphs.h"
 #include "console/terminal/renderer_parts.h"
 
 namespace console::terminal {
@@ -22,13 +23,15 @@ const SequenceForm& FormOf(const Output& out, Sequence sequence) {
     return Form(out.capabilities.dialect, sequence);
 }
 
-// One colour parameter of an SGR, in the terminal's colour form.
-void PutColour(Output& out, int colour, bool background) {
+// One colour parameter of an SGR, in the terminal's colour form. boldShown: the bright half is
+// bold already (a dialect without a bright form), so only the colour digit is needed.
+void PutColour(Output& out, int colour, bool background, bool boldShown) {
     switch (out.capabilities.colours) {
         case ColourMode::kSixteen: {
-            const Sequence form = background   ? Sequence::kBackground16
-                                  : colour < 8 ? Sequence::kForeground16
-                                               : Sequence::kForegroundBright;  // never bold
+            const bool bright = colour >= 8 && !boldShown;
+            const Sequence form = background ? Sequence::kBackground16
+                                  : bright   ? Sequence::kForegroundBright
+                                             : Sequence::kForeground16;
             PutText(out, FormOf(out, form).start);
             PutByte(out, static_cast<char>('0' + kAnsiColourOrder[colour & 7]));
             break;
@@ -130,7 +133,8 @@ void PutCount(Output& out, Sequence sequence, int n) {
 }
 
 void PutMode(Output& out, Mode mode, bool on) {
-    PutText(out, on ? ModeOn(mode) : ModeOff(mode));
+    const OutputDialect d = out.capabilities.dialect;
+    PutText(out, on ? ModeOn(d, mode) : ModeOff(d, mode));
 }
 
 bool RegionSet(const TerminalState& t) {
@@ -210,14 +214,25 @@ void PutColours(Output& out, int wanted, uint8_t halves) {
     const bool background =
         unknown || ((halves & kBackground) && (t.attribute & 0x70) != (wanted & 0x70));
     if (!foreground && !background) return;
+    // Where bright is bold (SGR 1), only a reset (SGR 0) takes it off, and the background with it.
+    const bool boldForBright = Has(out.capabilities.dialect, Sequence::kIntensityReset);
+    const bool boldOn = boldForBright && !unknown && (t.attribute & 0x08) != 0;
+    const bool reset = boldForBright && (unknown || (foreground && boldOn && !(wanted & 0x08)));
+    const bool withBackground = background || reset;
     const SequenceForm& sgr = FormOf(out, Sequence::kSgr);
     PutText(out, sgr.start);
-    if (foreground) PutColour(out, AttributeForeground(static_cast<uint8_t>(wanted)), false);
-    if (foreground && background) PutByte(out, kParameterSeparator);
-    if (background) PutColour(out, AttributeBackground(static_cast<uint8_t>(wanted)), true);
+    if (reset) PutText(out, FormOf(out, Sequence::kIntensityReset).start);
+    if (foreground) {
+        PutColour(out, AttributeForeground(static_cast<uint8_t>(wanted)), false,
+                  boldOn && !reset && (wanted & 0x08));
+    }
+    if (foreground && withBackground) PutByte(out, kParameterSeparator);
+    if (withBackground) {
+        PutColour(out, AttributeBackground(static_cast<uint8_t>(wanted)), true, false);
+    }
     PutText(out, sgr.end);
-    t.attribute =
-        ((foreground ? wanted : t.attribute) & 0x0F) | ((background ? wanted : t.attribute) & 0x70);
+    t.attribute = ((foreground ? wanted : t.attribute) & 0x0F) |
+                  ((withBackground ? wanted : t.attribute) & 0x70);
 }
 
 void PutDecGraphics(Output& out, bool on) {
@@ -230,7 +245,10 @@ void PutGlyph(Output& out, uint8_t byte) {
     TerminalState& t = out.terminal;
     // Autowrap is off: a glyph at the right margin leaves the cursor there.
     const bool atRightMargin = MarginsNarrow(t) && t.column == t.marginRight0 + 1;
-    if (out.capabilities.utf8) {
+    if (out.capabilities.dialect == OutputDialect::kAnsiBbs) {
+        PutByte(out, out.capabilities.asciiOnly ? Cp437AsciiLookalike(byte)
+                                                : static_cast<char>(kPcGlyphs[byte]));
+    } else if (out.capabilities.utf8) {
         const Utf8Glyph& g = Cp437ToUtf8(byte);
         PutText(out, std::string_view(g.bytes, g.length));
         // A few terminals draw some symbols two cells wide: do not trust the cursor then.
@@ -245,6 +263,11 @@ void PutGlyph(Output& out, uint8_t byte) {
     }
     if (t.column != kUnknown) ++t.column;
     if (t.column > kColumns || atRightMargin) t.column = kUnknown;  // stays, or moved on
+    // ANSI.SYS and its kin wrap at once unless told not to, and not all are told: after the 80th
+    // column the row is not known either, and the next move places the cursor outright.
+    if (t.column == kUnknown && out.capabilities.dialect == OutputDialect::kAnsiBbs) {
+        t.row = kUnknown;
+    }
 }
 
 }  // namespace console::terminal

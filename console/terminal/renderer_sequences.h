@@ -45,6 +45,9 @@ enum class Sequence : uint8_t {
     kForegroundRgb,      // 38;2;r;g;b
     kBackgroundRgb,      // 48;2;r;g;b
     kBell,               // BEL: the PC's beep
+    // SGR 0 as the first parameter, where bright is bold and only a reset takes bold off;
+    // absent where the bright half has a form of its own.
+    kIntensityReset,
 };
 
 struct SequenceForm {
@@ -57,32 +60,36 @@ struct SequenceRow {
     SequenceForm forms[kOutputDialects];  // indexed by OutputDialect
 };
 
+// Columns: xterm and today's terminals; ANSI-BBS, ANSI.SYS's set (CUP, CUU/CUD/CUF/CUB, ED 2,
+// SGR 0, 1, 30-37, 40-47), bright foreground as bold; no CHA, ECH, region or index, and no BS
+// or CR, which ANSI art viewers draw as a glyph or pass over.
 inline constexpr SequenceRow kSequences[] = {
-    {Sequence::kCursorPlace, {{"\x1b[", "H"}}},
-    {Sequence::kCursorUp, {{"\x1b[", "A"}}},
-    {Sequence::kCursorDown, {{"\x1b[", "B"}}},
-    {Sequence::kCursorForward, {{"\x1b[", "C"}}},
-    {Sequence::kCursorBack, {{"\x1b[", "D"}}},
-    {Sequence::kColumnAbsolute, {{"\x1b[", "G"}}},
-    {Sequence::kCarriageReturn, {{"\r", ""}}},
-    {Sequence::kBackspace, {{"\b", ""}}},
-    {Sequence::kEraseCharacters, {{"\x1b[", "X"}}},
-    {Sequence::kScrollRegion, {{"\x1b[", "r"}}},
-    {Sequence::kRegionReset, {{"\x1b[r", ""}}},
-    {Sequence::kScrollMargins, {{"\x1b[", "s"}}},
-    {Sequence::kMarginsReset, {{"\x1b[s", ""}}},
-    {Sequence::kLineFeed, {{"\n", ""}}},
-    {Sequence::kReverseIndex, {{"\x1bM", ""}}},
-    {Sequence::kHomeClear, {{"\x1b[H\x1b[2J", ""}}},
-    {Sequence::kSgr, {{"\x1b[", "m"}}},
-    {Sequence::kForeground16, {{"3", ""}}},
-    {Sequence::kForegroundBright, {{"9", ""}}},
-    {Sequence::kBackground16, {{"4", ""}}},
-    {Sequence::kForegroundIndexed, {{"38;5;", ""}}},
-    {Sequence::kBackgroundIndexed, {{"48;5;", ""}}},
-    {Sequence::kForegroundRgb, {{"38;2;", ""}}},
-    {Sequence::kBackgroundRgb, {{"48;2;", ""}}},
-    {Sequence::kBell, {{"\a", ""}}},
+    {Sequence::kCursorPlace, {{"\x1b[", "H"}, {"\x1b[", "H"}}},
+    {Sequence::kCursorUp, {{"\x1b[", "A"}, {"\x1b[", "A"}}},
+    {Sequence::kCursorDown, {{"\x1b[", "B"}, {"\x1b[", "B"}}},
+    {Sequence::kCursorForward, {{"\x1b[", "C"}, {"\x1b[", "C"}}},
+    {Sequence::kCursorBack, {{"\x1b[", "D"}, {"\x1b[", "D"}}},
+    {Sequence::kColumnAbsolute, {{"\x1b[", "G"}, {}}},
+    {Sequence::kCarriageReturn, {{"\r", ""}, {}}},
+    {Sequence::kBackspace, {{"\b", ""}, {}}},
+    {Sequence::kEraseCharacters, {{"\x1b[", "X"}, {}}},
+    {Sequence::kScrollRegion, {{"\x1b[", "r"}, {}}},
+    {Sequence::kRegionReset, {{"\x1b[r", ""}, {}}},
+    {Sequence::kScrollMargins, {{"\x1b[", "s"}, {}}},
+    {Sequence::kMarginsReset, {{"\x1b[s", ""}, {}}},
+    {Sequence::kLineFeed, {{"\n", ""}, {}}},
+    {Sequence::kReverseIndex, {{"\x1bM", ""}, {}}},
+    {Sequence::kHomeClear, {{"\x1b[H\x1b[2J", ""}, {"\x1b[H\x1b[2J", ""}}},
+    {Sequence::kSgr, {{"\x1b[", "m"}, {"\x1b[", "m"}}},
+    {Sequence::kForeground16, {{"3", ""}, {"3", ""}}},
+    {Sequence::kForegroundBright, {{"9", ""}, {"1;3", ""}}},
+    {Sequence::kBackground16, {{"4", ""}, {"4", ""}}},
+    {Sequence::kForegroundIndexed, {{"38;5;", ""}, {}}},
+    {Sequence::kBackgroundIndexed, {{"48;5;", ""}, {}}},
+    {Sequence::kForegroundRgb, {{"38;2;", ""}, {}}},
+    {Sequence::kBackgroundRgb, {{"48;2;", ""}, {}}},
+    {Sequence::kBell, {{"\a", ""}, {"\a", ""}}},
+    {Sequence::kIntensityReset, {{}, {"0;", ""}}},
 };
 
 constexpr bool SequenceRowsInOrder() {
@@ -92,7 +99,8 @@ constexpr bool SequenceRowsInOrder() {
     return true;
 }
 static_assert(SequenceRowsInOrder());
-static_assert(sizeof kSequences / sizeof kSequences[0] == static_cast<int>(Sequence::kBell) + 1);
+static_assert(sizeof kSequences / sizeof kSequences[0] ==
+              static_cast<int>(Sequence::kIntensityReset) + 1);
 
 constexpr const SequenceForm& Form(OutputDialect dialect, Sequence sequence) {
     return kSequences[static_cast<int>(sequence)].forms[static_cast<int>(dialect)];

@@ -11,8 +11,11 @@ enum class ColourMode : uint8_t { kSixteen, kIndexed256, kTrueColour };
 // Which column of the renderer's sequence table (renderer_sequences.h) the terminal speaks.
 enum class OutputDialect : uint8_t {
     kXterm,  // UTF-8 (or DEC line graphics) and xterm's cursor, erase, region and SGR sequences
+    // Code page 437, one byte a cell, and ANSI.SYS's sequences: the terminals bulletin-board
+    // callers use (SyncTERM, NetRunner, MagiTerm, a PC's terminal program).
+    kAnsiBbs,
 };
-constexpr int kOutputDialects = 1;
+constexpr int kOutputDialects = 2;
 
 struct TerminalCapabilities {
     ColourMode colours;
@@ -24,6 +27,7 @@ struct TerminalCapabilities {
     bool cursorShape = false;
     OutputDialect dialect = OutputDialect::kXterm;
     bool leftRightMargins = false;  // DECLRMM (DECRQM 69 answered): scrolls of some columns only
+    bool asciiOnly = false;  // kAnsiBbs: ASCII look-alikes only, for a door's caller on ASCII
 };
 
 // terminal_names.cpp: the guesses from names alone.

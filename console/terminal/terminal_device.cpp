@@ -18,7 +18,10 @@
 
 #include "console/device.h"
 #include "console/terminal/key_decoder.h"
+#include "console/terminal/output_dialect.h"
 #include "console/terminal/renderer.h"
+#include "console/terminal/telnet.h"
+#include "console/terminal/terminal_link.h"
 #include "console/terminal/terminal_modes.h"
 #include "console/terminal/terminal_parts.h"
 #include "console/terminal/terminal_probe.h"
@@ -35,6 +38,12 @@ constexpr int kBreakWriteWaitMs = 250;
 // in the colours they give: local terminals answer within a millisecond. One that answers later
 // gets the first screen in the colours its name suggests, and a repaint when the answers come.
 constexpr int kFirstPaintWaitMs = 50;
+// A telnet caller answers the options within a round trip; one that answers nothing (a raw TCP
+// client) gets the first frame after this long, one that agreed to tell its size or type but
+// has not yet (a slow link) after the longer wait.
+constexpr int kTelnetAnswerWaitMs = 1000;
+constexpr int kTelnetAgreedWaitMs = 3000;
+constexpr std::string_view kTimeUpLine = "\r\nYour time on the board has run out.\r\n";
 
 struct TerminalDevice {
     KeyDecoder decoder;
@@ -43,6 +52,8 @@ struct TerminalDevice {
     int columns, rows;
     bool inputEnded;
     bool breakRequested;
+    bool callerGone;  // the network caller hung up while we wrote
+    DialectChoice dialect;
     bool beepPending;
     bool outputStalled;  // a bounded write on the way out found no room: nothing more is sent
     TerminalCapabilities guessed;  // from the names, before the terminal answered
@@ -71,10 +82,16 @@ void KeepStandardStreamsOpen() {
     }
 }
 
-// The size of the terminal the frames go to; output to a file or pipe is taken as 80x25.
+// The size of the terminal the frames go to; output to a file or pipe is taken as 80x25, a
+// telnet caller's as its NAWS says (80x25 until it does).
 void ReadSize() {
     winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
+    const TelnetSession& telnet = terminal::LinkTelnet();
+    if (!terminal::LinkIsTerminal()) {
+        const bool told = terminal::LinkSpeaksTelnet() && telnet.columns > 0 && telnet.rows > 0;
+        size.ws_col = static_cast<unsigned short>(told ? telnet.columns : kColumns);
+        size.ws_row = static_cast<unsigned short>(told ? telnet.rows : kRows);
+    } else if (ioctl(terminal::LinkOutputFd(), TIOCGWINSZ, &size) != 0) {
         size.ws_col = kColumns;
         size.ws_row = kRows;
     }
@@ -89,14 +106,14 @@ void WaitForInput(int timeoutMs);
 // break key typed into a terminal that stopped reading is seen.
 int KeyWatchFd() {
     const bool room = (kKeyQueueSize - device.decoder.queueCount) / 2 > 0;
-    return device.inputEnded || !room ? -1 : STDIN_FILENO;
+    return device.inputEnded || !room ? -1 : terminal::LinkInputFd();
 }
 
-// Sends bytes to the terminal. A break (a signal, or the break key read meanwhile) abandons them
-// at once; after a break the wait for room is bounded, and a frame not sent in that time is given
-// up: the terminal has stopped reading, and no later frame is tried.
-void WriteToTerminal(const char* bytes, int length) {
-    if (device.outputStalled) return;
+// Sends bytes to the terminal as they are. A break (a signal, or the break key read meanwhile)
+// abandons them at once; after a break the wait for room is bounded, and a frame not sent in that
+// time is given up (false): the terminal has stopped reading, and no later frame is tried.
+bool WriteRaw(const char* bytes, int length) {
+    if (device.outputStalled) return false;
     int sent = 0;
     while (sent < length) {
         const bool ending = BreakSeen();
@@ -105,6 +122,7 @@ void WriteToTerminal(const char* bytes, int length) {
         const terminal::Written w = terminal::WriteOutput(bytes + sent, length - sent,
                                                           ending ? kBreakWriteWaitMs : -1, wake);
         sent += w.count;
+        if (w.status == terminal::WriteStatus::kDone) return true;
         if (w.status == terminal::WriteStatus::kWoken) {
             WaitForInput(0);             // drains the signal pipe and reads the keys that woke it
             if (!BreakSeen()) continue;  // a resize, a continue or a key: keep writing
@@ -115,7 +133,51 @@ void WriteToTerminal(const char* bytes, int length) {
             terminal::MarkOutputCut();
             ForgetScreen(device.renderer);
         }
+        if (w.status == terminal::WriteStatus::kGone && terminal::LinkIsCaller()) {
+            device.callerGone = true;  // EPIPE, ECONNRESET: the caller hung up
+        }
+        return false;
+    }
+    return true;
+}
+
+// Sends bytes to the terminal, as telnet data where the link speaks it.
+void WriteToTerminal(const char* bytes, int length) {
+    if (!terminal::LinkSpeaksTelnet()) {
+        WriteRaw(bytes, length);
         return;
+    }
+    char encoded[4096];
+    int taken = 0;
+    while (taken < length) {
+        int used = 0;
+        taken += EncodeTelnet(terminal::LinkTelnet(), bytes + taken, length - taken, encoded,
+                              static_cast<int>(sizeof encoded), used);
+        if (!WriteRaw(encoded, used)) return;
+    }
+}
+
+// The telnet answers the caller's requests called for, as they are (they are commands).
+void SendTelnetAnswers() {
+    TelnetSession& telnet = terminal::LinkTelnet();
+    if (telnet.answerLength == 0) return;
+    const int length = telnet.answerLength;
+    telnet.answerLength = 0;
+    WriteRaw(reinterpret_cast<const char*>(telnet.answer), length);
+}
+
+// Bytes from a telnet caller: commands answered, the data to the decoder, a new size repainted.
+void DecodeTelnet(const char* bytes, int length) {
+    TelnetSession& telnet = terminal::LinkTelnet();
+    const int columns = telnet.columns, rows = telnet.rows;
+    for (int i = 0; i < length; ++i) {
+        const int data = TelnetInputByte(telnet, static_cast<uint8_t>(bytes[i]));
+        if (data >= 0) DecodeByte(device.decoder, static_cast<uint8_t>(data));
+    }
+    SendTelnetAnswers();
+    if (telnet.columns != columns || telnet.rows != rows) {
+        ReadSize();
+        ForgetScreen(device.renderer);
     }
 }
 
@@ -149,14 +211,19 @@ bool ReadInput() {
     char bytes[kInputChunk];
     const int room = (kKeyQueueSize - device.decoder.queueCount) / 2;
     if (room == 0) return false;
-    const ssize_t n = read(STDIN_FILENO, bytes, room < kInputChunk ? room : kInputChunk);
+    const ssize_t n = read(terminal::LinkInputFd(), bytes, room < kInputChunk ? room : kInputChunk);
+    if (n > 0 && terminal::LinkSpeaksTelnet()) {
+        DecodeTelnet(bytes, static_cast<int>(n));
+        return true;
+    }
     if (n > 0) {
         for (ssize_t i = 0; i < n; ++i)
             if (DecodeByte(device.decoder, static_cast<uint8_t>(bytes[i]))) TakeAnswer();
         return true;
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
-    // End of a pipe or file, or EIO from a terminal that hung up: the keys have run out.
+    // End of a pipe or file, EIO from a terminal that hung up, a caller's socket closed or reset:
+    // the keys have run out.
     DecodeEndOfInput(device.decoder);
     device.inputEnded = true;
     return false;
@@ -164,7 +231,7 @@ bool ReadInput() {
 
 // Waits for key bytes, a signal, or the moment an open Esc is settled; timeoutMs -1: no limit.
 void WaitForInput(int timeoutMs) {
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal::SignalPipeFd(), POLLIN, 0}};
+    pollfd fds[2] = {{terminal::LinkInputFd(), POLLIN, 0}, {terminal::SignalPipeFd(), POLLIN, 0}};
     const long start = NowMs();
     const int ready = poll(fds, 2, timeoutMs);
     // The wait was silence, however it ended; the decoder hears of it before the new bytes.
@@ -186,8 +253,9 @@ void WaitForInput(int timeoutMs) {
 bool InputAndOutputAreOneTerminal() {
     struct stat in {
     }, out{};
-    return isatty(STDOUT_FILENO) && fstat(STDIN_FILENO, &in) == 0 &&
-           fstat(STDOUT_FILENO, &out) == 0 && S_ISCHR(in.st_mode) && in.st_rdev == out.st_rdev;
+    return terminal::LinkIsStandardStreams() && isatty(STDOUT_FILENO) &&
+           fstat(STDIN_FILENO, &in) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
+           S_ISCHR(in.st_mode) && in.st_rdev == out.st_rdev;
 }
 
 // Asks once; the answers come in with the keys, and the first frame waits for them a little
@@ -195,6 +263,8 @@ bool InputAndOutputAreOneTerminal() {
 void StartProbe() {
     const int waitMs = ProbeWaitFromText(std::getenv("QAX_PROBE_MS"));
     if (waitMs == 0 || !InputAndOutputAreOneTerminal()) return;
+    // xterm's questions would show as junk on a terminal of the PC's kind.
+    if (device.dialect.dialect != OutputDialect::kXterm) return;
     terminal::MarkOutputChanged();
     WriteToTerminal(kProbeBurst.bytes, kProbeBurst.length);
     device.probing = true;
@@ -274,7 +344,10 @@ void FinishProbe() {
 }
 
 bool BreakSeen() {
-    if (terminal::BreakSignalled() || device.decoder.breakSeen) device.breakRequested = true;
+    if (terminal::BreakSignalled() || device.decoder.breakSeen || device.callerGone ||
+        terminal::LinkTelnet().breakSeen) {
+        device.breakRequested = true;
+    }
     return device.breakRequested;
 }
 
@@ -285,20 +358,84 @@ void OnTerminate() {
 
 }  // namespace
 
+namespace {
+
+// A telnet caller is asked for its options at once and its answers awaited (bounded): the
+// terminal type it reports decides the dialect of the very first frame. Keys typed meanwhile
+// are kept.
+void NegotiateTelnet() {
+    if (!terminal::LinkNegotiates()) return;
+    SendTelnetAnswers();
+    const TelnetSession& telnet = terminal::LinkTelnet();
+    const long start = NowMs();
+    while (!TelnetSettled(telnet) && !device.inputEnded && !BreakSeen()) {
+        const bool agreed = telnet.theirs[kOptionTtype].on || telnet.theirs[kOptionNaws].on;
+        const long left = start + (agreed ? kTelnetAgreedWaitMs : kTelnetAnswerWaitMs) - NowMs();
+        if (left <= 0) break;
+        WaitForInput(static_cast<int>(left));
+    }
+}
+
+// What the frames are made for, from the door, the caller, TERM and the locale; and the
+// capabilities that go with it.
+void ChooseCapabilities() {
+    const char* codeset = nl_langinfo(CODESET);
+    const char* term = std::getenv("TERM");
+    const TelnetSession& telnet = terminal::LinkTelnet();
+    const bool asked = terminal::LinkNegotiates();
+    device.dialect =
+        ChooseDialect(DialectClues{std::getenv("QAX_DIALECT"), terminal::LinkDoorEmulation(),
+                                   asked ? telnet.terminalType : nullptr, term, codeset});
+    if (device.dialect.dialect != OutputDialect::kXterm) {
+        // ANSI.SYS's erases fill with the SGR in force; bright is bold; no 2026.
+        device.guessed = TerminalCapabilities{
+            ColourMode::kSixteen,    false, true, false, false, device.dialect.dialect,
+            device.dialect.asciiOnly};
+    } else if (asked) {
+        // A telnet caller's locale is not ours: today's terminals that call in speak UTF-8.
+        device.guessed = CapabilitiesFromNames(telnet.terminalType, nullptr, true);
+    } else {
+        const bool utf8 = std::strcmp(codeset, "UTF-8") == 0;
+        device.guessed = CapabilitiesFromNames(term, std::getenv("COLORTERM"), utf8);
+    }
+    StartRenderer(device.renderer, device.guessed);
+    device.decoder.cp437Input = device.dialect.dialect != OutputDialect::kXterm;
+    terminal::UseRestoreFor(device.dialect.dialect);
+}
+
+// How long until the door's minutes run out; -1 without a limit.
+int TimeLeftMs() {
+    const long deadline = terminal::LinkDeadlineMs();
+    if (deadline < 0) return -1;
+    const long left = deadline - NowMs();
+    return left <= 0 ? 0 : (left > kMaxSilenceMs ? kMaxSilenceMs : static_cast<int>(left));
+}
+
+// The caller's minutes have run out: one line says so where the cursor stands, then the program
+// ends as on break.
+int EndForTime() {
+    WriteText(kTimeUpLine);
+    device.breakRequested = true;
+    return kBreakOrEnd;
+}
+
+}  // namespace
+
 void DeviceStart() {
     KeepStandardStreamsOpen();
     std::setlocale(LC_CTYPE, "");
-    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    const char* term = std::getenv("TERM");
-    device.guessed = CapabilitiesFromNames(term, std::getenv("COLORTERM"), utf8);
-    StartRenderer(device.renderer, device.guessed);
+    terminal::OpenLink();
     StartDecoder(device.decoder, EscDelayFromText(std::getenv("ESCDELAY")));
     device.replies = kNoReplies;
     tzset();  // localtime_r needs the zone; load it now rather than at the first date
-    terminal::OpenOutput();
+    terminal::OpenOutput(terminal::LinkOutputFd());
     terminal::InstallSignalHandlers();
     std::set_terminate(OnTerminate);
-    device.decoder.lineFeedIsEnter = !terminal::EnterRawMode(STDIN_FILENO);
+    // No termios on a socket: a telnet caller's terminal is the caller's business.
+    device.decoder.lineFeedIsEnter =
+        !(terminal::LinkIsTerminal() && terminal::EnterRawMode(terminal::LinkInputFd()));
+    NegotiateTelnet();
+    ChooseCapabilities();
     ReadSize();
     if (!device.decoder.lineFeedIsEnter) StartProbe();  // raw first: answers must not echo
 }
@@ -308,7 +445,7 @@ void DeviceStart() {
 bool DeviceBreakRequested() {
     if (terminal::EndingSignalHeld()) device.breakRequested = true;
     if (BreakSeen()) return true;
-    pollfd input{STDIN_FILENO, POLLIN, 0};
+    pollfd input{terminal::LinkInputFd(), POLLIN, 0};
     if (!device.inputEnded && poll(&input, 1, 0) > 0 && (input.revents & POLLIN)) ReadInput();
     return BreakSeen();
 }
@@ -317,6 +454,7 @@ int DeviceReadKeyByte() {
     for (;;) {
         SettleProbe();  // the answer wait's end may settle an open Esc into a key
         if (BreakSeen()) return kBreakOrEnd;
+        if (TimeLeftMs() == 0) return EndForTime();
         const int key = TakeKeyByte(device.decoder);
         if (key >= 0) return key;
         if (device.inputEnded) {
@@ -325,13 +463,14 @@ int DeviceReadKeyByte() {
         }
         SendFrame();                // the program is about to wait: show it what it drew
         if (BreakSeen()) continue;  // it came while the frame waited for room
-        WaitForInput(ShorterWait(DecoderWaitMs(device.decoder), ProbeWaitLeft()));
+        WaitForInput(
+            ShorterWait(ShorterWait(DecoderWaitMs(device.decoder), ProbeWaitLeft()), TimeLeftMs()));
     }
 }
 
 void DeviceDropPendingKeys() {
     DropKeyBytes(device.decoder);
-    if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
+    if (isatty(terminal::LinkInputFd())) tcflush(terminal::LinkInputFd(), TCIFLUSH);
 }
 
 void DeviceBeep() {

@@ -20,6 +20,8 @@ volatile sig_atomic_t settingsSaved = 0;
 volatile sig_atomic_t rawActive = 0;
 volatile sig_atomic_t outputChanged = 0;
 volatile sig_atomic_t finished = 0;  // on the way out: nothing may take raw mode again
+// The way out speaks the dialect the frames did; set before the first frame, read by handlers.
+const RestoreString* volatile restoreString = &kRestoreString;
 // The restore string with the cursor shape to give back, once the terminal said it; the handlers
 // read it only once its length is set.
 char restoreWithShape[sizeof kRestoreString.bytes + 8];
@@ -65,8 +67,13 @@ void MarkOutputChanged() {
     outputChanged = 1;
 }
 
+void UseRestoreFor(OutputDialect dialect) {
+    restoreString = dialect == OutputDialect::kAnsiBbs ? &kAnsiBbsRestoreString : &kRestoreString;
+}
+
 void GiveBackCursorShape(int shape) {
     if (restoreWithShapeLength != 0 || shape < 0 || shape > 9) return;
+    if (restoreString != &kRestoreString) return;  // a terminal without cursor shapes
     int length = 0;
     for (char c : kRestoreString.View())
         restoreWithShape[length++] = c;
@@ -94,8 +101,8 @@ bool SendRestoreString() {
             WriteOutput(&kCancel, 1, kRestoreWaitMs, kNoWake);
         }
         const int length = restoreWithShapeLength;
-        const char* bytes = length != 0 ? restoreWithShape : kRestoreString.bytes;
-        const Written w = WriteOutput(bytes, length != 0 ? length : kRestoreString.length,
+        const char* bytes = length != 0 ? restoreWithShape : restoreString->bytes;
+        const Written w = WriteOutput(bytes, length != 0 ? length : restoreString->length,
                                       kRestoreWaitMs, kNoWake);
         if (w.status != WriteStatus::kTimedOut) return w.status == WriteStatus::kDone;
         cut = true;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/terminal/terminal_capabilities.h"
+
 namespace console::terminal {
 
 enum class Mode : uint8_t {
@@ -69,20 +71,46 @@ constexpr std::string_view ModeOff(Mode mode) {
     return ModeRow(mode).off;
 }
 
+// The modes a terminal of the PC's kind has: colours, and ANSI.SYS's own line wrap (its mode 7,
+// set with '='), off so that the 2000th cell is drawn without the screen scrolling. The others
+// (regions, private modes, character sets, cursor shape) it lacks, and is never sent.
+inline constexpr ModeStrings kAnsiBbsModes[] = {
+    {Mode::kColours, "", "\x1b[0m"},
+    {Mode::kAutowrapOff, "\x1b[=7l", "\x1b[=7h"},
+};
+
+constexpr const ModeStrings* AnsiBbsMode(Mode mode) {
+    for (const ModeStrings& m : kAnsiBbsModes) {
+        if (m.mode == mode) return &m;
+    }
+    return nullptr;
+}
+constexpr std::string_view ModeOn(OutputDialect dialect, Mode mode) {
+    if (dialect == OutputDialect::kXterm) return ModeOn(mode);
+    const ModeStrings* m = AnsiBbsMode(mode);
+    return m != nullptr ? m->on : std::string_view();
+}
+constexpr std::string_view ModeOff(OutputDialect dialect, Mode mode) {
+    if (dialect == OutputDialect::kXterm) return ModeOff(mode);
+    const ModeStrings* m = AnsiBbsMode(mode);
+    return m != nullptr ? m->off : std::string_view();
+}
+
 struct RestoreString {
     char bytes[96];
     int length;
     constexpr std::string_view View() const { return {bytes, static_cast<size_t>(length)}; }
 };
 
-constexpr RestoreString BuildRestoreString() {
+constexpr RestoreString BuildRestoreString(OutputDialect dialect) {
     RestoreString s{};
     for (const ModeStrings& m : kModes) {
-        for (char c : m.off)
+        for (char c : ModeOff(dialect, m.mode))
             s.bytes[s.length++] = c;
     }
     return s;
 }
-inline constexpr RestoreString kRestoreString = BuildRestoreString();
+inline constexpr RestoreString kRestoreString = BuildRestoreString(OutputDialect::kXterm);
+inline constexpr RestoreString kAnsiBbsRestoreString = BuildRestoreString(OutputDialect::kAnsiBbs);
 
 }  // namespace console::terminal

@@ -4,6 +4,8 @@
 // description of the terminal keeps its flags.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,6 +19,14 @@ namespace console::terminal {
 namespace {
 
 int outputFd = STDOUT_FILENO;
+// A caller's socket is written with send() that does not wait, which leaves the description
+// shared with the board (or inetd) as it was, and raises no SIGPIPE.
+bool outputIsSocket = false;
+
+ssize_t WriteSome(const char* bytes, size_t length) {
+    if (outputIsSocket) return send(outputFd, bytes, length, MSG_DONTWAIT | MSG_NOSIGNAL);
+    return write(outputFd, bytes, length);
+}
 volatile sig_atomic_t writing = 0;
 volatile sig_atomic_t cut = 0;
 
@@ -28,12 +38,22 @@ long NowMs() {
     return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
 }
 
-void OpenOutput() {
+void OpenOutput(int fd) {
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode)) {
+        outputFd = fd;
+        outputIsSocket = true;
+        return;
+    }
+    if (fd != STDOUT_FILENO) {
+        outputFd = fd;  // a door's serial line
+        return;
+    }
     if (!isatty(STDOUT_FILENO)) return;  // files never block; pipes are written as they are
     char path[256];
     if (ttyname_r(STDOUT_FILENO, path, sizeof path) != 0) return;
-    const int fd = open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) outputFd = fd;
+    const int own = open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (own >= 0) outputFd = own;
 }
 
 Written WriteOutput(const char* bytes, int length, int waitMs, WakeFds wake) {
@@ -43,14 +63,15 @@ Written WriteOutput(const char* bytes, int length, int waitMs, WakeFds wake) {
     Written result{WriteStatus::kDone, 0};
     while (result.count < length) {
         const ssize_t n =
-            write(outputFd, bytes + result.count, static_cast<size_t>(length - result.count));
+            WriteSome(bytes + result.count, static_cast<size_t>(length - result.count));
         if (n > 0) {
             result.count += static_cast<int>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (!(n < 0 && errno == EAGAIN)) {
-            result.status = WriteStatus::kGone;  // EIO after a hangup, EPIPE: the screen is gone
+            // EIO after a hangup, EPIPE, ECONNRESET: the screen is gone
+            result.status = WriteStatus::kGone;
             break;
         }
         const long left = deadline - NowMs();

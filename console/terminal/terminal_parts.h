@@ -2,6 +2,8 @@
 // the signal flags with their self-pipe. Nothing outside the terminal device includes this.
 #pragma once
 
+#include "console/terminal/terminal_capabilities.h"
+
 namespace console::terminal {
 
 // terminal_modes.cpp
@@ -11,6 +13,8 @@ bool EnterRawMode(int fd);
 void ReenterRawMode();
 // From now on the way out sends the restore string to the output.
 void MarkOutputChanged();
+// The restore string of the terminal's dialect (today's until told).
+void UseRestoreFor(OutputDialect dialect);
 // The way out sets DECSCUSR shape (0-6), as the terminal reported it, with the restore string.
 void GiveBackCursorShape(int shape);
 // Puts back what was changed: the restore string, then the saved settings. Safe in a signal
@@ -21,8 +25,9 @@ void SuspendTerminal();
 
 // terminal_output.cpp
 long NowMs();  // CLOCK_MONOTONIC in ms; async-signal-safe
-// From now on output goes through a non-blocking description of the terminal of its own.
-void OpenOutput();
+// From now on output goes to fd: for the terminal on standard output through a non-blocking
+// description of its own, for a socket through sends that do not wait.
+void OpenOutput(int fd);
 enum class WriteStatus { kDone, kTimedOut, kWoken, kGone };
 struct Written {
     WriteStatus status;

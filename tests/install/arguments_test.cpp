@@ -30,7 +30,10 @@ TEST(Arguments, HelpPrintsTheUsageKeysAndManPage) {
         ASSERT_TRUE(result.started);
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(result.err, "");
-        EXPECT_EQ(result.out.rfind("Usage: " + program.name + " [--help | --version]\n", 0), 0u)
+        EXPECT_EQ(
+            result.out.rfind(
+                "Usage: " + program.name + " [--help | --version | --telnet | --door32 FILE]\n", 0),
+            0u)
             << result.out;
         EXPECT_NE(result.out.find("Enter"), std::string::npos) << result.out;
         EXPECT_NE(result.out.find("Esc"), std::string::npos) << result.out;
@@ -71,6 +74,10 @@ TEST(Arguments, AnythingElseIsOneLineOnStandardErrorAndExitCode2) {
         {{"--version", "--help"}, "--help"},
         {{"x", "--help"}, "x"},
         {{"--HELP"}, "--HELP"},
+        {{"--door32"}, "--door32"},
+        {{"--telnet", "--telnet"}, "--telnet"},
+        {{"--telnet", "--door32", "door32.sys"}, "--door32"},
+        {{"--door32", "door32.sys", "x"}, "x"},
         // Echoed to a terminal: controls, C1 codes and bytes that are no UTF-8 made visible,
         // whole characters kept, a backslash doubled so that an escape reads one way.
         {{"\x1b[2J\x1b]0;owned\x07"}, "\\x1b[2J\\x1b]0;owned\\x07"},

@@ -1,0 +1,35 @@
+// DOOR32.SYS, the drop file a bulletin board writes for a door it starts: eleven lines of text,
+// each a value (comm type, comm or socket handle, baud, board, user record, real name, handle,
+// security level, minutes left, emulation, node). Pure parsing; the device opens the file.
+#pragma once
+
+#include <cstdint>
+
+namespace console {
+
+enum class DoorLink : uint8_t { kLocal = 0, kSerial = 1, kTelnet = 2 };
+enum class DoorEmulation : uint8_t {
+    kAscii = 0,
+    kAnsi = 1,
+    kAvatar = 2,
+    kRip = 3,
+    kMaxGraphics = 4
+};
+
+struct Door32 {
+    DoorLink link;
+    int handle;  // the inherited descriptor of the serial line or the caller's socket
+    long baud;
+    long minutesLeft;
+    DoorEmulation emulation;
+    long node;
+};
+
+constexpr int kDoor32Lines = 11;
+constexpr int kDoor32FileMax = 4096;  // far more than eleven short lines
+
+// Parses the file's text (lines end in CR LF or LF; more lines may follow). Returns 0, or the
+// number of the first line whose value is missing or out of its range.
+int ParseDoor32(const char* text, int length, Door32& door);
+
+}  // namespace console

@@ -1,0 +1,265 @@
+// The PC's own dialect as a BBS terminal gets it: the real programs' streams over telnet, walked
+// through every screen, rendered by libansilove (the scene's own ANSI interpreter, which acts as
+// ANSI.SYS does and prints what it does not understand) equal the content tool's render of the
+// cells the programs drew, pixel for pixel; and no byte of a stream lies outside the dialect.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "console/terminal/pc_glyphs.h"
+#include "tests/bbs/telnet_caller.h"
+#include "tools/content/render.h"
+
+namespace {
+
+using bbs::TelnetCaller;
+
+constexpr int kDots = 9;
+constexpr int kScreenBytes = 4000;
+
+// A key as the caller's terminal sends it and as the PC's key codes give it.
+struct Key {
+    std::string bytes;
+    std::vector<int> codes;
+    const char* what;
+};
+const Key kDown{"\x1b[B", {0, 80}, "Down"};
+const Key kUp{"\x1b[A", {0, 72}, "Up"};
+const Key kEnter{"\r", {13}, "Enter"};
+const Key kEsc{"\x1b", {27}, "Esc"};
+const Key kPgDn{"\x1b[U", {0, 81}, "PgDn (ANSI-BBS)"};
+const Key kEnd{"\x1b[K", {0, 79}, "End (ANSI-BBS)"};
+const Key kHome{"\x1b[H", {0, 71}, "Home"};
+
+// Every screen of the issue: each review and news item opened, scrolled and paged, the pages.
+std::vector<Key> IssueWalk() {
+    std::vector<Key> walk = {kDown, kEnter};
+    for (int review = 0; review < 9; ++review) {
+        for (const Key& k : {kEnter, kDown, kPgDn, kEnd, kUp, kHome, kEsc, kDown})
+            walk.push_back(k);
+    }
+    walk.push_back(kEsc);
+    walk.push_back(kDown);
+    walk.push_back(kEnter);
+    for (int item = 0; item < 4; ++item) {
+        for (const Key& k : {kEnter, kDown, kEnd, kEsc, kDown})
+            walk.push_back(k);
+    }
+    for (const Key& k : {kEsc, kDown, kEnter, kEsc, kDown, kEnter, kEsc})
+        walk.push_back(k);
+    return walk;
+}
+
+// The form: a few answers (one holding code page 437 letters), then the rest empty to its end.
+std::vector<Key> FormWalk() {
+    std::vector<Key> walk;
+    for (const std::string& answer : {std::string("Cinder Hollow BBS"), std::string("Ma\x98tre")}) {
+        for (char c : answer)
+            walk.push_back({std::string(1, c), {static_cast<uint8_t>(c)}, "typed"});
+        walk.push_back(kEnter);
+    }
+    for (int i = 2; i < 23; ++i)
+        walk.push_back(kEnter);
+    return walk;
+}
+
+std::string Today() {
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d-%d-%d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday);
+    return text;
+}
+
+// The cells the program drew after each number of key bytes, from the oracle that runs it
+// natively (the browser tests' own).
+std::vector<std::string> ReplayScreens(const char* program, const std::vector<Key>& walk,
+                                       std::vector<int>& keysRead) {
+    std::string codes;
+    for (const Key& k : walk) {
+        for (int c : k.codes)
+            codes += (codes.empty() ? "" : ",") + std::to_string(c);
+    }
+    const std::string command =
+        std::string(SCREEN_REPLAY_PATH) + " " + program + " " + Today() + " " + codes;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::vector<std::string> screens;
+    if (pipe == nullptr) return screens;
+    char header[10];
+    std::string cells(kScreenBytes, '\0');
+    while (std::fread(header, 1, sizeof header, pipe) == sizeof header &&
+           std::fread(cells.data(), 1, kScreenBytes, pipe) == kScreenBytes) {
+        const int read = static_cast<uint8_t>(header[0]) | static_cast<uint8_t>(header[1]) << 8;
+        keysRead.push_back(read);
+        screens.push_back(cells);
+    }
+    pclose(pipe);
+    return screens;
+}
+
+// The screen after n key bytes: the last record that had read exactly n.
+const std::string* ScreenAfter(const std::vector<std::string>& screens,
+                               const std::vector<int>& keysRead, int n) {
+    const std::string* found = nullptr;
+    for (size_t i = 0; i < screens.size(); ++i) {
+        if (keysRead[i] == n) found = &screens[i];
+    }
+    return found;
+}
+
+// The cells with the glyphs such terminals act on as their stand-ins (the one deliberate
+// difference from the PC's screen), so that everything else must match pixel for pixel.
+std::string AsTheDialectDrawsThem(std::string cells) {
+    for (size_t i = 0; i < cells.size(); i += 2)
+        cells[i] = static_cast<char>(console::kPcGlyphs[static_cast<uint8_t>(cells[i])]);
+    return cells;
+}
+
+bool Render(bool ansi, const std::string& input, content_tool::Image& image, std::string& error) {
+    std::string png;
+    const bool drawn = ansi ? content_tool::RenderAnsiPng(input, kDots, png, error)
+                            : content_tool::RenderBinPng(input, kDots, png, error);
+    return drawn && content_tool::DecodePng(png, image, error);
+}
+
+// "" when the pictures agree, else where they first differ.
+std::string Difference(const content_tool::Image& shown, const content_tool::Image& wanted) {
+    if (shown.width != wanted.width || shown.height != wanted.height) {
+        return "size " + std::to_string(shown.width) + "x" + std::to_string(shown.height) +
+               " against " + std::to_string(wanted.width) + "x" + std::to_string(wanted.height);
+    }
+    for (int y = 0; y < wanted.height; ++y) {
+        for (int x = 0; x < wanted.width; ++x) {
+            if (!(shown.At(x, y) == wanted.At(x, y))) {
+                return "cell (" + std::to_string(x / kDots + 1) + "," + std::to_string(y / 16 + 1) +
+                       ")";
+            }
+        }
+    }
+    return "";
+}
+
+// What the dialect may send: code page 437 glyphs (those in the control range too, but none
+// that such terminals act on), BEL, and the
+// sequences CUP, CUU/CUD/CUF/CUB, ED 2, SGR 0, 1, 5, 7, 30-37, 40-47, and ANSI.SYS's CSI = 7 h/l.
+std::string OutsideTheDialect(const std::string& stream) {
+    for (size_t i = 0; i < stream.size(); ++i) {
+        const uint8_t b = static_cast<uint8_t>(stream[i]);
+        constexpr std::string_view kActedOn("\x00\x08\x09\x0a\x0c\x0d\x1a", 7);
+        if (kActedOn.find(static_cast<char>(b)) != std::string_view::npos) {
+            return "control byte " + std::to_string(b) + " at " + std::to_string(i);
+        }
+        if (b != 0x1B) continue;  // a glyph, the control-range ones included, or BEL's beep
+        if (i + 1 >= stream.size() || stream[i + 1] != '[')
+            return "ESC not CSI at " + std::to_string(i);
+        size_t end = i + 2;
+        while (end < stream.size() && ((stream[end] >= '0' && stream[end] <= '9') ||
+                                       stream[end] == ';' || stream[end] == '='))
+            ++end;
+        if (end >= stream.size()) return "an unended sequence";
+        const std::string parameters = stream.substr(i + 2, end - i - 2);
+        const char final = stream[end];
+        bool fits = false;
+        if (std::string("HABCD").find(final) != std::string::npos) {
+            fits = parameters.find('=') == std::string::npos;
+        } else if (final == 'J') {
+            fits = parameters == "2";
+        } else if (final == 'h' || final == 'l') {
+            fits = parameters == "=7";
+        } else if (final == 'm') {
+            fits = true;
+            size_t at = 0;
+            while (fits && at <= parameters.size()) {
+                const size_t next = parameters.find(';', at);
+                const std::string p = parameters.substr(at, next - at);
+                const int v = p.empty() ? 0 : std::stoi(p);
+                fits = v == 0 || v == 1 || v == 5 || v == 7 || (v >= 30 && v <= 37) ||
+                       (v >= 40 && v <= 47);
+                if (next == std::string::npos) break;
+                at = next + 1;
+            }
+        }
+        if (!fits) return "sequence CSI " + parameters + final + " at " + std::to_string(i);
+        i = end;
+    }
+    return "";
+}
+
+// Runs program --telnet over a socket pair as a SyncTERM caller, walks, and checks each screen.
+void CheckWalk(const char* path, const char* name, const std::vector<Key>& walk) {
+    std::vector<int> keysRead;
+    const std::vector<std::string> screens = ReplayScreens(name, walk, keysRead);
+    ASSERT_FALSE(screens.empty()) << "the screen oracle gave nothing";
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pair[1], STDIN_FILENO);
+        dup2(pair[1], STDOUT_FILENO);
+        char folder[] = "/tmp/qax-ansi-bbs-XXXXXX";
+        if (mkdtemp(folder) == nullptr || chdir(folder) != 0) _exit(126);
+        execl(path, path, "--telnet", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pair[1]);
+    TelnetCaller caller(pair[0], "syncterm");
+    int sent = 0;
+    for (size_t step = 0; step <= walk.size(); ++step) {
+        const std::string what = step == 0 ? "start-up"
+                                           : std::string("after ") + walk[step - 1].what +
+                                                 " (key " + std::to_string(step) + ")";
+        SCOPED_TRACE(what);
+        if (step > 0) {
+            caller.Type(walk[step - 1].bytes);
+            sent += static_cast<int>(walk[step - 1].codes.size());
+        }
+        const std::string* cells = ScreenAfter(screens, keysRead, sent);
+        ASSERT_NE(cells, nullptr);
+        content_tool::Image wanted;
+        std::string error;
+        ASSERT_TRUE(Render(false, AsTheDialectDrawsThem(*cells), wanted, error)) << error;
+        // A key that changes nothing brings no frame: the screen is read until it matches, or
+        // until a generous while has passed.
+        std::string difference = "nothing received";
+        for (int tries = 0; tries < 100 && !difference.empty(); ++tries) {
+            caller.ReadQuiet(tries == 0 ? 40 : 100);
+            content_tool::Image shown;
+            if (caller.Data().empty()) continue;
+            ASSERT_TRUE(Render(true, caller.Data(), shown, error)) << error;
+            difference = Difference(shown, wanted);
+        }
+        if (!difference.empty() && std::getenv("QAX_DUMP")) {
+            FILE* f = std::fopen("/tmp/dump.ans", "wb");
+            std::fwrite(caller.Data().data(), 1, caller.Data().size(), f);
+            std::fclose(f);
+            f = std::fopen("/tmp/dump.bin", "wb");
+            std::fwrite(cells->data(), 1, cells->size(), f);
+            std::fclose(f);
+        }
+        ASSERT_EQ(difference, "");
+    }
+    EXPECT_EQ(OutsideTheDialect(caller.Data()), "");
+    caller.HangUp();
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+TEST(AnsiBbsRender, EveryScreenOfTheIssue) {
+    CheckWalk(ISSUEVIEW_PATH, "issueview", IssueWalk());
+}
+
+TEST(AnsiBbsRender, TheFormToItsEnd) {
+    CheckWalk(SITEAPP_PATH, "siteapp", FormWalk());
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// A caller's screen: bytes from a connection fed to libvterm, read back as text, so tests of a
+// door or a telnet caller see what the caller's terminal shows.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace bbs {
+
+class ByteScreen {
+  public:
+    ByteScreen(int columns = 80, int rows = 25);
+    ~ByteScreen();
+    ByteScreen(const ByteScreen&) = delete;
+    ByteScreen& operator=(const ByteScreen&) = delete;
+
+    void Feed(std::string_view bytes);
+    // The row (1-based) as UTF-8 with trailing spaces removed.
+    std::string RowText(int row) const;
+    std::string ScreenText() const;  // every row, one per line
+    bool Contains(std::string_view utf8) const;
+
+  private:
+    int columns_, rows_;
+    VTerm* vt_;
+    VTermScreen* screen_;
+};
+
+}  // namespace bbs

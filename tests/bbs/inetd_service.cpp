@@ -1,0 +1,135 @@
+// inetd on a private configuration: the service line as a sysop writes it, on a port chosen free.
+#include "tests/bbs/inetd_service.h"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace bbs {
+namespace {
+
+void SleepMs(int ms) {
+    timespec pause{ms / 1000, (ms % 1000) * 1000L * 1000L};
+    nanosleep(&pause, nullptr);
+}
+
+int FreePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    close(fd);
+    return port;
+}
+
+bool Accepts(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return ok;
+}
+
+}  // namespace
+
+InetdService::~InetdService() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (!folder_.empty()) {
+        std::string command = "rm -rf '" + folder_ + "'";
+        [[maybe_unused]] int ignored = std::system(command.c_str());
+    }
+}
+
+bool InetdService::Start(const std::string& program) {
+    if (access(kInetdPath, X_OK) != 0) {
+        error_ = std::string(kInetdPath) + " is missing (sh tools/ensure-deps.sh test)";
+        return false;
+    }
+    char pattern[] = "/tmp/qax-inetd-XXXXXX";
+    folder_ = mkdtemp(pattern);
+    port_ = FreePort();
+    const passwd* user = getpwuid(getuid());
+    const std::string name = program.substr(program.rfind('/') + 1);
+    // As a sysop's inetd.conf line reads, with room for a hundred callers a minute and more.
+    std::ofstream(folder_ + "/inetd.conf")
+        << "127.0.0.1:" << port_ << " stream tcp nowait.1000 " << (user ? user->pw_name : "root")
+        << " " << program << " " << name << " --telnet\n";
+    const std::string conf = folder_ + "/inetd.conf";
+    const std::string log = folder_ + "/inetd.log";
+    pid_ = fork();
+    if (pid_ == 0) {
+        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
+        execl(kInetdPath, kInetdPath, "-d", "-p", conf.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int waited = 0; waited < 5000; waited += 20) {
+        if (Accepts(port_)) {
+            WaitNoChildren(2000);  // the probe connection's program ends at its hang-up
+            return true;
+        }
+        SleepMs(20);
+    }
+    std::ifstream in(log);
+    std::ostringstream text;
+    text << in.rdbuf();
+    error_ = "inetd did not listen on port " + std::to_string(port_) + ": " + text.str();
+    return false;
+}
+
+int InetdService::Children() const {
+    int count = 0;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) return 0;
+    while (dirent* entry = readdir(proc)) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        int parent = 0;
+        rest >> state >> parent;
+        if (parent == pid_ && state != 'Z') ++count;
+    }
+    closedir(proc);
+    return count;
+}
+
+bool InetdService::WaitNoChildren(int timeoutMs) const {
+    for (int waited = 0; waited <= timeoutMs; waited += 20) {
+        if (Children() == 0) return true;
+        SleepMs(20);
+    }
+    return false;
+}
+
+}  // namespace bbs

@@ -1,0 +1,67 @@
+// A scripted telnet caller: agrees to what the server offers, reports its terminal type and
+// window size when asked, doubles FFh in what it types, and reads the data back onto a screen.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "tests/bbs/byte_screen.h"
+
+namespace bbs {
+
+constexpr int kCallerTimeoutMs = 15000;  // generous: sanitizer builds and busy machines
+
+class TelnetCaller {
+  public:
+    // Takes the connected descriptor over.
+    TelnetCaller(int fd, std::string terminalType, int columns = 80, int rows = 25);
+    ~TelnetCaller();
+    TelnetCaller(const TelnetCaller&) = delete;
+    TelnetCaller& operator=(const TelnetCaller&) = delete;
+
+    // A TCP connection to 127.0.0.1:port; -1 when none could be made.
+    static int Connect(int port);
+
+    // Types data (FFh goes as IAC IAC).
+    void Type(std::string_view data);
+    // Reads until done() holds; false at timeoutMs or when the server closed first.
+    bool WaitFor(const std::function<bool()>& done, int timeoutMs = kCallerTimeoutMs);
+    bool WaitForText(std::string_view utf8, int timeoutMs = kCallerTimeoutMs);
+    // Reads until the server closes the connection; false at timeoutMs.
+    bool WaitClosed(int timeoutMs = kCallerTimeoutMs);
+    // Types key and reads the frame it brings: until data came and then none for quietMs.
+    // Returns the ms from the key to the frame's last byte, or -1 when no frame came.
+    int Press(std::string_view key, int quietMs = 40, int timeoutMs = kCallerTimeoutMs);
+    // Reads whatever comes until none came for quietMs (or the connection closed).
+    void ReadQuiet(int quietMs);
+    void HangUp();
+
+    const ByteScreen& Screen() const { return screen_; }
+    const std::string& Data() const { return data_; }  // telnet data, commands taken out
+    int Commands() const { return commands_; }         // telnet commands the server sent
+    bool Offered(int verb, int option) const { return offered_[verb - 251][option]; }
+    bool Closed() const { return closed_; }
+
+  private:
+    bool ReadSome(int waitMs);
+    void Take(unsigned char byte);
+    void OnVerb(int verb, int option);
+    void OnSubnegotiation();
+    void SendRaw(std::string_view bytes);
+
+    int fd_;
+    std::string terminalType_;
+    int columns_, rows_;
+    ByteScreen screen_;
+    std::string data_;
+    int commands_ = 0;
+    bool closed_ = false;
+    bool offered_[4][256] = {};  // WILL, WONT, DO, DONT seen from the server
+    bool answered_[4][256] = {};
+    int state_ = 0;
+    int verb_ = 0;
+    std::string sub_;
+};
+
+}  // namespace bbs

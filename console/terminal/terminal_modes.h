@@ -12,6 +12,7 @@ namespace console::terminal {
 enum class Mode : uint8_t {
     kColours,             // SGR colours of the last cell drawn
     kScrollRegion,        // DECSTBM while rows scroll as a block
+    kLeftRightMargins,    // DECLRMM: DECSLRM may narrow a scroll to the text's columns
     kAutowrapOff,         // cell (80,25) must not scroll the screen
     kDecGraphics,         // G0 = DEC special graphics, for box lines outside UTF-8
     kSynchronizedOutput,  // the terminal holds the frame until its end
@@ -34,6 +35,8 @@ inline constexpr ModeStrings kModes[] = {
      "\x1b"
      "7\x1b[r\x1b"
      "8"},
+    // Reset, the margins are the full width again.
+    {Mode::kLeftRightMargins, "\x1b[?69h", "\x1b[?69l"},
     {Mode::kAutowrapOff, "\x1b[?7l", "\x1b[?7h"},
     {Mode::kDecGraphics, "\x1b(0", "\x1b(B"},
     {Mode::kSynchronizedOutput, "\x1b[?2026h", "\x1b[?2026l"},

@@ -434,7 +434,7 @@ void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorR
     if (r.messageColumns != 0) ForgetScreen(r);
     cursorColumn = Clamp(cursorColumn, 1, kColumns);
     cursorRow = Clamp(cursorRow, 1, kRows);
-    Drawing d{r,     {frame, r.terminal, r.capabilities},
+    Drawing d{r,     {frame, r.terminal, r.capabilities, cursorColumn, cursorRow},
               cells, {cursorColumn - 1, cursorRow - 1},
               false, {}};
 
@@ -452,6 +452,7 @@ void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorR
 
     PutFrameStart(d.out);
     if (hideCursor) PutMode(d.out, Mode::kHiddenCursor, true);
+    NoteArrival(d.out);
     if (repaint) {
         PutRepaintStart(d, damage);
     } else {
@@ -459,7 +460,7 @@ void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorR
     }
     PutRows(d, damage);
     PutDecGraphics(d.out, false);
-    PutCursorMove(d.out, cursorColumn, cursorRow);
+    PutLastCursor(d.out, r.costs);
     if (beep) PutSequence(d.out, Sequence::kBell);
     // The PC's cursor shows after a repaint too, whoever hid it before.
     if (hideCursor || repaint) PutMode(d.out, Mode::kHiddenCursor, false);

@@ -19,6 +19,9 @@ struct SearchCosts {
     int scrollStep;   // one LF or RI inside the region
     int gapFillMax;   // unchanged cells that cost less rewritten than skipped by a move
     int wholeRow;     // a row drawn whole after a move
+    // DECSC where the cursor last came to the frame's last place and DECRC at the end, instead
+    // of a move back there; kUnavailable
+    int cursorReturn;
 };
 
 // What one colour change is weighed at in each colour form, by ColourMode: tuned on the pager's
@@ -46,6 +49,8 @@ constexpr SearchCosts CostsFor(const TerminalCapabilities& c) {
                              s.move);
     s.gapFillMax = skip - 1;
     s.wholeRow = kColumns + s.move;
+    s.cursorReturn =
+        SequenceBytes(d, Sequence::kCursorSave) + SequenceBytes(d, Sequence::kCursorRestore);
     return s;
 }
 

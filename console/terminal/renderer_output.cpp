@@ -202,6 +202,49 @@ void PutCursorMove(Output& out, int column, int row) {
     PutColumnStep(out, m);
     t.column = column;
     t.row = row;
+    if (m.cost > 0) NoteArrival(out);
+}
+
+void NoteArrival(Output& out) {
+    const TerminalState& t = out.terminal;
+    if (t.column != out.lastColumn || t.row != out.lastRow || t.attribute == kUnknown ||
+        t.decGraphics) {
+        return;
+    }
+    out.saveOffset = out.frame.length;
+    out.saveAttribute = t.attribute;
+}
+
+void PutLastCursor(Output& out, const SearchCosts& costs) {
+    TerminalState& t = out.terminal;
+    const int column = out.lastColumn, row = out.lastRow;
+    const int move = ChooseMove(out.capabilities.dialect, t, column, row).cost;
+    const int save = SequenceBytes(out.capabilities.dialect, Sequence::kCursorSave);
+    // The restore also brings back the colours in force then. Frames that follow are mostly
+    // like this one, so colours its first glyph took and no fewer glyphs than the ones in force
+    // now are the likelier ones for the next: bringing them back is worth a tie; other colours
+    // lose the ones in force now, which must save more than a colour change.
+    const int gain = move - costs.cursorReturn;
+    const int saved = out.saveAttribute;
+    const bool same = saved == t.attribute;
+    const bool likelier =
+        !same && saved == out.firstGlyphAttribute &&
+        (t.attribute == kUnknown || out.glyphsIn[saved] >= out.glyphsIn[t.attribute]);
+    const bool restore = out.saveOffset >= 0 &&
+                         out.frame.length + costs.cursorReturn <= kFrameMax &&
+                         (same ? gain > 0 : (likelier ? gain >= 0 : gain > costs.sgr));
+    if (!restore) {
+        PutCursorMove(out, column, row);
+        return;
+    }
+    char* at = out.frame.bytes + out.saveOffset;
+    std::memmove(at + save, at, out.frame.length - out.saveOffset);
+    std::memcpy(at, Form(out.capabilities.dialect, Sequence::kCursorSave).start.data(), save);
+    out.frame.length += save;
+    PutSequence(out, Sequence::kCursorRestore);
+    t.column = column;
+    t.row = row;
+    t.attribute = out.saveAttribute;
 }
 
 // Bit 7 (blink) is used by no picture and not shown.
@@ -245,6 +288,8 @@ void PutGlyph(Output& out, uint8_t byte) {
     TerminalState& t = out.terminal;
     // Autowrap is off: a glyph at the right margin leaves the cursor there.
     const bool atRightMargin = MarginsNarrow(t) && t.column == t.marginRight0 + 1;
+    if (out.firstGlyphAttribute == kUnknown) out.firstGlyphAttribute = t.attribute;
+    if (t.attribute != kUnknown) ++out.glyphsIn[t.attribute & 0x7F];
     if (out.capabilities.dialect == OutputDialect::kAnsiBbs) {
         PutByte(out, out.capabilities.asciiOnly ? Cp437AsciiLookalike(byte)
                                                 : static_cast<char>(kPcGlyphs[byte]));
@@ -268,6 +313,7 @@ void PutGlyph(Output& out, uint8_t byte) {
     if (t.column == kUnknown && out.capabilities.dialect == OutputDialect::kAnsiBbs) {
         t.row = kUnknown;
     }
+    NoteArrival(out);
 }
 
 }  // namespace console::terminal

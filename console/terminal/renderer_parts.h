@@ -86,6 +86,13 @@ struct Output {
     Frame& frame;
     TerminalState& terminal;
     const TerminalCapabilities& capabilities;
+    // The place the frame leaves the cursor at (1-based; 0: none), and the last time the cursor
+    // came there in known colours: the frame's length then (-1: not yet) and the SGR in force.
+    int lastColumn = 0, lastRow = 0;
+    int saveOffset = -1;
+    int saveAttribute = kUnknown;
+    int firstGlyphAttribute = kUnknown;  // the SGR in force for the frame's first glyph
+    uint16_t glyphsIn[128] = {};         // the frame's glyphs written in each SGR
 };
 
 void PutText(Output& out, std::string_view text);
@@ -103,6 +110,11 @@ void PutScrollMargins(Output& out, Span span);
 // DECLRMM reset where it may be set: the full width for what a repaint draws.
 void ResetMarginMode(Output& out);
 void PutCursorMove(Output& out, int column, int row);
+// Where the cursor is now counts as its last arrival at the frame's last place, if it is there.
+void NoteArrival(Output& out);
+// The frame's last cursor place: a move there, or DECRC of a DECSC put in where the cursor last
+// came there, which also brings back the colours then in force; whichever costs less.
+void PutLastCursor(Output& out, const SearchCosts& costs);
 // Only the halves asked for are brought to the wanted colours.
 void PutColours(Output& out, int wanted, uint8_t halves);
 void PutDecGraphics(Output& out, bool on);

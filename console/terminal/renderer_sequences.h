@@ -9,6 +9,7 @@
 // - no ECH: runs of spaces are written as spaces;
 // - no DECSTBM (or no LF/RI scroll inside it): no block scrolls, moved rows are drawn in place;
 // - no DECSLRM: scrolls take the full width;
+// - no DECSC/DECRC: the frame ends with a move to the cursor's place;
 // - no 256-colour or 24-bit SGR form: the colour mode falls back to the 16 SGR colours.
 #pragma once
 
@@ -35,6 +36,8 @@ enum class Sequence : uint8_t {
     kMarginsReset,       // DECSLRM without parameters: the full width again, the cursor home
     kLineFeed,           // LF at the region's bottom: scrolls it up
     kReverseIndex,       // RI at the region's top: scrolls it down
+    kCursorSave,         // DECSC: the cursor's place, the SGR and the character set
+    kCursorRestore,      // DECRC: all three as DECSC saved them
     kHomeClear,          // CUP home and ED 2, in the SGR in force (reset first)
     kSgr,                // SGR parameters
     kForeground16,       // SGR parameter 30-37: ANSI colour digit follows
@@ -61,8 +64,8 @@ struct SequenceRow {
 };
 
 // Columns: xterm and today's terminals; ANSI-BBS, ANSI.SYS's set (CUP, CUU/CUD/CUF/CUB, ED 2,
-// SGR 0, 1, 30-37, 40-47), bright foreground as bold; no CHA, ECH, region or index, and no BS
-// or CR, which ANSI art viewers draw as a glyph or pass over.
+// SGR 0, 1, 30-37, 40-47), bright foreground as bold; no CHA, ECH, region, index or DECSC, and no
+// BS or CR, which ANSI art viewers draw as a glyph or pass over.
 inline constexpr SequenceRow kSequences[] = {
     {Sequence::kCursorPlace, {{"\x1b[", "H"}, {"\x1b[", "H"}}},
     {Sequence::kCursorUp, {{"\x1b[", "A"}, {"\x1b[", "A"}}},
@@ -79,6 +82,8 @@ inline constexpr SequenceRow kSequences[] = {
     {Sequence::kMarginsReset, {{"\x1b[s", ""}, {}}},
     {Sequence::kLineFeed, {{"\n", ""}, {}}},
     {Sequence::kReverseIndex, {{"\x1bM", ""}, {}}},
+    {Sequence::kCursorSave, {{"\x1b\x37", ""}, {}}},     // ESC 7
+    {Sequence::kCursorRestore, {{"\x1b\x38", ""}, {}}},  // ESC 8
     {Sequence::kHomeClear, {{"\x1b[H\x1b[2J", ""}, {"\x1b[H\x1b[2J", ""}}},
     {Sequence::kSgr, {{"\x1b[", "m"}, {"\x1b[", "m"}}},
     {Sequence::kForeground16, {{"3", ""}, {"3", ""}}},

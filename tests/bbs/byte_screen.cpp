@@ -1,6 +1,7 @@
 // libvterm fed straight from the bytes a connection carried.
 #include "tests/bbs/byte_screen.h"
 
+#include <iconv.h>
 #include <vterm.h>
 
 namespace bbs {
@@ -24,10 +25,26 @@ void AppendUtf8(std::string& out, uint32_t c) {
     }
 }
 
+// The glyph of a code page 437 byte from 80h up, by iconv: an oracle of its own, apart from the
+// programs' table (the two agree from 80h up; they differ only in the control range).
+std::string Cp437High(unsigned char byte) {
+    static const iconv_t convert = iconv_open("UTF-8", "CP437");
+    char in[1] = {static_cast<char>(byte)};
+    char out[8];
+    char* from = in;
+    char* to = out;
+    size_t inLeft = 1, outLeft = sizeof out;
+    if (convert == reinterpret_cast<iconv_t>(-1) ||
+        iconv(convert, &from, &inLeft, &to, &outLeft) == static_cast<size_t>(-1)) {
+        return "?";
+    }
+    return std::string(out, sizeof out - outLeft);
+}
+
 }  // namespace
 
-ByteScreen::ByteScreen(int columns, int rows)
-    : columns_(columns), rows_(rows), vt_(vterm_new(rows, columns)) {
+ByteScreen::ByteScreen(int columns, int rows, bool cp437)
+    : columns_(columns), rows_(rows), cp437_(cp437), vt_(vterm_new(rows, columns)) {
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_reset(screen_, 1);
@@ -38,7 +55,20 @@ ByteScreen::~ByteScreen() {
 }
 
 void ByteScreen::Feed(std::string_view bytes) {
-    vterm_input_write(vt_, bytes.data(), bytes.size());
+    if (!cp437_) {
+        vterm_input_write(vt_, bytes.data(), bytes.size());
+        return;
+    }
+    std::string text;
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            text += c;
+        } else {
+            text += Cp437High(byte);
+        }
+    }
+    vterm_input_write(vt_, text.data(), text.size());
 }
 
 std::string ByteScreen::RowText(int row) const {

@@ -1,5 +1,6 @@
 // A caller's screen: bytes from a connection fed to libvterm, read back as text, so tests of a
-// door or a telnet caller see what the caller's terminal shows.
+// door or a telnet caller see what the caller's terminal shows. A code page 437 caller's bytes
+// from 80h up are its glyphs, given to libvterm as their UTF-8.
 #pragma once
 
 #include <string>
@@ -12,7 +13,7 @@ namespace bbs {
 
 class ByteScreen {
   public:
-    ByteScreen(int columns = 80, int rows = 25);
+    ByteScreen(int columns = 80, int rows = 25, bool cp437 = false);
     ~ByteScreen();
     ByteScreen(const ByteScreen&) = delete;
     ByteScreen& operator=(const ByteScreen&) = delete;
@@ -25,6 +26,7 @@ class ByteScreen {
 
   private:
     int columns_, rows_;
+    bool cp437_;
     VTerm* vt_;
     VTermScreen* screen_;
 };

@@ -210,7 +210,7 @@ void PutDecGraphics(Output& out, bool on) {
 
 void PutGlyph(Output& out, uint8_t byte) {
     TerminalState& t = out.terminal;
-    if (out.capabilities.dialect == OutputDialect::kAnsiBbs) {
+    if (IsPcDialect(out.capabilities.dialect)) {
         PutByte(out, out.capabilities.asciiOnly ? Cp437AsciiLookalike(byte)
                                                 : static_cast<char>(kPcGlyphs[byte]));
     } else if (out.capabilities.utf8) {
@@ -230,7 +230,7 @@ void PutGlyph(Output& out, uint8_t byte) {
     if (t.column > kColumns) t.column = kUnknown;  // stays at 80, or moved on to 81
     // ANSI.SYS and its kin wrap at once unless told not to, and not all are told: after the 80th
     // column the row is not known either, and the next move places the cursor outright.
-    if (t.column == kUnknown && out.capabilities.dialect == OutputDialect::kAnsiBbs) {
+    if (t.column == kUnknown && IsPcDialect(out.capabilities.dialect)) {
         t.row = kUnknown;
     }
 }

@@ -75,21 +75,32 @@ inline constexpr ModeStrings kAnsiBbsModes[] = {
     {Mode::kColours, "", "\x1b[0m"},
     {Mode::kAutowrapOff, "\x1b[=7l", "\x1b[=7h"},
 };
+// CTerm wraps at once too, and drops ANSI.SYS's CSI = 7 l unheard: its switch is the VT one,
+// CSI ? 7 l (cterm.txt, DECRST 7).
+inline constexpr ModeStrings kCtermModes[] = {
+    {Mode::kColours, "", "\x1b[0m"},
+    {Mode::kAutowrapOff, "\x1b[?7l", "\x1b[?7h"},
+};
 
-constexpr const ModeStrings* AnsiBbsMode(Mode mode) {
-    for (const ModeStrings& m : kAnsiBbsModes) {
+template <int N>
+constexpr const ModeStrings* FindMode(const ModeStrings (&modes)[N], Mode mode) {
+    for (const ModeStrings& m : modes) {
         if (m.mode == mode) return &m;
     }
     return nullptr;
 }
+constexpr const ModeStrings* PcMode(OutputDialect dialect, Mode mode) {
+    return dialect == OutputDialect::kCterm ? FindMode(kCtermModes, mode)
+                                            : FindMode(kAnsiBbsModes, mode);
+}
 constexpr std::string_view ModeOn(OutputDialect dialect, Mode mode) {
     if (dialect == OutputDialect::kXterm) return ModeOn(mode);
-    const ModeStrings* m = AnsiBbsMode(mode);
+    const ModeStrings* m = PcMode(dialect, mode);
     return m != nullptr ? m->on : std::string_view();
 }
 constexpr std::string_view ModeOff(OutputDialect dialect, Mode mode) {
     if (dialect == OutputDialect::kXterm) return ModeOff(mode);
-    const ModeStrings* m = AnsiBbsMode(mode);
+    const ModeStrings* m = PcMode(dialect, mode);
     return m != nullptr ? m->off : std::string_view();
 }
 
@@ -109,5 +120,6 @@ constexpr RestoreString BuildRestoreString(OutputDialect dialect) {
 }
 inline constexpr RestoreString kRestoreString = BuildRestoreString(OutputDialect::kXterm);
 inline constexpr RestoreString kAnsiBbsRestoreString = BuildRestoreString(OutputDialect::kAnsiBbs);
+inline constexpr RestoreString kCtermRestoreString = BuildRestoreString(OutputDialect::kCterm);
 
 }  // namespace console::terminal

@@ -151,8 +151,9 @@ std::string Difference(const content_tool::Image& shown, const content_tool::Ima
 
 // What the dialect may send: code page 437 glyphs (those in the control range too, but none
 // that such terminals act on), BEL, and the
-// sequences CUP, CUU/CUD/CUF/CUB, ED 2, SGR 0, 1, 5, 7, 30-37, 40-47, and ANSI.SYS's CSI = 7 h/l.
-std::string OutsideTheDialect(const std::string& stream) {
+// sequences CUP, CUU/CUD/CUF/CUB, ED 2, SGR 0, 1, 5, 7, 30-37, 40-47, and the terminal's own line
+// wrap switch: ANSI.SYS's CSI = 7 h/l, or CTerm's CSI ? 7 h/l.
+std::string OutsideTheDialect(const std::string& stream, std::string_view wrapSwitch) {
     for (size_t i = 0; i < stream.size(); ++i) {
         const uint8_t b = static_cast<uint8_t>(stream[i]);
         constexpr std::string_view kActedOn("\x00\x08\x09\x0a\x0c\x0d\x1a", 7);
@@ -163,19 +164,20 @@ std::string OutsideTheDialect(const std::string& stream) {
         if (i + 1 >= stream.size() || stream[i + 1] != '[')
             return "ESC not CSI at " + std::to_string(i);
         size_t end = i + 2;
-        while (end < stream.size() && ((stream[end] >= '0' && stream[end] <= '9') ||
-                                       stream[end] == ';' || stream[end] == '='))
+        while (end < stream.size() &&
+               ((stream[end] >= '0' && stream[end] <= '9') || stream[end] == ';' ||
+                stream[end] == '=' || stream[end] == '?'))
             ++end;
         if (end >= stream.size()) return "an unended sequence";
         const std::string parameters = stream.substr(i + 2, end - i - 2);
         const char final = stream[end];
         bool fits = false;
         if (std::string("HABCD").find(final) != std::string::npos) {
-            fits = parameters.find('=') == std::string::npos;
+            fits = parameters.find_first_of("=?") == std::string::npos;
         } else if (final == 'J') {
             fits = parameters == "2";
         } else if (final == 'h' || final == 'l') {
-            fits = parameters == "=7";
+            fits = parameters == wrapSwitch;
         } else if (final == 'm') {
             fits = true;
             size_t at = 0;
@@ -195,8 +197,17 @@ std::string OutsideTheDialect(const std::string& stream) {
     return "";
 }
 
-// Runs program --telnet over a socket pair as a SyncTERM caller, walks, and checks each screen.
-void CheckWalk(const char* path, const char* name, const std::vector<Key>& walk) {
+// The caller's terminal type, and the line wrap switch its dialect uses.
+struct Caller {
+    const char* terminalType;
+    std::string_view wrapSwitch;
+};
+constexpr Caller kSyncTerm{"syncterm", "?7"};
+constexpr Caller kAnsiBbs{"ansi-bbs", "=7"};
+
+// Runs program --telnet over a socket pair as that caller, walks, and checks each screen.
+void CheckWalk(const char* path, const char* name, const std::vector<Key>& walk,
+               const Caller& who) {
     std::vector<int> keysRead;
     const std::vector<std::string> screens = ReplayScreens(name, walk, keysRead);
     ASSERT_FALSE(screens.empty()) << "the screen oracle gave nothing";
@@ -212,7 +223,7 @@ void CheckWalk(const char* path, const char* name, const std::vector<Key>& walk)
         _exit(127);
     }
     close(pair[1]);
-    TelnetCaller caller(pair[0], "syncterm");
+    TelnetCaller caller(pair[0], who.terminalType);
     int sent = 0;
     for (size_t step = 0; step <= walk.size(); ++step) {
         const std::string what = step == 0 ? "start-up"
@@ -248,18 +259,26 @@ void CheckWalk(const char* path, const char* name, const std::vector<Key>& walk)
         }
         ASSERT_EQ(difference, "");
     }
-    EXPECT_EQ(OutsideTheDialect(caller.Data()), "");
+    EXPECT_EQ(OutsideTheDialect(caller.Data(), who.wrapSwitch), "");
     caller.HangUp();
     int status = 0;
     waitpid(pid, &status, 0);
 }
 
 TEST(AnsiBbsRender, EveryScreenOfTheIssue) {
-    CheckWalk(ISSUEVIEW_PATH, "issueview", IssueWalk());
+    CheckWalk(ISSUEVIEW_PATH, "issueview", IssueWalk(), kSyncTerm);
 }
 
 TEST(AnsiBbsRender, TheFormToItsEnd) {
-    CheckWalk(SITEAPP_PATH, "siteapp", FormWalk());
+    CheckWalk(SITEAPP_PATH, "siteapp", FormWalk(), kSyncTerm);
+}
+
+TEST(AnsiBbsRender, EveryScreenOfTheIssueOnAnsiBbs) {
+    CheckWalk(ISSUEVIEW_PATH, "issueview", IssueWalk(), kAnsiBbs);
+}
+
+TEST(AnsiBbsRender, TheFormToItsEndOnAnsiBbs) {
+    CheckWalk(SITEAPP_PATH, "siteapp", FormWalk(), kAnsiBbs);
 }
 
 }  // namespace

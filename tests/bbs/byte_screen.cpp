@@ -90,6 +90,18 @@ std::string ByteScreen::ScreenText() const {
     return text;
 }
 
+int ByteScreen::CursorColumn() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos.col + 1;
+}
+
+int ByteScreen::CursorRow() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos.row + 1;
+}
+
 bool ByteScreen::Contains(std::string_view utf8) const {
     for (int row = 1; row <= rows_; ++row) {
         if (RowText(row).find(utf8) != std::string::npos) return true;

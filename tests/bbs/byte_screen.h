@@ -23,6 +23,9 @@ class ByteScreen {
     std::string RowText(int row) const;
     std::string ScreenText() const;  // every row, one per line
     bool Contains(std::string_view utf8) const;
+    // The cursor, 1-based.
+    int CursorColumn() const;
+    int CursorRow() const;
 
   private:
     int columns_, rows_;

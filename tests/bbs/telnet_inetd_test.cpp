@@ -75,7 +75,13 @@ TEST_F(TelnetInetd, CallerNegotiatesWalksAndLeaves) {
 TEST_F(TelnetInetd, BbsTerminalGetsThePcDialectAndMayHangUp) {
     TelnetCaller caller(TelnetCaller::Connect(service_.Port()), "SyncTERM");
     ASSERT_TRUE(caller.WaitForText("Introduction")) << caller.Screen().ScreenText();
-    EXPECT_EQ(caller.Data().find("\x1b[?"), std::string::npos);  // no private modes at all
+    // No private modes but CTerm's own line wrap switch.
+    std::string data = caller.Data();
+    for (std::string_view wrap : {"\x1b[?7l", "\x1b[?7h"}) {
+        for (size_t at = data.find(wrap); at != std::string::npos; at = data.find(wrap))
+            data.erase(at, wrap.size());
+    }
+    EXPECT_EQ(data.find("\x1b[?"), std::string::npos);
     caller.Type("\x1b[B\r");
     ASSERT_TRUE(caller.WaitForText(std::string(content::kReviewLabels[0])))
         << caller.Screen().ScreenText();

@@ -79,6 +79,8 @@ inline constexpr ModeStrings kAnsiBbsModes[] = {
 // CSI ? 7 l (cterm.txt, DECRST 7).
 inline constexpr ModeStrings kCtermModes[] = {
     {Mode::kColours, "", "\x1b[0m"},
+    // CTerm saves the cursor with ANSI.SYS's CSI s / CSI u (no ESC 7 / ESC 8 in cterm.txt).
+    {Mode::kScrollRegion, "", "\x1b[s\x1b[r\x1b[u"},
     {Mode::kAutowrapOff, "\x1b[?7l", "\x1b[?7h"},
 };
 

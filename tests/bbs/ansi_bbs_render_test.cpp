@@ -202,7 +202,6 @@ struct Caller {
     const char* terminalType;
     std::string_view wrapSwitch;
 };
-constexpr Caller kSyncTerm{"syncterm", "?7"};
 constexpr Caller kAnsiBbs{"ansi-bbs", "=7"};
 
 // Runs program --telnet over a socket pair as that caller, walks, and checks each screen.
@@ -265,12 +264,104 @@ void CheckWalk(const char* path, const char* name, const std::vector<Key>& walk,
     waitpid(pid, &status, 0);
 }
 
+// program --telnet over a socket pair for a caller of that terminal type; returns the caller's
+// end of the pair, and the program's process in pid.
+int StartCaller(const char* path, pid_t& pid) {
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+    pid = fork();
+    if (pid == 0) {
+        dup2(pair[1], STDIN_FILENO);
+        dup2(pair[1], STDOUT_FILENO);
+        char folder[] = "/tmp/qax-cterm-XXXXXX";
+        if (mkdtemp(folder) == nullptr || chdir(folder) != 0) _exit(126);
+        execl(path, path, "--telnet", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pair[1]);
+    return pair[0];
+}
+
+// A CTerm caller's stream may add the extras cterm.txt lists that the renderer uses: CTerm's own
+// line wrap switch, DECSTBM (CSI t;b r, CSI r) and DL/IL; with those taken out, what is left is
+// the ANSI-BBS dialect.
+std::string WithoutCtermExtras(const std::string& stream) {
+    std::string rest;
+    for (size_t i = 0; i < stream.size(); ++i) {
+        if (stream.compare(i, 2, "\x1b[") == 0) {
+            size_t end = i + 2;
+            while (end < stream.size() && ((stream[end] >= '0' && stream[end] <= '9') ||
+                                           stream[end] == ';' || stream[end] == '?'))
+                ++end;
+            const std::string parameters = stream.substr(i + 2, end - i - 2);
+            const char final = end < stream.size() ? stream[end] : '\0';
+            const bool digits = parameters.find('?') == std::string::npos;
+            // and the way out's CSI s / CSI u around the region's reset
+            const bool extra = (parameters == "?7" && (final == 'h' || final == 'l')) ||
+                               (digits && (final == 'r' || final == 'M' || final == 'L')) ||
+                               (parameters.empty() && (final == 's' || final == 'u'));
+            if (extra) {
+                i = end;
+                continue;
+            }
+        }
+        rest += stream[i];
+    }
+    return rest;
+}
+
+// The first row where two screens' cells differ, as text with both rows; "" when none does.
+std::string FirstDifferentRow(const bbs::ByteScreen& a, const bbs::ByteScreen& b) {
+    const std::string cellsA = a.CellsText(), cellsB = b.CellsText();
+    size_t startA = 0, startB = 0;
+    for (int row = 1; row <= 25; ++row) {
+        const size_t endA = cellsA.find('\n', startA), endB = cellsB.find('\n', startB);
+        if (cellsA.compare(startA, endA - startA, cellsB, startB, endB - startB) != 0) {
+            return "row " + std::to_string(row) + ":\n" + a.RowText(row) + "\n" + b.RowText(row);
+        }
+        startA = endA + 1;
+        startB = endB + 1;
+    }
+    return "";
+}
+
+// The CTerm column, whose scrolls libansilove (ANSI.SYS's set) cannot draw: a SyncTERM caller's
+// screen, read by libvterm, equals after every key that of an ANSI-BBS caller, whose stream the
+// walks above prove pixel for pixel; and the CTerm stream did scroll by its extras.
+void CheckCtermWalk(const char* path, const std::vector<Key>& walk, bool scrolls) {
+    pid_t ctermPid = -1, ansiPid = -1;
+    TelnetCaller cterm(StartCaller(path, ctermPid), "syncterm", 80, 25, true);
+    TelnetCaller ansi(StartCaller(path, ansiPid), "ansi-bbs", 80, 25, true);
+    for (size_t step = 0; step <= walk.size(); ++step) {
+        SCOPED_TRACE(step == 0 ? std::string("start-up")
+                               : std::string("after ") + walk[step - 1].what + " (key " +
+                                     std::to_string(step) + ")");
+        if (step > 0) {
+            cterm.Type(walk[step - 1].bytes);
+            ansi.Type(walk[step - 1].bytes);
+        }
+        std::string difference = "nothing received";
+        for (int tries = 0; tries < 100 && !difference.empty(); ++tries) {
+            cterm.ReadQuiet(tries == 0 ? 40 : 100);
+            ansi.ReadQuiet(40);
+            if (!ansi.Data().empty()) difference = FirstDifferentRow(cterm.Screen(), ansi.Screen());
+        }
+        ASSERT_EQ(difference, "");
+    }
+    EXPECT_EQ(OutsideTheDialect(WithoutCtermExtras(cterm.Data()), "?7"), "");
+    if (scrolls) EXPECT_NE(cterm.Data().find("\x1b[M"), std::string::npos) << "no scroll by DL";
+    cterm.HangUp();
+    ansi.HangUp();
+    waitpid(ctermPid, nullptr, 0);
+    waitpid(ansiPid, nullptr, 0);
+}
+
 TEST(AnsiBbsRender, EveryScreenOfTheIssue) {
-    CheckWalk(ISSUEVIEW_PATH, "issueview", IssueWalk(), kSyncTerm);
+    CheckCtermWalk(ISSUEVIEW_PATH, IssueWalk(), true);
 }
 
 TEST(AnsiBbsRender, TheFormToItsEnd) {
-    CheckWalk(SITEAPP_PATH, "siteapp", FormWalk(), kSyncTerm);
+    CheckCtermWalk(SITEAPP_PATH, FormWalk(), false);
 }
 
 TEST(AnsiBbsRender, EveryScreenOfTheIssueOnAnsiBbs) {

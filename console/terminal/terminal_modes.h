@@ -79,21 +79,21 @@ inline constexpr ModeStrings kAnsiBbsModes[] = {
     {Mode::kAutowrapOff, "\x1b[=7l", "\x1b[=7h"},
 };
 
-constexpr const ModeStrings* AnsiBbsMode(Mode mode) {
+// Looked up by value, not by pointer: GCC's UBSan makes a pointer's test against null no
+// constant expression, and the restore strings below are built at compile time.
+constexpr std::string_view AnsiBbsModeString(Mode mode, bool on) {
     for (const ModeStrings& m : kAnsiBbsModes) {
-        if (m.mode == mode) return &m;
+        if (m.mode == mode) return on ? m.on : m.off;
     }
-    return nullptr;
+    return {};
 }
 constexpr std::string_view ModeOn(OutputDialect dialect, Mode mode) {
     if (dialect == OutputDialect::kXterm) return ModeOn(mode);
-    const ModeStrings* m = AnsiBbsMode(mode);
-    return m != nullptr ? m->on : std::string_view();
+    return AnsiBbsModeString(mode, true);
 }
 constexpr std::string_view ModeOff(OutputDialect dialect, Mode mode) {
     if (dialect == OutputDialect::kXterm) return ModeOff(mode);
-    const ModeStrings* m = AnsiBbsMode(mode);
-    return m != nullptr ? m->off : std::string_view();
+    return AnsiBbsModeString(mode, false);
 }
 
 struct RestoreString {

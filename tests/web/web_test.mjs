@@ -371,7 +371,7 @@ const kPc = { 'é': 0x82, 'ñ': 0xA4, '£': 0x9C, '½': 0xAB };
 // Downloads: Chromium's reported through its protocol, Firefox's saved in its one folder.
 async function allowDownloads(page) {
   if (isFirefox) return firefoxDownloadsOf();
-  const directory = tempDir('web-download-');
+  const directory = fs.mkdtempSync(path.join(workDir, 'download-'));  // removed with it
   const downloads = [];
   await page.cdp.send('Browser.setDownloadBehavior',
                       { behavior: 'allow', downloadPath: directory, eventsEnabled: true });

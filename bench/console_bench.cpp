@@ -106,7 +106,7 @@ int Render(console::Renderer& r, const Screen& s) {
 
 // Every cell rewritten: home, each row placed, SGR whenever the attribute changes.
 int NaiveBytes(const Screen& s, console::ColourMode mode) {
-    int bytes = 8 + 6 + 6 + 8;  // synchronized output and cursor hide/show
+    int bytes = 6 + 6;  // cursor hide and show
     int attribute = -1;
     const int sgr = mode == console::ColourMode::kSixteen      ? 8
                     : mode == console::ColourMode::kIndexed256 ? 18
@@ -137,6 +137,15 @@ void PrintEscaped(const console::Frame& f) {
     std::printf("\n");
 }
 
+// The terminals the tables stand for, as their answers leave the capabilities: xterm erases in
+// the background colour and has left and right margins, screen and tmux do neither; none of
+// them reports synchronized output.
+console::TerminalCapabilities Terminal(console::ColourMode mode, bool xterm) {
+    console::TerminalCapabilities c{mode, true, xterm, false};
+    c.leftRightMargins = xterm;
+    return c;
+}
+
 struct Scenario {
     const char* name;
     Screen before, after;
@@ -145,7 +154,7 @@ struct Scenario {
 
 double MicrosPerFrame(console::ColourMode mode, bool erase, const Screen& a, const Screen& b) {
     auto r = std::make_unique<console::Renderer>();
-    console::StartRenderer(*r, {mode, true, erase, true});
+    console::StartRenderer(*r, Terminal(mode, erase));
     Render(*r, a);
     constexpr int kRounds = 2000;
     const auto start = std::chrono::steady_clock::now();
@@ -173,12 +182,13 @@ void ByteTable() {
     for (const bool erase : {true, false})
         for (const auto& m : modes) {
             std::printf("\nrenderer bytes per frame, %s, UTF-8, %s\n", m.name,
-                        erase ? "background-colour erase (xterm)" : "no erase (screen, tmux)");
+                        erase ? "xterm: background-colour erase, left and right margins"
+                              : "screen, tmux: no erase, no margins");
             std::printf("%-30s %9s %9s %8s %9s  %s\n", "scenario", "renderer", "naive", "ratio",
                         "us/frame", "goal");
             for (const Scenario& s : scenarios) {
                 auto r = std::make_unique<console::Renderer>();
-                console::StartRenderer(*r, {m.mode, true, erase, true});
+                console::StartRenderer(*r, Terminal(m.mode, erase));
                 int bytes;
                 if (s.goal == std::string("ratio to naive")) {
                     bytes = Render(*r, s.after);
@@ -193,7 +203,7 @@ void ByteTable() {
                 if (std::getenv("CONSOLE_BENCH_DUMP") != nullptr && bytes < 400) {
                     // The timing runs above used the frame buffer: build this frame again.
                     auto again = std::make_unique<console::Renderer>();
-                    console::StartRenderer(*again, {m.mode, true, erase, true});
+                    console::StartRenderer(*again, Terminal(m.mode, erase));
                     Render(*again, s.before);
                     Render(*again, s.after);
                     PrintEscaped(*frame);
@@ -205,7 +215,7 @@ void ByteTable() {
 // Renderer and decoder over a long scripted run: pager scrolls, menu moves, key bytes.
 void AllocationRun() {
     auto r = std::make_unique<console::Renderer>();
-    console::StartRenderer(*r, {console::ColourMode::kTrueColour, true, true, true});
+    console::StartRenderer(*r, Terminal(console::ColourMode::kTrueColour, true));
     console::KeyDecoder d;
     console::StartDecoder(d, 25);
     const Screen menus[2] = {Menu(5), Menu(6)};

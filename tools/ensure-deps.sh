@@ -18,7 +18,7 @@ group_packages() {
     # The Debian package and its checks.
     package) echo "scdoc dpkg-dev file" ;;
     # Everything `make test` runs: unit, pseudo-terminal, fuzz and install tests, benchmarks, and
-    # a real xterm on a virtual X display for the cursor's shape.
+    # a real xterm on a virtual X display for the cursor's shape and the renderer's walk.
     test) echo "pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
         libansilove-dev libpng-dev clang libclang-rt-14-dev clang-format less dialog whiptail scdoc
         man-db lintian dpkg-dev file unzip xterm xvfb xauth socat

@@ -60,6 +60,14 @@ step() {
     return "$status"
 }
 
+# A step whose failure leaves the later ones still worth running: noted, and the run fails at
+# its end.
+failed_steps=""
+check() {
+    step "$@" || failed_steps="$failed_steps
+  $1"
+}
+
 unmount_all() {
     for point in dev/shm dev/pts dev proc ""; do
         umount "$machine/$point" 2>/dev/null || umount -l "$machine/$point" 2>/dev/null || true
@@ -155,22 +163,26 @@ step "set-up line: $setup" as_role "$setup"
 step "clone into $source" clone
 in_source="cd $source &&"
 if [ "$role" = root ]; then
-    step "make test" as_role "$in_source make test"
-    step "make run (Esc piped)" as_role "$in_source printf '\\033' | make run"
+    check "make test" as_role "$in_source make test"
+    check "make run (Esc piped)" as_role "$in_source printf '\\033' | make run"
 else
-    step "make run (Esc piped)" as_role "$in_source printf '\\033' | make run"
-    step "make test" as_role "$in_source make test"
-    step "make run again" as_role "$in_source printf '\\033' | make run"
+    check "make run (Esc piped)" as_role "$in_source printf '\\033' | make run"
+    check "make test" as_role "$in_source make test"
+    check "make run again" as_role "$in_source printf '\\033' | make run"
     # A root install, then the user's own, then both removed: nothing of them may stay.
-    step "sudo make install" as_role "$in_source sudo make install && /usr/local/bin/issueview --version"
-    step "make install PREFIX=~/.local" as_role \
+    check "sudo make install" as_role "$in_source sudo make install && /usr/local/bin/issueview --version"
+    check "make install PREFIX=~/.local" as_role \
         "$in_source make install PREFIX=\$HOME/.local && ~/.local/bin/issueview --version"
-    step "make uninstall PREFIX=~/.local" as_role \
+    check "make uninstall PREFIX=~/.local" as_role \
         "$in_source make uninstall PREFIX=\$HOME/.local && test ! -e ~/.local/bin &&
          test ! -e ~/.local/share/man && test ! -e ~/.local/share/doc"
-    step "sudo make uninstall" as_role \
+    check "sudo make uninstall" as_role \
         "$in_source sudo make uninstall && test ! -e /usr/local/bin/issueview &&
          test ! -e /usr/local/share/doc/qax-report && test -d /usr/local/bin"
-    step "make run after the installs" as_role "$in_source printf '\\033' | make run"
+    check "make run after the installs" as_role "$in_source printf '\\033' | make run"
 fi
-step "the checkout as clean as cloned" as_role "cd $source && test -z \"\$(git status --porcelain)\""
+check "the checkout as clean as cloned" as_role "cd $source && test -z \"\$(git status --porcelain)\""
+if [ -n "$failed_steps" ]; then
+    echo "$role: failed:$failed_steps"
+    exit 1
+fi

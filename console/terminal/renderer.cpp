@@ -26,6 +26,8 @@ struct Drawing {
     Output out;
     const uint8_t* cells;
     Place cursor;
+    bool firstScrollFound;  // the search for the frame's first scroll is done, its result here
+    Scroll firstScroll;
 };
 
 /*** cells ***/
@@ -47,6 +49,24 @@ bool PlainInForce(const Drawing& d, const uint8_t* target, int column0, int row0
 
 /*** scrolls ***/
 
+void PutRow(Drawing& d, int row0, const RowDamage& damage);
+
+// Cells beside a narrowed scroll do not move: the changed ones (the pager's marker) are drawn
+// before it, from where the cursor is, so the rows drawn after it start in the text's colours.
+void PutBesideSpan(Drawing& d, const Scroll& s, const FrameDamage& damage) {
+    if (s.span == kFullWidth) return;
+    const int start0 = d.r.terminal.row == kUnknown ? -1 : d.r.terminal.row - 1;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int row0 = s.top0; row0 <= s.bottom0; ++row0) {
+            if ((row0 == start0) != (pass == 0) || !d.r.rowKnown[row0]) continue;
+            RowDamage beside = damage.rows[row0];
+            for (int c = s.span.left0; c <= s.span.right0; ++c)
+                beside.changed[c] = false;
+            PutRow(d, row0, beside);
+        }
+    }
+}
+
 // The cell the cursor is on, when a scroll moves it and its new look is a plain character in the
 // colours in force: written before the scroll, it rides along, and no move comes back for it.
 void PutRidingCell(Drawing& d, const Scroll& s) {
@@ -56,6 +76,7 @@ void PutRidingCell(Drawing& d, const Scroll& s) {
     }
     const int shown0 = t.row - 1, column0 = t.column - 1, target0 = shown0 - s.shift;
     if (shown0 < s.top0 || shown0 > s.bottom0 || target0 < s.top0 || target0 > s.bottom0) return;
+    if (column0 < s.span.left0 || column0 > s.span.right0) return;
     uint8_t* shown = d.r.shown + (shown0 * kColumns + column0) * 2;
     const uint8_t* target = d.cells + (target0 * kColumns + column0) * 2;
     const uint8_t extra = ExtraHalves(d.cursor, column0, target0);
@@ -71,11 +92,11 @@ void PutRidingCell(Drawing& d, const Scroll& s) {
 // The exposed rows take the SGR background in force where the terminal erases in it: change it
 // only when drawing them over another one saves more than the change costs. Returns the fill,
 // -1 where the rows come out in colours the terminal chose.
-int PutExposedFill(Drawing& d, int exposedTop0, int count) {
+int PutExposedFill(Drawing& d, int exposedTop0, int count, Span span) {
     if (!d.r.capabilities.backgroundErase) return -1;
     const int attribute = d.r.terminal.attribute;
     const int inForce = attribute == kUnknown ? -1 : AttributeBackground(attribute);
-    const Fill fill = BestFill(d.r, d.cells, exposedTop0, count, inForce);
+    const Fill fill = BestFill(d.r, d.cells, exposedTop0, count, inForce, span);
     if (fill.background != inForce) {
         const int foreground = attribute == kUnknown ? 7 : AttributeForeground(attribute);
         PutColours(d.out, foreground | fill.background << 4, kBackground);
@@ -83,36 +104,41 @@ int PutExposedFill(Drawing& d, int exposedTop0, int count) {
     return fill.background;
 }
 
-// The copy follows the scroll: the region's rows move, the exposed ones show the fill.
+// The copy follows the scroll: the span's cells of the region's rows move, the exposed ones
+// show the fill there.
 void ScrollCopy(Renderer& r, const Scroll& s, int exposedTop0, int background) {
     const int magnitude = s.shift > 0 ? s.shift : -s.shift;
-    const int kept = s.bottom0 - s.top0 + 1 - magnitude;
-    uint8_t* region = r.shown + s.top0 * kRowBytes;
-    bool* known = r.rowKnown + s.top0;
-    if (s.shift > 0) {
-        std::memmove(region, region + magnitude * kRowBytes, kept * kRowBytes);
-        std::memmove(known, known + magnitude, kept * sizeof(bool));
-    } else {
-        std::memmove(region + magnitude * kRowBytes, region, kept * kRowBytes);
-        std::memmove(known + magnitude, known, kept * sizeof(bool));
+    const int first = s.shift > 0 ? s.top0 : s.bottom0;  // rows in the order they are written
+    const int step = s.shift > 0 ? 1 : -1;
+    const int offset = s.span.left0 * 2, bytes = (s.span.right0 - s.span.left0 + 1) * 2;
+    const bool full = s.span == kFullWidth;
+    for (int i = first; i != exposedTop0 + (s.shift > 0 ? 0 : magnitude - 1); i += step) {
+        const int from = i + s.shift;
+        std::memcpy(r.shown + i * kRowBytes + offset, r.shown + from * kRowBytes + offset, bytes);
+        r.rowKnown[i] = r.rowKnown[from] && (full || r.rowKnown[i]);
     }
     for (int i = exposedTop0; i < exposedTop0 + magnitude; ++i) {
-        r.rowKnown[i] = background >= 0;
-        if (background < 0) continue;  // default colours: drawn whole
+        if (background < 0) {
+            r.rowKnown[i] = false;  // default colours: drawn whole
+            continue;
+        }
         uint8_t* row = r.shown + i * kRowBytes;
-        for (int c = 0; c < kColumns; ++c) {
+        for (int c = s.span.left0; c <= s.span.right0; ++c) {
             row[c * 2] = ' ';
             row[c * 2 + 1] = static_cast<uint8_t>(kForegroundUnknown | background << 4);
         }
+        if (full) r.rowKnown[i] = true;
     }
 }
 
-void PutScroll(Drawing& d, const Scroll& s) {
+void PutScroll(Drawing& d, const Scroll& s, const FrameDamage& damage) {
+    PutBesideSpan(d, s, damage);
     PutRidingCell(d, s);
     const int magnitude = s.shift > 0 ? s.shift : -s.shift;
     const int exposedTop0 = s.shift > 0 ? s.bottom0 - magnitude + 1 : s.top0;
-    ScrollCopy(d.r, s, exposedTop0, PutExposedFill(d, exposedTop0, magnitude));
+    ScrollCopy(d.r, s, exposedTop0, PutExposedFill(d, exposedTop0, magnitude, s.span));
     const TerminalState& t = d.r.terminal;
+    if (!(s.span == Margins(t))) PutScrollMargins(d.out, s.span);
     if (t.regionTop0 != s.top0 || t.regionBottom0 != s.bottom0) {
         PutScrollRegion(d.out, s.top0, s.bottom0);
     }
@@ -124,12 +150,12 @@ void PutScroll(Drawing& d, const Scroll& s) {
         return;
     }
     // LF and RI leave the cursor where it was: at the column where the row they expose changes
-    // first, that row is drawn next without a move.
+    // first, that row is drawn next without a move. They scroll only from within the margins.
     const int edge0 = s.shift > 0 ? s.bottom0 : s.top0;
     RowDamage edge;
     MeasureDamage(d.r, d.cells, edge0, edge0, d.cursor, kColumns, edge);
-    int first0 = 0;
-    while (first0 < kColumns - 1 && !edge.changed[first0])
+    int first0 = s.span.left0;
+    while (first0 < s.span.right0 && !edge.changed[first0])
         ++first0;
     PutCursorMove(d.out, first0 + 1, edge0 + 1);
     for (int i = 0; i < magnitude; ++i)
@@ -139,9 +165,11 @@ void PutScroll(Drawing& d, const Scroll& s) {
 void PutScrolls(Drawing& d, FrameDamage& damage) {
     bool moved[kRows] = {};
     for (int attempt = 0; attempt < kMaxScrolls; ++attempt) {
-        const Scroll s = BestScroll(d.r, d.cells, d.cursor, damage, moved);
+        const Scroll s = attempt == 0 && d.firstScrollFound
+                             ? d.firstScroll
+                             : BestScroll(d.r, d.cells, d.cursor, damage, moved);
         if (s.saving <= 0) return;
-        PutScroll(d, s);
+        PutScroll(d, s, damage);
         for (int row0 = s.top0; row0 <= s.bottom0; ++row0)
             moved[row0] = true;
         MeasureRows(d.r, d.cells, d.cursor, s.top0, s.bottom0, damage);
@@ -159,9 +187,12 @@ struct EraseRun {
 EraseRun SpaceRun(const Drawing& d, const uint8_t* target, const RowDamage& damage, int row0,
                   int c) {
     const int background = target[c * 2 + 1] & 0x70;
+    // An erase from inside narrowed margins stops at the right one, wherever terminals differ.
+    const TerminalState& t = d.r.terminal;
+    const int limit = MarginsNarrow(t) && c <= t.marginRight0 ? t.marginRight0 + 1 : kColumns;
     int end = c;
     int differing = 0;
-    while (end < kColumns && IsSpaceGlyph(d.r, target[end * 2]) &&
+    while (end < limit && IsSpaceGlyph(d.r, target[end * 2]) &&
            (target[end * 2 + 1] & 0x70) == background && !ExtraHalves(d.cursor, end, row0)) {
         if (damage.changed[end]) ++differing;
         ++end;
@@ -209,6 +240,8 @@ void FillGap(Drawing& d, int row0, int c) {
         c - (t.column - 1) > d.r.costs.gapFillMax || t.decGraphics) {
         return;
     }
+    // A glyph at the right margin leaves the cursor there: no gap across it.
+    if (MarginsNarrow(t) && t.column - 1 <= t.marginRight0 && c > t.marginRight0) return;
     const uint8_t* target = d.cells + row0 * kRowBytes;
     for (int g = t.column - 1; g < c; ++g) {
         if (!PlainInForce(d, target + g * 2, g, row0)) return;
@@ -309,6 +342,7 @@ void BuildTooSmallFrame(Renderer& r, int columns, int rows, bool beep, Frame& fr
     if (!messageShown) {
         ForgetCells(r);
         PutKeyboardModes(out);
+        ResetMarginMode(out);
         ResetScrollRegion(out);
         PutMode(out, Mode::kColours, false);
         PutSequence(out, Sequence::kHomeClear);
@@ -331,6 +365,7 @@ void PutRepaintStart(Drawing& d, FrameDamage& damage) {
     if (d.r.capabilities.cursorShape) PutMode(d.out, Mode::kCursorShape, true);
     PutKeyboardModes(d.out);
     PutMode(d.out, Mode::kColours, false);  // the clear below uses default colours
+    ResetMarginMode(d.out);
     ResetScrollRegion(d.out);
     PutSequence(d.out, Sequence::kHomeClear);
     d.r.terminal.column = d.r.terminal.row = 1;
@@ -343,7 +378,7 @@ void PutRepaintStart(Drawing& d, FrameDamage& damage) {
 
 // Decided before the first byte, from the cost search's own estimate: the rows' damage less what
 // the best scroll saves.
-bool HidesCursor(const Drawing& d, const FrameDamage& damage, bool repaint) {
+bool HidesCursor(Drawing& d, const FrameDamage& damage, bool repaint) {
     if (d.r.capabilities.synchronizedOutput) return false;
     if (repaint) return true;
     int bytes = 0;
@@ -351,7 +386,9 @@ bool HidesCursor(const Drawing& d, const FrameDamage& damage, bool repaint) {
         bytes += DamageCost(d.r, row0, damage.rows[row0].count);
     if (bytes <= kCursorHideMin) return false;
     const bool moved[kRows] = {};
-    return bytes - BestScroll(d.r, d.cells, d.cursor, damage, moved).saving > kCursorHideMin;
+    d.firstScroll = BestScroll(d.r, d.cells, d.cursor, damage, moved);
+    d.firstScrollFound = true;
+    return bytes - d.firstScroll.saving > kCursorHideMin;
 }
 
 int Clamp(int value, int low, int high) {
@@ -368,11 +405,14 @@ void StartRenderer(Renderer& renderer, const TerminalCapabilities& capabilities)
     ForgetScreen(renderer);
     renderer.terminal.regionTop0 = 0;  // a terminal starts with the whole screen as its region
     renderer.terminal.regionBottom0 = kRows - 1;
+    renderer.terminal.marginLeft0 = kFullWidth.left0;  // and its width, DECLRMM reset
+    renderer.terminal.marginRight0 = kFullWidth.right0;
 }
 
 void ForgetScreen(Renderer& renderer) {
     ForgetCells(renderer);
     renderer.terminal.regionTop0 = renderer.terminal.regionBottom0 = kUnknown;
+    if (renderer.terminal.marginMode != 0) renderer.terminal.marginMode = kUnknown;
 }
 
 void ChangeCapabilities(Renderer& renderer, const TerminalCapabilities& capabilities) {
@@ -401,7 +441,9 @@ void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorR
     if (r.messageColumns != 0) ForgetScreen(r);
     cursorColumn = Clamp(cursorColumn, 1, kColumns);
     cursorRow = Clamp(cursorRow, 1, kRows);
-    Drawing d{r, {frame, r.terminal, r.capabilities}, cells, {cursorColumn - 1, cursorRow - 1}};
+    Drawing d{r,     {frame, r.terminal, r.capabilities},
+              cells, {cursorColumn - 1, cursorRow - 1},
+              false, {}};
 
     // What changed; nothing at all sends nothing.
     const bool repaint = !r.screenKnown;

@@ -1,7 +1,8 @@
 // Turns display memory and the cursor into the bytes that bring the terminal from what it shows
 // to what the program drew: only cells whose visible look changed, SGR only for what a glyph
 // shows, block scrolls for moved rows, erases where the terminal fills with the background,
-// short cursor moves, one synchronized frame. Pure: state in, bytes out, no allocation.
+// short cursor moves, one frame (synchronized where the terminal holds frames). Pure: state in,
+// bytes out, no allocation.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,10 @@ struct TerminalState {
     // The scroll region (0-based rows): it stays set after a scroll, so the pager's next line
     // needs no new one.
     int regionTop0, regionBottom0;
+    // DECLRMM: 0 reset, 1 set, -1 unknown. While it is set, the left and right margins (0-based
+    // columns) bound the scroll, and CR, BS, CUF, CUB and a glyph at the right margin stop there.
+    int marginMode;
+    int marginLeft0, marginRight0;
     bool altSettingSaved;  // the terminal holds the user's Alt setting (XTSAVE)
 };
 

@@ -59,24 +59,27 @@ bool LooksSame(const Renderer& r, const uint8_t* shown, const uint8_t* wanted, u
 }
 
 int MeasureDamage(const Renderer& r, const uint8_t* cells, int targetRow0, int shownRow0,
-                  const Place& cursor, int limit, RowDamage& out) {
+                  const Place& cursor, int limit, RowDamage& out, Span span) {
     out.count = 0;
+    const bool full = span == kFullWidth;
     const uint8_t* target = cells + targetRow0 * kRowBytes;
     const uint8_t* shown = r.shown + shownRow0 * kRowBytes;
-    if (!r.rowKnown[shownRow0]) {
+    const uint8_t* own = r.shown + targetRow0 * kRowBytes;
+    if (!r.rowKnown[shownRow0] || (!full && !r.rowKnown[targetRow0])) {
         for (bool& changed : out.changed)
             changed = true;
         out.count = kColumns;
         return out.count;
     }
-    if (std::memcmp(shown, target, kRowBytes) == 0) {
+    if (full && std::memcmp(shown, target, kRowBytes) == 0) {
         for (bool& changed : out.changed)
             changed = false;
         return 0;
     }
     for (int c = 0; c < kColumns; ++c) {
+        const uint8_t* from = c >= span.left0 && c <= span.right0 ? shown : own;
         out.changed[c] =
-            !LooksSame(r, shown + c * 2, target + c * 2, ExtraHalves(cursor, c, targetRow0));
+            !LooksSame(r, from + c * 2, target + c * 2, ExtraHalves(cursor, c, targetRow0));
         if (out.changed[c] && ++out.count > limit) return out.count;
     }
     return out.count;

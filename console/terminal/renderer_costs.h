@@ -14,7 +14,8 @@ struct SearchCosts {
     int move;         // a cursor move of the usual kind: CUP with a row and a column
     int sgr;          // one colour change, one half or both, in the colour form in use
     int erase;        // ECH over a run of two-digit length; kUnavailable where it does not fill
-    int scrollSetUp;  // a region set, its reset later and a move to its edge; kUnavailable
+    int scrollSetUp;  // the region's reset later and a move to its edge; kUnavailable
+    int regionSet;    // DECSTBM, where the region is not already the one a scroll needs
     int scrollStep;   // one LF or RI inside the region
     int gapFillMax;   // unchanged cells that cost less rewritten than skipped by a move
     int wholeRow;     // a row drawn whole after a move
@@ -39,10 +40,10 @@ constexpr SearchCosts CostsFor(const TerminalCapabilities& c) {
     const bool scrolls =
         Has(d, Sequence::kScrollRegion) && Has(d, Sequence::kRegionReset) && (byIndex || byLines);
     // By lines: one DL or IL whose count is about a digit a line.
-    s.scrollSetUp = scrolls ? SequenceBytes(d, Sequence::kScrollRegion, 4) +
-                                  SequenceBytes(d, Sequence::kRegionReset) + s.move +
+    s.scrollSetUp = scrolls ? SequenceBytes(d, Sequence::kRegionReset) + s.move +
                                   (byIndex ? 0 : SequenceBytes(d, Sequence::kDeleteLines))
                             : kUnavailable;
+    s.regionSet = SequenceBytes(d, Sequence::kScrollRegion, 4);
     s.scrollStep = byIndex ? SequenceBytes(d, Sequence::kLineFeed) : 1;
     // Each cell rewritten is one byte; the cheapest skip forward is a one-digit CUF, else CHA.
     const int skip = Smaller(Smaller(SequenceBytes(d, Sequence::kCursorForward, 1),
@@ -56,7 +57,9 @@ constexpr SearchCosts CostsFor(const TerminalCapabilities& c) {
 // What the table gives the dialect every terminal of today speaks.
 static_assert(CostsFor({ColourMode::kSixteen, true, true, true}).move == 6);
 static_assert(CostsFor({ColourMode::kSixteen, true, true, true}).erase == 5);
-static_assert(CostsFor({ColourMode::kSixteen, true, true, true}).scrollSetUp == 16);
+static_assert(CostsFor({ColourMode::kSixteen, true, true, true}).scrollSetUp +
+                  CostsFor({ColourMode::kSixteen, true, true, true}).regionSet ==
+              16);
 static_assert(CostsFor({ColourMode::kSixteen, true, true, true}).gapFillMax == 3);
 
 }  // namespace console::terminal

@@ -110,6 +110,8 @@ void PutColumnStep(Output& out, const CursorMove& m) {
 void PutText(Output& out, std::string_view text) {
     const int room = kFrameMax - out.frame.length;
     const int n = static_cast<int>(text.size()) < room ? static_cast<int>(text.size()) : room;
+    // An empty form (a sequence the dialect lacks) may have no data pointer at all.
+    if (n <= 0) return;
     std::memcpy(out.frame.bytes + out.frame.length, text.data(), n);
     out.frame.length += n;
 }
@@ -161,10 +163,43 @@ void ResetScrollRegion(Output& out) {
     out.terminal.regionBottom0 = kRows - 1;
 }
 
+void PutScrollMargins(Output& out, Span span) {
+    TerminalState& t = out.terminal;
+    if (t.marginMode != 1) {
+        PutMode(out, Mode::kLeftRightMargins, true);
+        t.marginMode = 1;
+        t.marginLeft0 = kFullWidth.left0;
+        t.marginRight0 = kFullWidth.right0;
+    }
+    if (Span{t.marginLeft0, t.marginRight0} == span) return;
+    if (span == kFullWidth) {
+        PutSequence(out, Sequence::kMarginsReset);
+    } else {
+        const SequenceForm& f = FormOf(out, Sequence::kScrollMargins);
+        PutText(out, f.start);
+        PutNumber(out, span.left0 + 1);
+        PutByte(out, kParameterSeparator);
+        PutNumber(out, span.right0 + 1);
+        PutText(out, f.end);
+    }
+    t.marginLeft0 = span.left0;
+    t.marginRight0 = span.right0;
+    t.row = t.column = kUnknown;
+}
+
+void ResetMarginMode(Output& out) {
+    TerminalState& t = out.terminal;
+    if (t.marginMode == 0) return;
+    PutMode(out, Mode::kLeftRightMargins, false);
+    t.row = t.column = kUnknown;
+    t.marginMode = 0;
+    t.marginLeft0 = kFullWidth.left0;
+    t.marginRight0 = kFullWidth.right0;
+}
+
 void PutCursorMove(Output& out, int column, int row) {
     TerminalState& t = out.terminal;
-    const CursorMove m =
-        ChooseMove(out.capabilities.dialect, t.column, t.row, column, row, RegionSet(t));
+    const CursorMove m = ChooseMove(out.capabilities.dialect, t, column, row);
     PutRowStep(out, m, column, row);
     PutColumnStep(out, m);
     t.column = column;
@@ -210,6 +245,8 @@ void PutDecGraphics(Output& out, bool on) {
 
 void PutGlyph(Output& out, uint8_t byte) {
     TerminalState& t = out.terminal;
+    // Autowrap is off: a glyph at the right margin leaves the cursor there.
+    const bool atRightMargin = MarginsNarrow(t) && t.column == t.marginRight0 + 1;
     if (IsPcDialect(out.capabilities.dialect)) {
         PutByte(out, out.capabilities.asciiOnly ? Cp437AsciiLookalike(byte)
                                                 : static_cast<char>(kPcGlyphs[byte]));
@@ -227,7 +264,7 @@ void PutGlyph(Output& out, uint8_t byte) {
         PutByte(out, g.character);
     }
     if (t.column != kUnknown) ++t.column;
-    if (t.column > kColumns) t.column = kUnknown;  // stays at 80, or moved on to 81
+    if (t.column > kColumns || atRightMargin) t.column = kUnknown;  // stays, or moved on
     // ANSI.SYS and its kin wrap at once unless told not to, and not all are told: after the 80th
     // column the row is not known either, and the next move places the cursor outright.
     if (t.column == kUnknown && IsPcDialect(out.capabilities.dialect)) {

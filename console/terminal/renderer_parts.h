@@ -23,6 +23,21 @@ struct Place {
     int column0, row0;
 };
 
+// Columns [left0, right0] of a row: what a scroll between left and right margins moves.
+struct Span {
+    int left0, right0;
+    friend constexpr bool operator==(Span, Span) = default;
+};
+constexpr Span kFullWidth{0, kColumns - 1};
+
+// The terminal's left and right margins narrow what CR, BS, CUF, CUB and glyphs do.
+inline bool MarginsNarrow(const TerminalState& t) {
+    return t.marginMode == 1 && !(Span{t.marginLeft0, t.marginRight0} == kFullWidth);
+}
+inline Span Margins(const TerminalState& t) {
+    return t.marginMode == 1 ? Span{t.marginLeft0, t.marginRight0} : kFullWidth;
+}
+
 // *** renderer_cells.cpp: looks and damage ***
 
 // Which glyphs look alike and which halves of the attribute each shows, for the locale's glyphs.
@@ -50,10 +65,11 @@ struct RowDamage {
     bool changed[kColumns];
     int count;
 };
-// Target row targetRow0 drawn over what the copy has in row shownRow0. Counting stops past
-// limit (the record is then incomplete, good only as "too many").
+// Target row targetRow0 drawn over what the copy has in row shownRow0 within span, and in its
+// own row outside it. Counting stops past limit (the record is then incomplete, good only as
+// "too many").
 int MeasureDamage(const Renderer& r, const uint8_t* cells, int targetRow0, int shownRow0,
-                  const Place& cursor, int limit, RowDamage& out);
+                  const Place& cursor, int limit, RowDamage& out, Span span = kFullWidth);
 
 // The frame's damage, a record per row; scrolls carry it along, as the rows of the region now
 // show other cells.
@@ -82,6 +98,10 @@ void PutMode(Output& out, Mode mode, bool on);
 bool RegionSet(const TerminalState& t);
 void PutScrollRegion(Output& out, int top0, int bottom0);
 void ResetScrollRegion(Output& out);
+// DECLRMM set (once) and the margins brought to span.
+void PutScrollMargins(Output& out, Span span);
+// DECLRMM reset where it may be set: the full width for what a repaint draws.
+void ResetMarginMode(Output& out);
 void PutCursorMove(Output& out, int column, int row);
 // Only the halves asked for are brought to the wanted colours.
 void PutColours(Output& out, int wanted, uint8_t halves);
@@ -109,8 +129,8 @@ struct CursorMove {
     int rows, columns;  // the step's count: rows up or down, columns forward or back
     int cost;           // bytes
 };
-CursorMove ChooseMove(OutputDialect d, int fromColumn, int fromRow, int toColumn, int toRow,
-                      bool regionSet);
+// From where the terminal's cursor is, within its region and margins.
+CursorMove ChooseMove(OutputDialect d, const TerminalState& from, int toColumn, int toRow);
 
 // Bytes of a count parameter that is left out when it is 1.
 int CountBytes(int n);
@@ -118,16 +138,19 @@ int CountBytes(int n);
 // A rough byte cost of bringing a row up to date from its damage.
 int DamageCost(const Renderer& r, int shownRow0, int count);
 
-// The fill that costs least for the exposed rows [first0, first0 + count), counting the colour
-// change before the scroll when the fill is not the background in force (-1: unknown).
+// The fill that costs least for span's cells of the exposed rows [first0, first0 + count),
+// counting the colour change before the scroll when the fill is not the background in force
+// (-1: unknown).
 struct Fill {
     int background;
     int cost;
 };
-Fill BestFill(const Renderer& r, const uint8_t* cells, int first0, int count, int inForce);
+Fill BestFill(const Renderer& r, const uint8_t* cells, int first0, int count, int inForce,
+              Span span);
 
 struct Scroll {
     int top0, bottom0;  // region rows, 0-based inclusive
+    Span span;          // the columns that move
     int shift;          // > 0: content moves up by shift; < 0: down
     int saving;
 };

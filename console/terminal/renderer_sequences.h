@@ -9,6 +9,7 @@
 // - no ECH: runs of spaces are written as spaces;
 // - no DECSTBM (or neither LF/RI nor DL/IL inside it): no block scrolls, moved rows are drawn in
 //   place;
+// - no DECSLRM: scrolls take the full width;
 // - no 256-colour or 24-bit SGR form: the colour mode falls back to the 16 SGR colours.
 #pragma once
 
@@ -31,6 +32,8 @@ enum class Sequence : uint8_t {
     kEraseCharacters,    // ECH n: spaces in the SGR background in force, the cursor stays
     kScrollRegion,       // DECSTBM top;bottom: homes the cursor
     kRegionReset,        // DECSTBM without parameters, inside a frame: homes the cursor too
+    kScrollMargins,      // DECSLRM left;right, only while DECLRMM is set: homes the cursor
+    kMarginsReset,       // DECSLRM without parameters: the full width again, the cursor home
     kLineFeed,           // LF at the region's bottom: scrolls it up
     kReverseIndex,       // RI at the region's top: scrolls it down
     kHomeClear,          // CUP home and ED 2, in the SGR in force (reset first)
@@ -79,6 +82,8 @@ inline constexpr SequenceRow kSequences[] = {
     {Sequence::kEraseCharacters, {{"\x1b[", "X"}, {}, {}}},
     {Sequence::kScrollRegion, {{"\x1b[", "r"}, {}, {"\x1b[", "r"}}},
     {Sequence::kRegionReset, {{"\x1b[r", ""}, {}, {"\x1b[r", ""}}},
+    {Sequence::kScrollMargins, {{"\x1b[", "s"}, {}, {}}},
+    {Sequence::kMarginsReset, {{"\x1b[s", ""}, {}, {}}},
     {Sequence::kLineFeed, {{"\n", ""}, {}, {}}},
     {Sequence::kReverseIndex, {{"\x1bM", ""}, {}, {}}},
     {Sequence::kHomeClear, {{"\x1b[H\x1b[2J", ""}, {"\x1b[H\x1b[2J", ""}, {"\x1b[H\x1b[2J", ""}}},

@@ -135,8 +135,11 @@ testing::AssertionResult ShowsScreen(const Emulator& e, const Screen& s, ColourM
 struct Rig {
     std::unique_ptr<console::Renderer> renderer = std::make_unique<console::Renderer>();
     std::unique_ptr<console::Frame> frame = std::make_unique<console::Frame>();
-    Rig(ColourMode mode = ColourMode::kSixteen, bool utf8 = true, bool erase = false) {
-        console::StartRenderer(*renderer, {mode, utf8, erase, true, false});
+    Rig(ColourMode mode = ColourMode::kSixteen, bool utf8 = true, bool erase = false,
+        bool margins = false) {
+        console::TerminalCapabilities c{mode, utf8, erase, true, false};
+        c.leftRightMargins = margins;
+        console::StartRenderer(*renderer, c);
     }
     std::string_view Render(const Screen& s, int columns = 80, int rows = 25, bool beep = false) {
         console::BuildFrame(*renderer, s.cells, s.column, s.row, columns, rows, beep, *frame);
@@ -170,13 +173,16 @@ void ShiftRows(Screen& s, int top, int bottom, int shift, uint8_t attribute, cha
 struct ModeCase {
     ColourMode mode;
     bool utf8;
-    bool erase;  // the terminal fills erased cells with the SGR background
+    bool erase;            // the terminal fills erased cells with the SGR background
+    bool margins = false;  // and has left and right margins (DECLRMM), as xterm and libvterm do
 };
 const ModeCase kModes[] = {
-    {ColourMode::kSixteen, true, false},    {ColourMode::kIndexed256, true, false},
-    {ColourMode::kTrueColour, true, false}, {ColourMode::kSixteen, false, false},
-    {ColourMode::kSixteen, true, true},     {ColourMode::kIndexed256, true, true},
-    {ColourMode::kTrueColour, true, true},  {ColourMode::kSixteen, false, true},
+    {ColourMode::kSixteen, true, false},         {ColourMode::kIndexed256, true, false},
+    {ColourMode::kTrueColour, true, false},      {ColourMode::kSixteen, false, false},
+    {ColourMode::kSixteen, true, true},          {ColourMode::kIndexed256, true, true},
+    {ColourMode::kTrueColour, true, true},       {ColourMode::kSixteen, false, true},
+    {ColourMode::kTrueColour, true, true, true}, {ColourMode::kSixteen, true, false, true},
+    {ColourMode::kSixteen, false, true, true},   {ColourMode::kIndexed256, true, true, true},
 };
 
 // A run of screens like the programs draw: a noisy full picture, a highlight change, pager
@@ -184,9 +190,9 @@ const ModeCase kModes[] = {
 // move; after every frame the emulator shows display memory exactly.
 TEST(Renderer, EmulatorAlwaysShowsDisplayMemory) {
     for (const ModeCase& m : kModes) {
-        SCOPED_TRACE(testing::Message()
-                     << "mode " << int(m.mode) << " utf8 " << m.utf8 << " erase " << m.erase);
-        Rig rig(m.mode, m.utf8, m.erase);
+        SCOPED_TRACE(testing::Message() << "mode " << int(m.mode) << " utf8 " << m.utf8 << " erase "
+                                        << m.erase << " margins " << m.margins);
+        Rig rig(m.mode, m.utf8, m.erase, m.margins);
         Emulator e(kRows, kColumns);
         Screen s;
         FillNoise(s, 7);
@@ -236,9 +242,9 @@ TEST(Renderer, EmulatorAlwaysShowsDisplayMemory) {
 // now and then, from a fixed seed: the emulator must show display memory after every frame.
 TEST(Renderer, EmulatorFollowsRandomEdits) {
     for (const ModeCase& m : kModes) {
-        SCOPED_TRACE(testing::Message()
-                     << "mode " << int(m.mode) << " utf8 " << m.utf8 << " erase " << m.erase);
-        Rig rig(m.mode, m.utf8, m.erase);
+        SCOPED_TRACE(testing::Message() << "mode " << int(m.mode) << " utf8 " << m.utf8 << " erase "
+                                        << m.erase << " margins " << m.margins);
+        Rig rig(m.mode, m.utf8, m.erase, m.margins);
         Emulator e(kRows, kColumns);
         Screen s;
         FillNoise(s, 11);
@@ -490,9 +496,9 @@ TEST(Renderer, EmulatorFollowsSpacesAndColourChanges) {
     constexpr uint8_t kAttributes[] = {0x17, 0x1F, 0x07, 0x70, 0x4E, 0x1C};
     constexpr uint8_t kGlyphs[] = {' ', ' ', ' ', 0x00, 0xFF, 0xDB, 0xC4, 'w'};
     for (const ModeCase& m : kModes) {
-        SCOPED_TRACE(testing::Message()
-                     << "mode " << int(m.mode) << " utf8 " << m.utf8 << " erase " << m.erase);
-        Rig rig(m.mode, m.utf8, m.erase);
+        SCOPED_TRACE(testing::Message() << "mode " << int(m.mode) << " utf8 " << m.utf8 << " erase "
+                                        << m.erase << " margins " << m.margins);
+        Rig rig(m.mode, m.utf8, m.erase, m.margins);
         Emulator e(kRows, kColumns);
         Screen s;
         s.Fill(' ', 0x17);
@@ -607,9 +613,9 @@ TEST(Renderer, ScrollCarriesRowsThatDifferInAFewCells) {
 // exposed row is drawn from where LF left the cursor, and the emulator shows display memory.
 TEST(Renderer, PagerScrollWithTheCursorOnTheMarker) {
     for (const ModeCase& m : kModes) {
-        SCOPED_TRACE(testing::Message()
-                     << "mode " << int(m.mode) << " utf8 " << m.utf8 << " erase " << m.erase);
-        Rig rig(m.mode, m.utf8, m.erase);
+        SCOPED_TRACE(testing::Message() << "mode " << int(m.mode) << " utf8 " << m.utf8 << " erase "
+                                        << m.erase << " margins " << m.margins);
+        Rig rig(m.mode, m.utf8, m.erase, m.margins);
         Emulator e(kRows, kColumns);
         Screen s;
         s.Fill(' ', 0x07);
@@ -635,6 +641,66 @@ TEST(Renderer, PagerScrollWithTheCursorOnTheMarker) {
                 << "moved to row 22 again " << f;
         }
     }
+}
+
+// A pager whose frame differs row by row beside the text (columns 1-3 and 78-80): where the
+// terminal has left and right margins, a line's scroll moves only the text's columns, so the
+// frame is not drawn again; the margins are set once and kept, and a repaint resets them.
+TEST(Renderer, ScrollBetweenMarginsWhereTheTerminalHasThem) {
+    uint32_t seed = 5;
+    const auto line = [&](int n) {
+        std::string text = "line " + std::to_string(n);
+        while (text.size() < 60) {
+            seed = seed * 1103515245u + 12345u;
+            text += char('a' + (seed >> 16) % 26);
+            if ((seed >> 8) % 5 == 0) text += ' ';
+        }
+        return text;
+    };
+    const std::string leftGlyph = "\xe2\x99\xa6", rightGlyph = "\xe2\x99\xa3";  // 04h, 05h
+    for (const bool margins : {false, true}) {
+        SCOPED_TRACE(margins ? "margins" : "full width");
+        Rig rig(ColourMode::kTrueColour, true, true, margins);
+        Emulator e(kRows, kColumns);
+        Screen s;
+        s.Fill(' ', 0x07);
+        for (int r = 1; r <= kRows; ++r) {
+            s.Put(1, r, std::string(3, '\x04'), uint8_t(0x01 + r % 7));
+            s.Put(78, r, std::string(3, '\x05'), uint8_t(0x10 + r % 7));
+        }
+        for (int r = 8; r <= 22; ++r) {
+            s.Put(4, r, std::string(74, ' '), 0x17);
+            s.Put(4, r, " " + line(r), 0x17);
+        }
+        s.column = 4;
+        s.row = 8;
+        rig.Render(s);
+        e.Feed(*rig.frame);
+        std::string sent;
+        size_t largest = 0;
+        for (int step = 0; step < 10; ++step) {
+            for (int r = 8; r < 22; ++r)
+                std::memcpy(s.Row(r) + 6, s.Row(r + 1) + 6, 74 * 2);
+            s.Put(4, 22, std::string(74, ' '), 0x17);
+            s.Put(4, 22, " " + line(23 + step), 0x17);
+            const std::string f(rig.Render(s));
+            e.Feed(*rig.frame);
+            ASSERT_TRUE(ShowsScreen(e, s, ColourMode::kTrueColour, true)) << step << " " << f;
+            sent += f;
+            if (step > 0) largest = std::max(largest, f.size());  // the first sets the margins
+        }
+        EXPECT_EQ(Count(sent, "\x1b[?69h"), margins ? 1 : 0) << sent;
+        if (!margins) continue;
+        EXPECT_EQ(Count(sent, leftGlyph) + Count(sent, rightGlyph), 0) << "the frame drawn again";
+        EXPECT_LE(Count(sent, "s\x1b["), 3) << "margins set again and again: " << sent;
+        EXPECT_LT(largest, 100u) << sent;  // the envelope, a place, LF, the line, the cursor
+        console::ForgetScreen(*rig.renderer);
+        const std::string repaint(rig.Render(s));
+        EXPECT_LT(repaint.find("\x1b[?69l"), repaint.find("\x1b[2J")) << "margins kept";
+        e.Feed(*rig.frame);
+        EXPECT_TRUE(ShowsScreen(e, s, ColourMode::kTrueColour, true));
+    }
+    EXPECT_NE(console::terminal::kRestoreString.View().find("\x1b[?69l"), std::string_view::npos);
 }
 
 // Erases (ECH, the rows a scroll exposes) only where TERM names a terminal that fills them with

@@ -34,6 +34,7 @@ struct TerminalCapabilities {
     // PC's set.
     bool cursorShape = false;
     OutputDialect dialect = OutputDialect::kXterm;
+    bool leftRightMargins = false;  // DECLRMM (DECRQM 69 answered): scrolls of some columns only
     bool asciiOnly = false;  // a PC dialect: ASCII look-alikes only, for a door's caller on ASCII
 };
 

@@ -258,7 +258,8 @@ bool InputAndOutputAreOneTerminal() {
            S_ISCHR(in.st_mode) && in.st_rdev == out.st_rdev;
 }
 
-// Asks once; the answers come in with the keys, and the first frame does not wait for them.
+// Asks once; the answers come in with the keys, and the first frame waits for them a little
+// (AwaitAnswersForFirstPaint).
 void StartProbe() {
     const int waitMs = ProbeWaitFromText(std::getenv("QAX_PROBE_MS"));
     if (waitMs == 0 || !InputAndOutputAreOneTerminal()) return;

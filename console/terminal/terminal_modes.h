@@ -12,6 +12,7 @@ namespace console::terminal {
 enum class Mode : uint8_t {
     kColours,             // SGR colours of the last cell drawn
     kScrollRegion,        // DECSTBM while rows scroll as a block
+    kLeftRightMargins,    // DECLRMM: DECSLRM may narrow a scroll to the text's columns
     kAutowrapOff,         // cell (80,25) must not scroll the screen
     kDecGraphics,         // G0 = DEC special graphics, for box lines outside UTF-8
     kSynchronizedOutput,  // the terminal holds the frame until its end
@@ -34,6 +35,8 @@ inline constexpr ModeStrings kModes[] = {
      "\x1b"
      "7\x1b[r\x1b"
      "8"},
+    // Reset, the margins are the full width again.
+    {Mode::kLeftRightMargins, "\x1b[?69h", "\x1b[?69l"},
     {Mode::kAutowrapOff, "\x1b[?7l", "\x1b[?7h"},
     {Mode::kDecGraphics, "\x1b(0", "\x1b(B"},
     {Mode::kSynchronizedOutput, "\x1b[?2026h", "\x1b[?2026l"},
@@ -84,26 +87,26 @@ inline constexpr ModeStrings kCtermModes[] = {
     {Mode::kAutowrapOff, "\x1b[?7l", "\x1b[?7h"},
 };
 
+// Looked up by value, not by pointer: GCC's UBSan makes a pointer's test against null no
+// constant expression, and the restore strings below are built at compile time.
 template <int N>
-constexpr const ModeStrings* FindMode(const ModeStrings (&modes)[N], Mode mode) {
+constexpr std::string_view ModeString(const ModeStrings (&modes)[N], Mode mode, bool on) {
     for (const ModeStrings& m : modes) {
-        if (m.mode == mode) return &m;
+        if (m.mode == mode) return on ? m.on : m.off;
     }
-    return nullptr;
+    return {};
 }
-constexpr const ModeStrings* PcMode(OutputDialect dialect, Mode mode) {
-    return dialect == OutputDialect::kCterm ? FindMode(kCtermModes, mode)
-                                            : FindMode(kAnsiBbsModes, mode);
+constexpr std::string_view PcModeString(OutputDialect dialect, Mode mode, bool on) {
+    return dialect == OutputDialect::kCterm ? ModeString(kCtermModes, mode, on)
+                                            : ModeString(kAnsiBbsModes, mode, on);
 }
 constexpr std::string_view ModeOn(OutputDialect dialect, Mode mode) {
     if (dialect == OutputDialect::kXterm) return ModeOn(mode);
-    const ModeStrings* m = PcMode(dialect, mode);
-    return m != nullptr ? m->on : std::string_view();
+    return PcModeString(dialect, mode, true);
 }
 constexpr std::string_view ModeOff(OutputDialect dialect, Mode mode) {
     if (dialect == OutputDialect::kXterm) return ModeOff(mode);
-    const ModeStrings* m = PcMode(dialect, mode);
-    return m != nullptr ? m->off : std::string_view();
+    return PcModeString(dialect, mode, false);
 }
 
 struct RestoreString {

@@ -108,6 +108,9 @@ void RecordAnswer(TerminalReplies& replies, const FramedAnswer& answer) {
         case AnswerMeaning::kSynchronizedOutput:
             replies.synchronizedOutput = SmallNumber(inner);
             break;
+        case AnswerMeaning::kLeftRightMargins:
+            replies.leftRightMargins = SmallNumber(inner);
+            break;
         case AnswerMeaning::kDeviceAttributes:
             ++replies.deviceAttributes;
             break;
@@ -137,6 +140,7 @@ TerminalCapabilities CapabilitiesFromAnswers(const TerminalCapabilities& guessed
     }
     // DECRQM's Ps: 1 set, 2 reset (both: the mode exists); 0 unknown, 3 and 4 permanent.
     c.synchronizedOutput = replies.synchronizedOutput == 1 || replies.synchronizedOutput == 2;
+    c.leftRightMargins = replies.leftRightMargins == 1 || replies.leftRightMargins == 2;
     c.cursorShape = replies.cursorShape >= 0;
     return c;
 }

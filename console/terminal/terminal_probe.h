@@ -28,6 +28,7 @@ enum class AnswerMeaning : uint8_t {
     kSgrShown,            // DECRQSS of SGR: the colour just set, carried back or not
     kCursorShape,         // DECRQSS of DECSCUSR: the terminal's own cursor shape
     kSynchronizedOutput,  // DECRQM of mode 2026
+    kLeftRightMargins,    // DECRQM of mode 69 (DECLRMM)
     kDeviceAttributes,    // DA1: every terminal that answers anything answers it, last
     kRefused,             // DECRQSS refused (DCS 0 $ r ST): no evidence of anything
 };
@@ -63,6 +64,10 @@ inline constexpr ProbeQuestion kSynchronizedOutputQuestion = {
     "\x1b[?2026$p", AnswerIntroducer::kCsi,
     "?2026;",       "0123456789$y",
     "$y",           AnswerMeaning::kSynchronizedOutput};
+// DECRQM of mode 69, left and right margins: CSI ? 69 ; Ps $ y (xterm: 2).
+inline constexpr ProbeQuestion kLeftRightMarginsQuestion = {
+    "\x1b[?69$p", AnswerIntroducer::kCsi,          "?69;", "0123456789$y",
+    "$y",         AnswerMeaning::kLeftRightMargins};
 // DA1: CSI ? Ps ; ... c.
 inline constexpr ProbeQuestion kDeviceAttributesQuestion = {
     "\x1b[c", AnswerIntroducer::kCsi, "?", "0123456789;c", "c", AnswerMeaning::kDeviceAttributes};
@@ -72,8 +77,13 @@ inline constexpr ProbeQuestion kRefusedStatus = {"", AnswerIntroducer::kDcs, "0$
 
 // In the order asked, DA1 last: the answers that come before its answer decide.
 inline constexpr ProbeQuestion kProbeQuestions[] = {
-    kIndexedColourQuestion,      kDirectColourQuestion,     kCursorShapeQuestion,
-    kSynchronizedOutputQuestion, kDeviceAttributesQuestion, kRefusedStatus,
+    kIndexedColourQuestion,
+    kDirectColourQuestion,
+    kCursorShapeQuestion,
+    kSynchronizedOutputQuestion,
+    kLeftRightMarginsQuestion,
+    kDeviceAttributesQuestion,
+    kRefusedStatus,
 };
 
 // Every question in one burst, as sent.
@@ -104,9 +114,10 @@ struct TerminalReplies {
     int cursorShape;          // the Ps of DECSCUSR the terminal reported; -1 before any
     int synchronizedOutput;   // the Ps of DECRQM 2026's answer; -1 before any
     int deviceAttributes;     // DA1 answers
+    int leftRightMargins;     // the Ps of DECRQM 69's answer; -1 before any
 };
 
-constexpr TerminalReplies kNoReplies = {0, false, false, -1, -1, 0};
+constexpr TerminalReplies kNoReplies = {0, false, false, -1, -1, 0, -1};
 
 // Whether text (length bytes) can be the start of an answer to one of the questions, or the
 // whole of one: what the key decoder asks of a sequence cut by a pause.
@@ -122,8 +133,8 @@ int ProbeWaitFromText(const char* text);
 // The capabilities once DA1's answer came. A DECRQSS answer that carries the 24-bit colour back
 // means direct colour whatever the names said; one without it means no direct colour (an index
 // carried back: 256 colours). No valid DECRQSS answer for SGR leaves the names' colours.
-// Synchronized output only where DECRQM said it is supported; the PC's cursor shape only where
-// the terminal said its own, so that it can be given back.
+// Synchronized output and left and right margins only where DECRQM said the mode is there; the
+// PC's cursor shape only where the terminal said its own, so that it can be given back.
 TerminalCapabilities CapabilitiesFromAnswers(const TerminalCapabilities& guessed,
                                              const TerminalReplies& replies);
 

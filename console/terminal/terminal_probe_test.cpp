@@ -150,6 +150,26 @@ TEST(TerminalProbe, OneBurstWithDa1Last) {
     EXPECT_NE(burst.find("\x1bP$q q\x1b\\"), std::string::npos) << "the cursor shape not asked";
 }
 
+// DECRQM 69 (DECLRMM): xterm answers 2 (reset, there); 0 says the mode is unknown, 3 and 4 that
+// it can never change.
+TEST(TerminalProbe, MarginsWhereDecrqmReportsThem) {
+    const struct {
+        const char* answers;
+        bool margins;
+    } cases[] = {
+        {"\x1b[?2026;0$y\x1b[?69;2$y\x1b[?64;1;2c", true},
+        {"\x1b[?69;1$y\x1b[?62c", true},
+        {"\x1b[?69;0$y\x1b[?62c", false},
+        {"\x1b[?69;4$y\x1b[?62c", false},
+        {"\x1b[?1;2c", false},
+    };
+    for (const auto& c : cases) {
+        const TerminalCapabilities caps = Decided("xterm", "", c.answers);
+        EXPECT_EQ(caps.leftRightMargins, c.margins) << c.answers;
+        EXPECT_FALSE(caps.synchronizedOutput) << c.answers;
+    }
+}
+
 TEST(TerminalProbe, WaitFromEnvironmentText) {
     const struct {
         const char* text;

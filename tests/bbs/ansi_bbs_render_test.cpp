@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,14 +85,14 @@ std::string Today() {
 // The cells the program drew after each number of key bytes, from the oracle that runs it
 // natively (the browser tests' own).
 std::vector<std::string> ReplayScreens(const char* program, const std::vector<Key>& walk,
-                                       std::vector<int>& keysRead) {
+                                       const std::string& folder, std::vector<int>& keysRead) {
     std::string codes;
     for (const Key& k : walk) {
         for (int c : k.codes)
             codes += (codes.empty() ? "" : ",") + std::to_string(c);
     }
-    const std::string command =
-        std::string(SCREEN_REPLAY_PATH) + " " + program + " " + Today() + " " + codes;
+    const std::string command = "cd " + folder + " && exec " + SCREEN_REPLAY_PATH + " " + program +
+                                " " + Today() + " " + codes;
     FILE* pipe = popen(command.c_str(), "r");
     std::vector<std::string> screens;
     if (pipe == nullptr) return screens;
@@ -204,11 +205,27 @@ struct Caller {
 };
 constexpr Caller kAnsiBbs{"ansi-bbs", "=7"};
 
+// The form writes its file where it runs: the oracle and the program each run in a folder of
+// their own, removed afterwards, never in the checkout or the build tree.
+struct TemporaryFolder {
+    std::string path;
+    TemporaryFolder() {
+        char pattern[] = "/tmp/qax-ansi-bbs-XXXXXX";
+        if (mkdtemp(pattern) != nullptr) path = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
 // Runs program --telnet over a socket pair as that caller, walks, and checks each screen.
 void CheckWalk(const char* path, const char* name, const std::vector<Key>& walk,
                const Caller& who) {
+    const TemporaryFolder oracleFolder, programFolder;
+    ASSERT_FALSE(oracleFolder.path.empty() || programFolder.path.empty());
     std::vector<int> keysRead;
-    const std::vector<std::string> screens = ReplayScreens(name, walk, keysRead);
+    const std::vector<std::string> screens = ReplayScreens(name, walk, oracleFolder.path, keysRead);
     ASSERT_FALSE(screens.empty()) << "the screen oracle gave nothing";
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
@@ -216,8 +233,7 @@ void CheckWalk(const char* path, const char* name, const std::vector<Key>& walk,
     if (pid == 0) {
         dup2(pair[1], STDIN_FILENO);
         dup2(pair[1], STDOUT_FILENO);
-        char folder[] = "/tmp/qax-ansi-bbs-XXXXXX";
-        if (mkdtemp(folder) == nullptr || chdir(folder) != 0) _exit(126);
+        if (chdir(programFolder.path.c_str()) != 0) _exit(126);
         execl(path, path, "--telnet", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -264,17 +280,16 @@ void CheckWalk(const char* path, const char* name, const std::vector<Key>& walk,
     waitpid(pid, &status, 0);
 }
 
-// program --telnet over a socket pair for a caller of that terminal type; returns the caller's
-// end of the pair, and the program's process in pid.
-int StartCaller(const char* path, pid_t& pid) {
+// program --telnet over a socket pair, run in folder; returns the caller's end of the pair, and
+// the program's process in pid.
+int StartCaller(const char* path, const std::string& folder, pid_t& pid) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
     pid = fork();
     if (pid == 0) {
         dup2(pair[1], STDIN_FILENO);
         dup2(pair[1], STDOUT_FILENO);
-        char folder[] = "/tmp/qax-cterm-XXXXXX";
-        if (mkdtemp(folder) == nullptr || chdir(folder) != 0) _exit(126);
+        if (chdir(folder.c_str()) != 0) _exit(126);
         execl(path, path, "--telnet", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -329,9 +344,11 @@ std::string FirstDifferentRow(const bbs::ByteScreen& a, const bbs::ByteScreen& b
 // screen, read by libvterm, equals after every key that of an ANSI-BBS caller, whose stream the
 // walks above prove pixel for pixel; and the CTerm stream did scroll by its extras.
 void CheckCtermWalk(const char* path, const std::vector<Key>& walk, bool scrolls) {
+    const TemporaryFolder ctermFolder, ansiFolder;
+    ASSERT_FALSE(ctermFolder.path.empty() || ansiFolder.path.empty());
     pid_t ctermPid = -1, ansiPid = -1;
-    TelnetCaller cterm(StartCaller(path, ctermPid), "syncterm", 80, 25, true);
-    TelnetCaller ansi(StartCaller(path, ansiPid), "ansi-bbs", 80, 25, true);
+    TelnetCaller cterm(StartCaller(path, ctermFolder.path, ctermPid), "syncterm", 80, 25, true);
+    TelnetCaller ansi(StartCaller(path, ansiFolder.path, ansiPid), "ansi-bbs", 80, 25, true);
     for (size_t step = 0; step <= walk.size(); ++step) {
         SCOPED_TRACE(step == 0 ? std::string("start-up")
                                : std::string("after ") + walk[step - 1].what + " (key " +

@@ -10,6 +10,7 @@
 #include <vterm.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -82,14 +83,15 @@ class WrapAtOnceScreen {
 // The form's first screen over telnet as the caller of that terminal type sees it; its frame
 // has cell (80,25), the corner of the box, to draw.
 std::string FirstScreenStream(const char* terminalType, std::string& shown) {
+    char folder[] = "/tmp/qax-wrap-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return "";
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return "";
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(pair[1], STDIN_FILENO);
         dup2(pair[1], STDOUT_FILENO);
-        char folder[] = "/tmp/qax-wrap-XXXXXX";
-        if (mkdtemp(folder) == nullptr || chdir(folder) != 0) _exit(126);
+        if (chdir(folder) != 0) _exit(126);
         execl(SITEAPP_PATH, SITEAPP_PATH, "--telnet", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -101,6 +103,8 @@ std::string FirstScreenStream(const char* terminalType, std::string& shown) {
     const std::string data = caller.Data();
     caller.HangUp();
     waitpid(pid, nullptr, 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     return data;
 }
 

@@ -11,7 +11,8 @@ namespace {
 
 // xterm 379's answers to the burst of questions, byte for byte.
 const std::string kXtermAnswers =
-    "\x1bP1$r0;38:5:130m\x1b\\\x1bP1$r0;38:2::1:2:3m\x1b\\\x1b[?2026;0$y"
+    "\x1bP1$r0;38:5:130m\x1b\\\x1bP1$r0;38:2::1:2:3m\x1b\\\x1bP1$r2 "
+    "q\x1b\\\x1b[?2026;0$y\x1b[?69;2$y"
     "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
 
 int Count(const std::string& s, const std::string& what) {

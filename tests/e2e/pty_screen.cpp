@@ -358,6 +358,14 @@ bool PtyScreen::Start(const std::string& path, std::vector<std::string> argv,
 }
 
 void PtyScreen::Send(std::string_view bytes) {
+    size_t inFlight = 0;  // an answer's pieces not yet sent, and keys already held behind them
+    while (inFlight < pending_.size() && pending_[inFlight].afterSent)
+        ++inFlight;
+    if (inFlight > 0) {
+        pending_.insert(pending_.begin() + static_cast<std::ptrdiff_t>(inFlight),
+                        {pending_[inFlight - 1].dueMs, std::string(bytes), true});
+        return;
+    }
     while (!bytes.empty() && master_ >= 0) {
         const ssize_t n = write(master_, bytes.data(), bytes.size());
         if (n > 0) {
@@ -412,12 +420,12 @@ void PtyScreen::Feed(const char* bytes, size_t length) {
         int64_t due = NowMs() + answers_.delayMs;
         if (answers_.cutAt >= 0) {
             const size_t cut = static_cast<size_t>(answers_.cutAt);
-            pending_.push_back({due, answer.substr(0, cut)});
-            pending_.push_back({due + answers_.cutGapMs, answer.substr(cut)});
+            pending_.push_back({due, answer.substr(0, cut), false});
+            pending_.push_back({due + answers_.cutGapMs, answer.substr(cut), true});
             continue;
         }
         for (size_t at = 0; at < answer.size(); at += piece, due += answers_.pieceGapMs)
-            pending_.push_back({due, answer.substr(at, piece)});
+            pending_.push_back({due, answer.substr(at, piece), at > 0});
     }
     const size_t fed = output_.size() - IncompleteUtf8Tail(output_);
     output_.append(bytes, length);

@@ -129,7 +129,8 @@ class PtyScreen {
     const std::string& Error() const { return error_; }
     pid_t Pid() const { return pid_; }
 
-    // Bytes as the terminal would send them for keys ("\x1b[A" for Up).
+    // Bytes as the terminal would send them for keys ("\x1b[A" for Up). A terminal sends each
+    // answer whole in its stream: keys sent while one is on its way follow its last piece.
     void Send(std::string_view bytes);
     void SendStdin(std::string_view bytes);  // StdinMode::Pipe only
     void CloseStdin();
@@ -216,6 +217,7 @@ class PtyScreen {
     struct PendingAnswer {
         int64_t dueMs;
         std::string bytes;
+        bool afterSent;  // what comes before it is on its way: keys sent now wait for it
     };
     std::vector<PendingAnswer> pending_;
     int da1Questions_ = 0;

@@ -200,4 +200,21 @@ TEST(PtyScreen, WaitQuietReturnsOnceOutputStops) {
     EXPECT_TRUE(pty.ScreenContains("second")) << pty.ScreenText();
 }
 
+// A terminal writes each answer whole into its stream, so keys typed meanwhile come after it: a
+// key sent while the answer's pieces are still on their way follows the last one. The tty echoes
+// the bytes in the order they came.
+TEST(PtyScreen, KeysSentDuringAnAnswerFollowIt) {
+    StartOptions options;
+    options.answers = {"ABCDEFGH", 0, 2, 100};
+    PtyScreen pty;
+    ASSERT_TRUE(StartShell(pty,
+                           "stty raw echo; printf '\\033[c'; "
+                           "dd bs=9 count=1 iflag=fullblock of=/dev/null 2>/dev/null; printf '|'; "
+                           "exec sleep 30",
+                           options));
+    ASSERT_TRUE(pty.WaitForText("AB")) << pty.ScreenText();
+    pty.Send("k");
+    EXPECT_TRUE(pty.WaitForText("ABCDEFGHk|")) << pty.ScreenText();
+}
+
 }  // namespace

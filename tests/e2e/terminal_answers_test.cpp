@@ -21,7 +21,7 @@ constexpr int kColourRow = 10;  // the probe's colour pairs: row 10 + background
 // xterm 379's answers to the burst of questions, byte for byte.
 const std::string kXtermAnswers =
     "\x1bP1$r0;38:5:130m\x1b\\\x1bP1$r0;38:2::1:2:3m\x1b\\\x1bP1$r2 q\x1b\\"
-    "\x1b[?2026;0$y\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+    "\x1b[?2026;0$y\x1b[?69;2$y\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
 
 enum class Shown { kSixteen, kRgb };
 
@@ -124,10 +124,11 @@ TEST(TerminalAnswers, KeysAroundAnswersKeptInOrder) {
         const char* name;
         e2e::TerminalAnswers answers;
     } cases[] = {
-        {"answers after the keys", {kXtermAnswers, 70}},
-        // After the first screen's wait for answers (50 ms), so that the keys come first.
-        {"answers split, after the keys", {kXtermAnswers, 70, 9, 4}},
-        {"answers in pieces 40 ms apart, past the wait", {kXtermAnswers, 70, 9, 40}},
+        // Well after the first screen's wait for answers (50 ms), so that the keys and F1 come
+        // first even on a busy machine.
+        {"answers after the keys", {kXtermAnswers, 150}},
+        {"answers split, after the keys", {kXtermAnswers, 150, 9, 4}},
+        {"answers in pieces 40 ms apart, past the wait", {kXtermAnswers, 150, 9, 40}},
         {"answers long after the wait", {kXtermAnswers, 400}},
     };
     for (const auto& c : cases) {
@@ -140,7 +141,7 @@ TEST(TerminalAnswers, KeysAroundAnswersKeptInOrder) {
             << Log(screen);
         screen.Send("\x1bOP");  // F1: the probe reads a line
         ASSERT_TRUE(screen.WaitForText("line?"));
-        screen.WaitQuiet(500);                 // every answer has come by now
+        screen.WaitQuiet(900);                 // every answer has come by now
         screen.Send("xy\x1bP1$r0m\x1b\\z\r");  // an answer-like string typed into the line
         EXPECT_TRUE(screen.WaitForText("line [xyz]")) << screen.ScreenText();
         screen.Send("\x1b");

@@ -1,18 +1,22 @@
 // The real issueview in a pseudo-terminal: every menu, every article and back out, compared
 // cell by cell (glyph, foreground, background) with the pictures and the article text.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "console/cp437/cp437.h"
 #include "content/article_store.h"
 #include "content/issue_pictures.h"
 #include "content/labels.h"
 #include "tests/e2e/pty_screen.h"
+#include "tests/e2e/xterm_screen.h"
 
 namespace {
 
@@ -261,6 +265,147 @@ TEST(ViewerColours, SameScreenInEveryColourMode) {
         screen.Send("\x1c");
         EXPECT_EQ(screen.WaitExit().code, 255);
     }
+}
+
+// Every line of every review, one Down at a time to the last page and one Up at a time back,
+// before a terminal that answers as xterm (24-bit, left and right margins: the pager's scroll
+// moves only the text's columns) and before silent ones: every screen is the article's.
+TEST(ViewerScrollWalk, EveryLineInEveryTerminalMode) {
+    const std::string xtermAnswers =
+        "\x1bP1$r0;38:5:130m\x1b\\\x1bP1$r0;38:2::1:2:3m\x1b\\\x1bP1$r2 "
+        "q\x1b\\\x1b[?2026;0$y\x1b[?69;2$y"
+        "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+    const struct {
+        const char* name;
+        const char* term;
+        bool answers;
+    } modes[] = {
+        {"answers as xterm", "xterm", true},
+        {"silent, 256 colours", "xterm-256color", false},
+        {"silent, 16 colours", "xterm", false},
+    };
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.name);
+        e2e::StartOptions o;
+        o.environment = {{"TERM", m.term}, {"COLORTERM", ""}};
+        if (m.answers) o.answers.answerToDa1 = xtermAnswers;
+        e2e::PtyScreen screen;
+        ASSERT_TRUE(screen.Start(ISSUEVIEW_PATH, {}, o)) << screen.Error();
+        const auto shows = [&](const Expected& e, const std::string& what) {
+            const bool shown = screen.WaitFor([&] { return Differences(screen, e).empty(); });
+            EXPECT_TRUE(shown) << what << ":\n" << Differences(screen, e) << screen.ScreenText();
+            return shown;
+        };
+        ASSERT_TRUE(shows(Menu(content::MainMenuPicture, 5, content::kMainMenuLabels[0]), "start"));
+        screen.Send(kDown);
+        screen.Send(kEnter);
+        for (int k = 0; k < 9; ++k) {
+            const content::ArticleEntry entry = content::kArticleEntries[k];
+            const console::ScreenPicture& frame = content::ReviewFramePicture(k + 1);
+            const auto page = [&](int offset) {
+                return Pager(frame, entry.firstPosition, entry.length, offset);
+            };
+            ASSERT_TRUE(shows(
+                Menu(content::GameReviewsMenuPicture, 16 + k, content::kReviewLabels[k]), "menu"));
+            screen.Send(kEnter);
+            ASSERT_TRUE(shows(page(0), "opened"));
+            const int last = entry.length - 1200;
+            for (int offset = 80; offset <= last; offset += 80) {
+                screen.Send(kDown);
+                ASSERT_TRUE(shows(page(offset), "down to " + std::to_string(offset)));
+            }
+            for (int offset = last - 80; offset >= 0; offset -= 80) {
+                screen.Send(kUp);
+                ASSERT_TRUE(shows(page(offset), "up to " + std::to_string(offset)));
+            }
+            screen.Send(kEsc);
+            if (k < 8) screen.Send(kDown);
+        }
+        EXPECT_EQ(screen.Output().find("\x1b[?69h") != std::string::npos, m.answers)
+            << "margins used where the terminal has none, or not where it has them";
+        screen.Send("\x1c");
+        EXPECT_EQ(screen.WaitExit().code, 255);
+    }
+}
+
+// The cells xterm printed against the expected ones: the first few differences, as text.
+std::string PrintedDifferences(const std::vector<std::vector<e2e::PrintedCell>>& rows,
+                               const Expected& e) {
+    std::ostringstream out;
+    int shown = 0;
+    for (int r = 1; r <= kRows && shown < 4; ++r) {
+        for (int c = 1; c <= kColumns && shown < 4; ++c) {
+            const uint8_t* cell = e.cells.data() + CellIndex(c, r) * 2;
+            const char32_t want =
+                cell[0] == 0 || cell[0] == 0xFF ? U' ' : console::Cp437ToUnicode(cell[0]);
+            // xterm prints no blank cells at the end of a row: their colours go unseen.
+            const bool have = static_cast<size_t>(c) <= rows[r - 1].size();
+            const e2e::PrintedCell p = have ? rows[r - 1][c - 1] : e2e::PrintedCell{U' ', -1, -1};
+            if (p.glyph != want || (have && p.background != ((cell[1] >> 4) & 7)) ||
+                (want != U' ' && p.foreground != (cell[1] & 0x0F))) {
+                out << "(" << c << "," << r << ") shows U+" << std::hex << uint32_t(p.glyph) << " "
+                    << std::dec << p.foreground << " on " << p.background << ", want U+" << std::hex
+                    << uint32_t(want) << std::dec << " " << (cell[1] & 0x0F) << " on "
+                    << ((cell[1] >> 4) & 7) << "\n";
+                ++shown;
+            }
+        }
+    }
+    return out.str();
+}
+
+// The same walk over every line of Spellcasting 201 in a real xterm under Xvfb, where the
+// machine has both: xterm answers the start-up questions itself (24-bit colour, left and right
+// margins), and every screen it prints after a key is the article's.
+TEST(ViewerInXterm, EveryScreenOfAWalkIsTheArticle) {
+    e2e::XtermScreen xterm;
+    if (!xterm.Start(XTERM_RELAY_PATH, ISSUEVIEW_PATH)) GTEST_SKIP() << xterm.Error();
+    std::vector<std::vector<e2e::PrintedCell>> rows;
+    const auto shows = [&](const Expected& e, const std::string& what) {
+        std::string differences = "no screen printed";
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            // Printing is asked between frames, never in the middle of one.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!xterm.ReadScreen(rows)) continue;
+            differences = PrintedDifferences(rows, e);
+            if (differences.empty()) return true;
+        }
+        std::string text;
+        for (const auto& row : rows) {
+            for (const e2e::PrintedCell& cell : row)
+                text += cell.glyph < 0x80 ? char(cell.glyph) : '#';
+            text += "\n";
+        }
+        ADD_FAILURE() << what << ":\n" << differences << text;
+        return false;
+    };
+    ASSERT_TRUE(shows(Menu(content::MainMenuPicture, 5, content::kMainMenuLabels[0]), "start"));
+    xterm.Type(kDown);
+    ASSERT_TRUE(shows(Menu(content::MainMenuPicture, 6, content::kMainMenuLabels[1]), "down"));
+    xterm.Type(kEnter);
+    for (int i = 1; i < 7; ++i)
+        xterm.Type(kDown);
+    ASSERT_TRUE(shows(Menu(content::GameReviewsMenuPicture, 22, content::kReviewLabels[6]),
+                      "Spellcasting 201 in the menu"));
+    xterm.Type(kEnter);
+    const content::ArticleEntry entry = content::kArticleEntries[6];
+    const auto page = [&](int offset) {
+        return Pager(content::ReviewFramePicture(7), entry.firstPosition, entry.length, offset);
+    };
+    ASSERT_TRUE(shows(page(0), "opened"));
+    const int last = entry.length - 1200;
+    for (int offset = 80; offset <= last; offset += 80) {
+        xterm.Type(kDown);
+        ASSERT_TRUE(shows(page(offset), "down to " + std::to_string(offset)));
+    }
+    for (int offset = last - 80; offset >= 0; offset -= 80) {
+        xterm.Type(kUp);
+        ASSERT_TRUE(shows(page(offset), "up to " + std::to_string(offset)));
+    }
+    xterm.Type(kEsc);
+    ASSERT_TRUE(shows(Menu(content::GameReviewsMenuPicture, 22, content::kReviewLabels[6]),
+                      "back in the menu"));
+    xterm.Type("\x1c");
 }
 
 }  // namespace

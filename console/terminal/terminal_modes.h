@@ -79,21 +79,19 @@ inline constexpr ModeStrings kAnsiBbsModes[] = {
     {Mode::kAutowrapOff, "\x1b[=7l", "\x1b[=7h"},
 };
 
-constexpr const ModeStrings* AnsiBbsMode(Mode mode) {
+// A mode the dialect lacks has empty strings. The row is returned whole, not by pointer: GCC
+// does not take a pointer's comparison with null as a constant under -fsanitize=undefined.
+constexpr ModeStrings AnsiBbsMode(Mode mode) {
     for (const ModeStrings& m : kAnsiBbsModes) {
-        if (m.mode == mode) return &m;
+        if (m.mode == mode) return m;
     }
-    return nullptr;
+    return {mode, "", ""};
 }
 constexpr std::string_view ModeOn(OutputDialect dialect, Mode mode) {
-    if (dialect == OutputDialect::kXterm) return ModeOn(mode);
-    const ModeStrings* m = AnsiBbsMode(mode);
-    return m != nullptr ? m->on : std::string_view();
+    return dialect == OutputDialect::kXterm ? ModeOn(mode) : AnsiBbsMode(mode).on;
 }
 constexpr std::string_view ModeOff(OutputDialect dialect, Mode mode) {
-    if (dialect == OutputDialect::kXterm) return ModeOff(mode);
-    const ModeStrings* m = AnsiBbsMode(mode);
-    return m != nullptr ? m->off : std::string_view();
+    return dialect == OutputDialect::kXterm ? ModeOff(mode) : AnsiBbsMode(mode).off;
 }
 
 struct RestoreString {

@@ -110,6 +110,8 @@ void PutColumnStep(Output& out, const CursorMove& m) {
 void PutText(Output& out, std::string_view text) {
     const int room = kFrameMax - out.frame.length;
     const int n = static_cast<int>(text.size()) < room ? static_cast<int>(text.size()) : room;
+    // An empty form (a sequence the dialect lacks) may have no data pointer at all.
+    if (n <= 0) return;
     std::memcpy(out.frame.bytes + out.frame.length, text.data(), n);
     out.frame.length += n;
 }

@@ -79,19 +79,21 @@ inline constexpr ModeStrings kAnsiBbsModes[] = {
     {Mode::kAutowrapOff, "\x1b[=7l", "\x1b[=7h"},
 };
 
-// A mode the dialect lacks has empty strings. The row is returned whole, not by pointer: GCC
-// does not take a pointer's comparison with null as a constant under -fsanitize=undefined.
-constexpr ModeStrings AnsiBbsMode(Mode mode) {
+// Looked up by value, not by pointer: GCC's UBSan makes a pointer's test against null no
+// constant expression, and the restore strings below are built at compile time.
+constexpr std::string_view AnsiBbsModeString(Mode mode, bool on) {
     for (const ModeStrings& m : kAnsiBbsModes) {
-        if (m.mode == mode) return m;
+        if (m.mode == mode) return on ? m.on : m.off;
     }
-    return {mode, "", ""};
+    return {};
 }
 constexpr std::string_view ModeOn(OutputDialect dialect, Mode mode) {
-    return dialect == OutputDialect::kXterm ? ModeOn(mode) : AnsiBbsMode(mode).on;
+    if (dialect == OutputDialect::kXterm) return ModeOn(mode);
+    return AnsiBbsModeString(mode, true);
 }
 constexpr std::string_view ModeOff(OutputDialect dialect, Mode mode) {
-    return dialect == OutputDialect::kXterm ? ModeOff(mode) : AnsiBbsMode(mode).off;
+    if (dialect == OutputDialect::kXterm) return ModeOff(mode);
+    return AnsiBbsModeString(mode, false);
 }
 
 struct RestoreString {

@@ -50,8 +50,9 @@ void PrintRow(const char* what, size_t bytes, const char* note) {
                 bytes / kBytesPerSecond9600, note);
 }
 
-// issueview --telnet over a socket pair as a SyncTERM caller.
-void DialectBytes() {
+// issueview --telnet over a socket pair as a caller of that terminal type (label: the table's
+// heading; scrollNote: how its one-line scroll goes).
+void DialectBytes(const char* terminalType, const char* label, const char* scrollNote) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
     const pid_t pid = fork();
@@ -62,7 +63,7 @@ void DialectBytes() {
         _exit(127);
     }
     close(pair[1]);
-    TelnetCaller caller(pair[0], "syncterm");
+    TelnetCaller caller(pair[0], terminalType);
     caller.WaitForText("Introduction");
     caller.ReadQuiet(200);
     const size_t title = caller.Data().size();
@@ -77,13 +78,12 @@ void DialectBytes() {
     const size_t scroll = measure("\x1b[B");
     const size_t page = measure("\x1b[U");  // PgDn as ANSI-BBS terminals send it
     const size_t ans = TitleAnsBytes();
-    std::printf("%-34s %7s %9s %9s\n", "ANSI-BBS (SyncTERM over telnet)", "bytes", "s @2400",
-                "s @9600");
+    std::printf("%-34s %7s %9s %9s\n", label, "bytes", "s @2400", "s @9600");
     char note[64];
     std::snprintf(note, sizeof note, "its .ans: %zu bytes (goal: no more)", ans);
     PrintRow("title screen", title, note);
     PrintRow("main-menu move", move, "");
-    PrintRow("one-line scroll", scroll, "no scroll region in ANSI.SYS: rows redrawn");
+    PrintRow("one-line scroll", scroll, scrollNote);
     PrintRow("a page (PgDn)", page, "");
     caller.HangUp();
     waitpid(pid, nullptr, 0);
@@ -137,6 +137,9 @@ void HundredCallers() {
 }  // namespace
 
 int main() {
-    DialectBytes();
+    DialectBytes("ansi-bbs", "ANSI-BBS (ansi-bbs over telnet)",
+                 "no scroll region in ANSI.SYS: rows redrawn");
+    std::printf("\n");
+    DialectBytes("syncterm", "CTerm (SyncTERM over telnet)", "DECSTBM and DL");
     HundredCallers();
 }

@@ -19,6 +19,10 @@ constexpr std::string_view kPcNames[] = {
 // Names whose variants (pcansi-25, pcansi-m, syncterm-256color) are the same terminal.
 constexpr std::string_view kPcPrefixes[] = {"pcansi-", "syncterm-", "ansi-bbs-"};
 
+// Of those, the names of SyncTERM's CTerm.
+constexpr std::string_view kCtermNames[] = {"syncterm", "cterm"};
+constexpr std::string_view kCtermPrefixes[] = {"syncterm-"};
+
 constexpr std::string_view kCp437Charsets[] = {"ibm437", "cp437", "437", "ibm-437", "cp-437"};
 
 // The name in small letters, cut at its room; false when it is longer.
@@ -42,6 +46,8 @@ bool DialectFromText(const char* text, DialectChoice& choice) {
     if (!Lowered(text, buffer, t)) return false;
     if (t == "ansi-bbs" || t == "cp437") {
         choice = {OutputDialect::kAnsiBbs, false};
+    } else if (t == "cterm") {
+        choice = {OutputDialect::kCterm, false};
     } else if (t == "ascii") {
         choice = {OutputDialect::kAnsiBbs, true};
     } else if (t == "xterm") {
@@ -65,6 +71,19 @@ bool IsPcTerminalName(const char* term) {
     return false;
 }
 
+bool IsCtermName(const char* term) {
+    char buffer[48];
+    std::string_view t;
+    if (!Lowered(term, buffer, t)) return false;
+    for (std::string_view name : kCtermNames) {
+        if (t == name) return true;
+    }
+    for (std::string_view prefix : kCtermPrefixes) {
+        if (t.starts_with(prefix)) return true;
+    }
+    return false;
+}
+
 bool IsCp437Charset(const char* codeset) {
     char buffer[48];
     std::string_view t;
@@ -82,9 +101,12 @@ DialectChoice ChooseDialect(const DialectClues& clues) {
     if (DialectFromText(clues.forced, forced)) return forced;
     if (clues.doorEmulation == 0) return {OutputDialect::kAnsiBbs, true};
     if (clues.doorEmulation > 0) return kPc;
+    constexpr DialectChoice kCtermPc{OutputDialect::kCterm, false};
     if (clues.terminalType != nullptr && clues.terminalType[0] != '\0') {
+        if (IsCtermName(clues.terminalType)) return kCtermPc;
         return IsPcTerminalName(clues.terminalType) ? kPc : kToday;
     }
+    if (IsCtermName(clues.term)) return kCtermPc;
     if (IsPcTerminalName(clues.term) || IsCp437Charset(clues.codeset)) return kPc;
     return kToday;
 }

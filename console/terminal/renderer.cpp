@@ -142,6 +142,13 @@ void PutScroll(Drawing& d, const Scroll& s, const FrameDamage& damage) {
     if (t.regionTop0 != s.top0 || t.regionBottom0 != s.bottom0) {
         PutScrollRegion(d.out, s.top0, s.bottom0);
     }
+    if (Has(d.r.capabilities.dialect, Sequence::kDeleteLines)) {
+        // DL and IL at the region's top; where they leave the cursor's column is not certain.
+        PutCursorMove(d.out, 1, s.top0 + 1);
+        PutCount(d.out, s.shift > 0 ? Sequence::kDeleteLines : Sequence::kInsertLines, magnitude);
+        d.r.terminal.column = kUnknown;
+        return;
+    }
     // LF and RI leave the cursor where it was: at the column where the row they expose changes
     // first, that row is drawn next without a move. They scroll only from within the margins.
     const int edge0 = s.shift > 0 ? s.bottom0 : s.top0;

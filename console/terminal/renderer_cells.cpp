@@ -12,10 +12,10 @@ namespace {
 // What a byte draws: its code point, or outside UTF-8 its look-alike (DEC ones apart); on a
 // terminal of the PC's kind the byte sent (FFh draws blank there, as the space does).
 char32_t DrawnGlyph(const TerminalCapabilities& c, uint8_t byte) {
-    if (c.dialect == OutputDialect::kAnsiBbs && c.asciiOnly) {
+    if (IsPcDialect(c.dialect) && c.asciiOnly) {
         return static_cast<char32_t>(static_cast<unsigned char>(Cp437AsciiLookalike(byte)));
     }
-    if (c.dialect == OutputDialect::kAnsiBbs) {
+    if (IsPcDialect(c.dialect)) {
         const uint8_t sent = kPcGlyphs[byte];
         return sent == 0xFF ? U' ' : static_cast<char32_t>(sent == ' ' ? ' ' : 0x200 | sent);
     }

@@ -38,11 +38,16 @@ constexpr SearchCosts CostsFor(const TerminalCapabilities& c) {
     s.move = SequenceBytes(d, Sequence::kCursorPlace, 3);
     s.sgr = kSgrBytes[static_cast<int>(c.colours)];
     s.erase = c.backgroundErase ? SequenceBytes(d, Sequence::kEraseCharacters, 2) : kUnavailable;
-    const bool scrolls = Has(d, Sequence::kScrollRegion) && Has(d, Sequence::kRegionReset) &&
-                         Has(d, Sequence::kLineFeed) && Has(d, Sequence::kReverseIndex);
-    s.scrollSetUp = scrolls ? SequenceBytes(d, Sequence::kRegionReset) + s.move : kUnavailable;
+    const bool byIndex = Has(d, Sequence::kLineFeed) && Has(d, Sequence::kReverseIndex);
+    const bool byLines = Has(d, Sequence::kDeleteLines) && Has(d, Sequence::kInsertLines);
+    const bool scrolls =
+        Has(d, Sequence::kScrollRegion) && Has(d, Sequence::kRegionReset) && (byIndex || byLines);
+    // By lines: one DL or IL whose count is about a digit a line.
+    s.scrollSetUp = scrolls ? SequenceBytes(d, Sequence::kRegionReset) + s.move +
+                                  (byIndex ? 0 : SequenceBytes(d, Sequence::kDeleteLines))
+                            : kUnavailable;
     s.regionSet = SequenceBytes(d, Sequence::kScrollRegion, 4);
-    s.scrollStep = SequenceBytes(d, Sequence::kLineFeed);
+    s.scrollStep = byIndex ? SequenceBytes(d, Sequence::kLineFeed) : 1;
     // Each cell rewritten is one byte; the cheapest skip forward is a one-digit CUF, else CHA.
     const int skip = Smaller(Smaller(SequenceBytes(d, Sequence::kCursorForward, 1),
                                      SequenceBytes(d, Sequence::kColumnAbsolute, 2)),

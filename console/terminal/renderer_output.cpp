@@ -110,6 +110,8 @@ void PutColumnStep(Output& out, const CursorMove& m) {
 void PutText(Output& out, std::string_view text) {
     const int room = kFrameMax - out.frame.length;
     const int n = static_cast<int>(text.size()) < room ? static_cast<int>(text.size()) : room;
+    // An empty form (a sequence the dialect lacks) may have no data pointer at all.
+    if (n <= 0) return;
     std::memcpy(out.frame.bytes + out.frame.length, text.data(), n);
     out.frame.length += n;
 }
@@ -290,7 +292,7 @@ void PutGlyph(Output& out, uint8_t byte) {
     const bool atRightMargin = MarginsNarrow(t) && t.column == t.marginRight0 + 1;
     if (out.firstGlyphAttribute == kUnknown) out.firstGlyphAttribute = t.attribute;
     if (t.attribute != kUnknown) ++out.glyphsIn[t.attribute & 0x7F];
-    if (out.capabilities.dialect == OutputDialect::kAnsiBbs) {
+    if (IsPcDialect(out.capabilities.dialect)) {
         PutByte(out, out.capabilities.asciiOnly ? Cp437AsciiLookalike(byte)
                                                 : static_cast<char>(kPcGlyphs[byte]));
     } else if (out.capabilities.utf8) {
@@ -310,7 +312,7 @@ void PutGlyph(Output& out, uint8_t byte) {
     if (t.column > kColumns || atRightMargin) t.column = kUnknown;  // stays, or moved on
     // ANSI.SYS and its kin wrap at once unless told not to, and not all are told: after the 80th
     // column the row is not known either, and the next move places the cursor outright.
-    if (t.column == kUnknown && out.capabilities.dialect == OutputDialect::kAnsiBbs) {
+    if (t.column == kUnknown && IsPcDialect(out.capabilities.dialect)) {
         t.row = kUnknown;
     }
     NoteArrival(out);

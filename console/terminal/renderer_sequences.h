@@ -7,7 +7,8 @@
 // another way, which the cost search sees as that way's price (SequenceBytes gives kUnavailable):
 // - no CHA, CUU/CUD or CUF/CUB: the cursor moves by the forms that are there, at last by CUP;
 // - no ECH: runs of spaces are written as spaces;
-// - no DECSTBM (or no LF/RI scroll inside it): no block scrolls, moved rows are drawn in place;
+// - no DECSTBM (or neither LF/RI nor DL/IL inside it): no block scrolls, moved rows are drawn in
+//   place;
 // - no DECSLRM: scrolls take the full width;
 // - no DECSC/DECRC: the frame ends with a move to the cursor's place;
 // - no 256-colour or 24-bit SGR form: the colour mode falls back to the 16 SGR colours.
@@ -51,6 +52,10 @@ enum class Sequence : uint8_t {
     // SGR 0 as the first parameter, where bright is bold and only a reset takes bold off;
     // absent where the bright half has a form of its own.
     kIntensityReset,
+    // DL n and IL n at the region's top: its rows move up or down by n inside the margins, the
+    // exposed ones in the SGR background in force. Where LF and RI do not scroll a region.
+    kDeleteLines,
+    kInsertLines,
 };
 
 struct SequenceForm {
@@ -64,37 +69,41 @@ struct SequenceRow {
 };
 
 // Columns: xterm and today's terminals; ANSI-BBS, ANSI.SYS's set (CUP, CUU/CUD/CUF/CUB, ED 2,
-// SGR 0, 1, 30-37, 40-47), bright foreground as bold; no CHA, ECH, region, index or DECSC, and no
-// BS or CR, which ANSI art viewers draw as a glyph or pass over.
+// SGR 0, 1, 30-37, 40-47), bright foreground as bold; no CHA, ECH, region or index, and no BS
+// or CR, which ANSI art viewers draw as a glyph or pass over; CTerm, ANSI-BBS with the extras
+// cterm.txt lists that save bytes: DECSTBM, and IL/DL, which act inside its margins (its LF is
+// documented to scroll at the screen's last row only, and its RI not to scroll at all).
 inline constexpr SequenceRow kSequences[] = {
-    {Sequence::kCursorPlace, {{"\x1b[", "H"}, {"\x1b[", "H"}}},
-    {Sequence::kCursorUp, {{"\x1b[", "A"}, {"\x1b[", "A"}}},
-    {Sequence::kCursorDown, {{"\x1b[", "B"}, {"\x1b[", "B"}}},
-    {Sequence::kCursorForward, {{"\x1b[", "C"}, {"\x1b[", "C"}}},
-    {Sequence::kCursorBack, {{"\x1b[", "D"}, {"\x1b[", "D"}}},
-    {Sequence::kColumnAbsolute, {{"\x1b[", "G"}, {}}},
-    {Sequence::kCarriageReturn, {{"\r", ""}, {}}},
-    {Sequence::kBackspace, {{"\b", ""}, {}}},
-    {Sequence::kEraseCharacters, {{"\x1b[", "X"}, {}}},
-    {Sequence::kScrollRegion, {{"\x1b[", "r"}, {}}},
-    {Sequence::kRegionReset, {{"\x1b[r", ""}, {}}},
-    {Sequence::kScrollMargins, {{"\x1b[", "s"}, {}}},
-    {Sequence::kMarginsReset, {{"\x1b[s", ""}, {}}},
-    {Sequence::kLineFeed, {{"\n", ""}, {}}},
-    {Sequence::kReverseIndex, {{"\x1bM", ""}, {}}},
-    {Sequence::kCursorSave, {{"\x1b\x37", ""}, {}}},     // ESC 7
-    {Sequence::kCursorRestore, {{"\x1b\x38", ""}, {}}},  // ESC 8
-    {Sequence::kHomeClear, {{"\x1b[H\x1b[2J", ""}, {"\x1b[H\x1b[2J", ""}}},
-    {Sequence::kSgr, {{"\x1b[", "m"}, {"\x1b[", "m"}}},
-    {Sequence::kForeground16, {{"3", ""}, {"3", ""}}},
-    {Sequence::kForegroundBright, {{"9", ""}, {"1;3", ""}}},
-    {Sequence::kBackground16, {{"4", ""}, {"4", ""}}},
-    {Sequence::kForegroundIndexed, {{"38;5;", ""}, {}}},
-    {Sequence::kBackgroundIndexed, {{"48;5;", ""}, {}}},
-    {Sequence::kForegroundRgb, {{"38;2;", ""}, {}}},
-    {Sequence::kBackgroundRgb, {{"48;2;", ""}, {}}},
-    {Sequence::kBell, {{"\a", ""}, {"\a", ""}}},
-    {Sequence::kIntensityReset, {{}, {"0;", ""}}},
+    {Sequence::kCursorPlace, {{"\x1b[", "H"}, {"\x1b[", "H"}, {"\x1b[", "H"}}},
+    {Sequence::kCursorUp, {{"\x1b[", "A"}, {"\x1b[", "A"}, {"\x1b[", "A"}}},
+    {Sequence::kCursorDown, {{"\x1b[", "B"}, {"\x1b[", "B"}, {"\x1b[", "B"}}},
+    {Sequence::kCursorForward, {{"\x1b[", "C"}, {"\x1b[", "C"}, {"\x1b[", "C"}}},
+    {Sequence::kCursorBack, {{"\x1b[", "D"}, {"\x1b[", "D"}, {"\x1b[", "D"}}},
+    {Sequence::kColumnAbsolute, {{"\x1b[", "G"}, {}, {}}},
+    {Sequence::kCarriageReturn, {{"\r", ""}, {}, {}}},
+    {Sequence::kBackspace, {{"\b", ""}, {}, {}}},
+    {Sequence::kEraseCharacters, {{"\x1b[", "X"}, {}, {}}},
+    {Sequence::kScrollRegion, {{"\x1b[", "r"}, {}, {"\x1b[", "r"}}},
+    {Sequence::kRegionReset, {{"\x1b[r", ""}, {}, {"\x1b[r", ""}}},
+    {Sequence::kScrollMargins, {{"\x1b[", "s"}, {}, {}}},
+    {Sequence::kMarginsReset, {{"\x1b[s", ""}, {}, {}}},
+    {Sequence::kLineFeed, {{"\n", ""}, {}, {}}},
+    {Sequence::kReverseIndex, {{"\x1bM", ""}, {}, {}}},
+    {Sequence::kCursorSave, {{"\x1b\x37", ""}, {}, {}}},     // ESC 7
+    {Sequence::kCursorRestore, {{"\x1b\x38", ""}, {}, {}}},  // ESC 8
+    {Sequence::kHomeClear, {{"\x1b[H\x1b[2J", ""}, {"\x1b[H\x1b[2J", ""}, {"\x1b[H\x1b[2J", ""}}},
+    {Sequence::kSgr, {{"\x1b[", "m"}, {"\x1b[", "m"}, {"\x1b[", "m"}}},
+    {Sequence::kForeground16, {{"3", ""}, {"3", ""}, {"3", ""}}},
+    {Sequence::kForegroundBright, {{"9", ""}, {"1;3", ""}, {"1;3", ""}}},
+    {Sequence::kBackground16, {{"4", ""}, {"4", ""}, {"4", ""}}},
+    {Sequence::kForegroundIndexed, {{"38;5;", ""}, {}, {}}},
+    {Sequence::kBackgroundIndexed, {{"48;5;", ""}, {}, {}}},
+    {Sequence::kForegroundRgb, {{"38;2;", ""}, {}, {}}},
+    {Sequence::kBackgroundRgb, {{"48;2;", ""}, {}, {}}},
+    {Sequence::kBell, {{"\a", ""}, {"\a", ""}, {"\a", ""}}},
+    {Sequence::kIntensityReset, {{}, {"0;", ""}, {"0;", ""}}},
+    {Sequence::kDeleteLines, {{}, {}, {"\x1b[", "M"}}},
+    {Sequence::kInsertLines, {{}, {}, {"\x1b[", "L"}}},
 };
 
 constexpr bool SequenceRowsInOrder() {
@@ -105,7 +114,7 @@ constexpr bool SequenceRowsInOrder() {
 }
 static_assert(SequenceRowsInOrder());
 static_assert(sizeof kSequences / sizeof kSequences[0] ==
-              static_cast<int>(Sequence::kIntensityReset) + 1);
+              static_cast<int>(Sequence::kInsertLines) + 1);
 
 constexpr const SequenceForm& Form(OutputDialect dialect, Sequence sequence) {
     return kSequences[static_cast<int>(sequence)].forms[static_cast<int>(dialect)];

@@ -14,8 +14,16 @@ enum class OutputDialect : uint8_t {
     // Code page 437, one byte a cell, and ANSI.SYS's sequences: the terminals bulletin-board
     // callers use (SyncTERM, NetRunner, MagiTerm, a PC's terminal program).
     kAnsiBbs,
+    // ANSI-BBS as SyncTERM's CTerm speaks it (it says so in its DA answer, or by its name): its
+    // own line-wrap switch, and the extras its documentation lists.
+    kCterm,
 };
-constexpr int kOutputDialects = 2;
+constexpr int kOutputDialects = 3;
+
+// The dialects of code page 437 terminals, one byte a cell.
+constexpr bool IsPcDialect(OutputDialect d) {
+    return d != OutputDialect::kXterm;
+}
 
 struct TerminalCapabilities {
     ColourMode colours;
@@ -27,7 +35,7 @@ struct TerminalCapabilities {
     bool cursorShape = false;
     OutputDialect dialect = OutputDialect::kXterm;
     bool leftRightMargins = false;  // DECLRMM (DECRQM 69 answered): scrolls of some columns only
-    bool asciiOnly = false;  // kAnsiBbs: ASCII look-alikes only, for a door's caller on ASCII
+    bool asciiOnly = false;  // a PC dialect: ASCII look-alikes only, for a door's caller on ASCII
 };
 
 // terminal_names.cpp: the guesses from names alone.

@@ -68,7 +68,9 @@ void MarkOutputChanged() {
 }
 
 void UseRestoreFor(OutputDialect dialect) {
-    restoreString = dialect == OutputDialect::kAnsiBbs ? &kAnsiBbsRestoreString : &kRestoreString;
+    restoreString = dialect == OutputDialect::kAnsiBbs ? &kAnsiBbsRestoreString
+                    : dialect == OutputDialect::kCterm ? &kCtermRestoreString
+                                                       : &kRestoreString;
 }
 
 void GiveBackCursorShape(int shape) {

@@ -78,22 +78,35 @@ inline constexpr ModeStrings kAnsiBbsModes[] = {
     {Mode::kColours, "", "\x1b[0m"},
     {Mode::kAutowrapOff, "\x1b[=7l", "\x1b[=7h"},
 };
+// CTerm wraps at once too, and drops ANSI.SYS's CSI = 7 l unheard: its switch is the VT one,
+// CSI ? 7 l (cterm.txt, DECRST 7).
+inline constexpr ModeStrings kCtermModes[] = {
+    {Mode::kColours, "", "\x1b[0m"},
+    // CTerm saves the cursor with ANSI.SYS's CSI s / CSI u (no ESC 7 / ESC 8 in cterm.txt).
+    {Mode::kScrollRegion, "", "\x1b[s\x1b[r\x1b[u"},
+    {Mode::kAutowrapOff, "\x1b[?7l", "\x1b[?7h"},
+};
 
-constexpr const ModeStrings* AnsiBbsMode(Mode mode) {
-    for (const ModeStrings& m : kAnsiBbsModes) {
-        if (m.mode == mode) return &m;
+// Looked up by value, not by pointer: GCC's UBSan makes a pointer's test against null no
+// constant expression, and the restore strings below are built at compile time.
+template <int N>
+constexpr std::string_view ModeString(const ModeStrings (&modes)[N], Mode mode, bool on) {
+    for (const ModeStrings& m : modes) {
+        if (m.mode == mode) return on ? m.on : m.off;
     }
-    return nullptr;
+    return {};
+}
+constexpr std::string_view PcModeString(OutputDialect dialect, Mode mode, bool on) {
+    return dialect == OutputDialect::kCterm ? ModeString(kCtermModes, mode, on)
+                                            : ModeString(kAnsiBbsModes, mode, on);
 }
 constexpr std::string_view ModeOn(OutputDialect dialect, Mode mode) {
     if (dialect == OutputDialect::kXterm) return ModeOn(mode);
-    const ModeStrings* m = AnsiBbsMode(mode);
-    return m != nullptr ? m->on : std::string_view();
+    return PcModeString(dialect, mode, true);
 }
 constexpr std::string_view ModeOff(OutputDialect dialect, Mode mode) {
     if (dialect == OutputDialect::kXterm) return ModeOff(mode);
-    const ModeStrings* m = AnsiBbsMode(mode);
-    return m != nullptr ? m->off : std::string_view();
+    return PcModeString(dialect, mode, false);
 }
 
 struct RestoreString {
@@ -112,5 +125,6 @@ constexpr RestoreString BuildRestoreString(OutputDialect dialect) {
 }
 inline constexpr RestoreString kRestoreString = BuildRestoreString(OutputDialect::kXterm);
 inline constexpr RestoreString kAnsiBbsRestoreString = BuildRestoreString(OutputDialect::kAnsiBbs);
+inline constexpr RestoreString kCtermRestoreString = BuildRestoreString(OutputDialect::kCterm);
 
 }  // namespace console::terminal

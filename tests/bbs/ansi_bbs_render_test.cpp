@@ -152,8 +152,9 @@ std::string Difference(const content_tool::Image& shown, const content_tool::Ima
 
 // What the dialect may send: code page 437 glyphs (those in the control range too, but none
 // that such terminals act on), BEL, and the
-// sequences CUP, CUU/CUD/CUF/CUB, ED 2, SGR 0, 1, 5, 7, 30-37, 40-47, and ANSI.SYS's CSI = 7 h/l.
-std::string OutsideTheDialect(const std::string& stream) {
+// sequences CUP, CUU/CUD/CUF/CUB, ED 2, SGR 0, 1, 5, 7, 30-37, 40-47, and the terminal's own line
+// wrap switch: ANSI.SYS's CSI = 7 h/l, or CTerm's CSI ? 7 h/l.
+std::string OutsideTheDialect(const std::string& stream, std::string_view wrapSwitch) {
     for (size_t i = 0; i < stream.size(); ++i) {
         const uint8_t b = static_cast<uint8_t>(stream[i]);
         constexpr std::string_view kActedOn("\x00\x08\x09\x0a\x0c\x0d\x1a", 7);
@@ -164,19 +165,20 @@ std::string OutsideTheDialect(const std::string& stream) {
         if (i + 1 >= stream.size() || stream[i + 1] != '[')
             return "ESC not CSI at " + std::to_string(i);
         size_t end = i + 2;
-        while (end < stream.size() && ((stream[end] >= '0' && stream[end] <= '9') ||
-                                       stream[end] == ';' || stream[end] == '='))
+        while (end < stream.size() &&
+               ((stream[end] >= '0' && stream[end] <= '9') || stream[end] == ';' ||
+                stream[end] == '=' || stream[end] == '?'))
             ++end;
         if (end >= stream.size()) return "an unended sequence";
         const std::string parameters = stream.substr(i + 2, end - i - 2);
         const char final = stream[end];
         bool fits = false;
         if (std::string("HABCD").find(final) != std::string::npos) {
-            fits = parameters.find('=') == std::string::npos;
+            fits = parameters.find_first_of("=?") == std::string::npos;
         } else if (final == 'J') {
             fits = parameters == "2";
         } else if (final == 'h' || final == 'l') {
-            fits = parameters == "=7";
+            fits = parameters == wrapSwitch;
         } else if (final == 'm') {
             fits = true;
             size_t at = 0;
@@ -196,7 +198,13 @@ std::string OutsideTheDialect(const std::string& stream) {
     return "";
 }
 
-// Runs program --telnet over a socket pair as a SyncTERM caller, walks, and checks each screen.
+// The caller's terminal type, and the line wrap switch its dialect uses.
+struct Caller {
+    const char* terminalType;
+    std::string_view wrapSwitch;
+};
+constexpr Caller kAnsiBbs{"ansi-bbs", "=7"};
+
 // The form writes its file where it runs: the oracle and the program each run in a folder of
 // their own, removed afterwards, never in the checkout or the build tree.
 struct TemporaryFolder {
@@ -211,7 +219,9 @@ struct TemporaryFolder {
     }
 };
 
-void CheckWalk(const char* path, const char* name, const std::vector<Key>& walk) {
+// Runs program --telnet over a socket pair as that caller, walks, and checks each screen.
+void CheckWalk(const char* path, const char* name, const std::vector<Key>& walk,
+               const Caller& who) {
     const TemporaryFolder oracleFolder, programFolder;
     ASSERT_FALSE(oracleFolder.path.empty() || programFolder.path.empty());
     std::vector<int> keysRead;
@@ -228,7 +238,7 @@ void CheckWalk(const char* path, const char* name, const std::vector<Key>& walk)
         _exit(127);
     }
     close(pair[1]);
-    TelnetCaller caller(pair[0], "syncterm");
+    TelnetCaller caller(pair[0], who.terminalType);
     int sent = 0;
     for (size_t step = 0; step <= walk.size(); ++step) {
         const std::string what = step == 0 ? "start-up"
@@ -264,18 +274,119 @@ void CheckWalk(const char* path, const char* name, const std::vector<Key>& walk)
         }
         ASSERT_EQ(difference, "");
     }
-    EXPECT_EQ(OutsideTheDialect(caller.Data()), "");
+    EXPECT_EQ(OutsideTheDialect(caller.Data(), who.wrapSwitch), "");
     caller.HangUp();
     int status = 0;
     waitpid(pid, &status, 0);
 }
 
+// program --telnet over a socket pair, run in folder; returns the caller's end of the pair, and
+// the program's process in pid.
+int StartCaller(const char* path, const std::string& folder, pid_t& pid) {
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+    pid = fork();
+    if (pid == 0) {
+        dup2(pair[1], STDIN_FILENO);
+        dup2(pair[1], STDOUT_FILENO);
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        execl(path, path, "--telnet", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pair[1]);
+    return pair[0];
+}
+
+// A CTerm caller's stream may add the extras cterm.txt lists that the renderer uses: CTerm's own
+// line wrap switch, DECSTBM (CSI t;b r, CSI r) and DL/IL; with those taken out, what is left is
+// the ANSI-BBS dialect.
+std::string WithoutCtermExtras(const std::string& stream) {
+    std::string rest;
+    for (size_t i = 0; i < stream.size(); ++i) {
+        if (stream.compare(i, 2, "\x1b[") == 0) {
+            size_t end = i + 2;
+            while (end < stream.size() && ((stream[end] >= '0' && stream[end] <= '9') ||
+                                           stream[end] == ';' || stream[end] == '?'))
+                ++end;
+            const std::string parameters = stream.substr(i + 2, end - i - 2);
+            const char final = end < stream.size() ? stream[end] : '\0';
+            const bool digits = parameters.find('?') == std::string::npos;
+            // and the way out's CSI s / CSI u around the region's reset
+            const bool extra = (parameters == "?7" && (final == 'h' || final == 'l')) ||
+                               (digits && (final == 'r' || final == 'M' || final == 'L')) ||
+                               (parameters.empty() && (final == 's' || final == 'u'));
+            if (extra) {
+                i = end;
+                continue;
+            }
+        }
+        rest += stream[i];
+    }
+    return rest;
+}
+
+// The first row where two screens' cells differ, as text with both rows; "" when none does.
+std::string FirstDifferentRow(const bbs::ByteScreen& a, const bbs::ByteScreen& b) {
+    const std::string cellsA = a.CellsText(), cellsB = b.CellsText();
+    size_t startA = 0, startB = 0;
+    for (int row = 1; row <= 25; ++row) {
+        const size_t endA = cellsA.find('\n', startA), endB = cellsB.find('\n', startB);
+        if (cellsA.compare(startA, endA - startA, cellsB, startB, endB - startB) != 0) {
+            return "row " + std::to_string(row) + ":\n" + a.RowText(row) + "\n" + b.RowText(row);
+        }
+        startA = endA + 1;
+        startB = endB + 1;
+    }
+    return "";
+}
+
+// The CTerm column, whose scrolls libansilove (ANSI.SYS's set) cannot draw: a SyncTERM caller's
+// screen, read by libvterm, equals after every key that of an ANSI-BBS caller, whose stream the
+// walks above prove pixel for pixel; and the CTerm stream did scroll by its extras.
+void CheckCtermWalk(const char* path, const std::vector<Key>& walk, bool scrolls) {
+    const TemporaryFolder ctermFolder, ansiFolder;
+    ASSERT_FALSE(ctermFolder.path.empty() || ansiFolder.path.empty());
+    pid_t ctermPid = -1, ansiPid = -1;
+    TelnetCaller cterm(StartCaller(path, ctermFolder.path, ctermPid), "syncterm", 80, 25, true);
+    TelnetCaller ansi(StartCaller(path, ansiFolder.path, ansiPid), "ansi-bbs", 80, 25, true);
+    for (size_t step = 0; step <= walk.size(); ++step) {
+        SCOPED_TRACE(step == 0 ? std::string("start-up")
+                               : std::string("after ") + walk[step - 1].what + " (key " +
+                                     std::to_string(step) + ")");
+        if (step > 0) {
+            cterm.Type(walk[step - 1].bytes);
+            ansi.Type(walk[step - 1].bytes);
+        }
+        std::string difference = "nothing received";
+        for (int tries = 0; tries < 100 && !difference.empty(); ++tries) {
+            cterm.ReadQuiet(tries == 0 ? 40 : 100);
+            ansi.ReadQuiet(40);
+            if (!ansi.Data().empty()) difference = FirstDifferentRow(cterm.Screen(), ansi.Screen());
+        }
+        ASSERT_EQ(difference, "");
+    }
+    EXPECT_EQ(OutsideTheDialect(WithoutCtermExtras(cterm.Data()), "?7"), "");
+    if (scrolls) EXPECT_NE(cterm.Data().find("\x1b[M"), std::string::npos) << "no scroll by DL";
+    cterm.HangUp();
+    ansi.HangUp();
+    waitpid(ctermPid, nullptr, 0);
+    waitpid(ansiPid, nullptr, 0);
+}
+
 TEST(AnsiBbsRender, EveryScreenOfTheIssue) {
-    CheckWalk(ISSUEVIEW_PATH, "issueview", IssueWalk());
+    CheckCtermWalk(ISSUEVIEW_PATH, IssueWalk(), true);
 }
 
 TEST(AnsiBbsRender, TheFormToItsEnd) {
-    CheckWalk(SITEAPP_PATH, "siteapp", FormWalk());
+    CheckCtermWalk(SITEAPP_PATH, FormWalk(), false);
+}
+
+TEST(AnsiBbsRender, EveryScreenOfTheIssueOnAnsiBbs) {
+    CheckWalk(ISSUEVIEW_PATH, "issueview", IssueWalk(), kAnsiBbs);
+}
+
+TEST(AnsiBbsRender, TheFormToItsEndOnAnsiBbs) {
+    CheckWalk(SITEAPP_PATH, "siteapp", FormWalk(), kAnsiBbs);
 }
 
 }  // namespace

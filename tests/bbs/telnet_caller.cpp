@@ -25,8 +25,12 @@ long NowMs() {
 
 }  // namespace
 
-TelnetCaller::TelnetCaller(int fd, std::string terminalType, int columns, int rows)
-    : fd_(fd), terminalType_(std::move(terminalType)), columns_(columns), rows_(rows) {}
+TelnetCaller::TelnetCaller(int fd, std::string terminalType, int columns, int rows, bool cp437)
+    : fd_(fd),
+      terminalType_(std::move(terminalType)),
+      columns_(columns),
+      rows_(rows),
+      screen_(columns, rows, cp437) {}
 
 TelnetCaller::~TelnetCaller() {
     if (fd_ >= 0) close(fd_);

@@ -14,8 +14,9 @@ constexpr int kCallerTimeoutMs = 15000;  // generous: sanitizer builds and busy 
 
 class TelnetCaller {
   public:
-    // Takes the connected descriptor over.
-    TelnetCaller(int fd, std::string terminalType, int columns = 80, int rows = 25);
+    // Takes the connected descriptor over. cp437: the caller's screen draws code page 437.
+    TelnetCaller(int fd, std::string terminalType, int columns = 80, int rows = 25,
+                 bool cp437 = false);
     ~TelnetCaller();
     TelnetCaller(const TelnetCaller&) = delete;
     TelnetCaller& operator=(const TelnetCaller&) = delete;

@@ -1,6 +1,7 @@
 // issueview --telnet started per connection by a real inetd on 127.0.0.1: a scripted caller
 // negotiates, walks the issue and leaves or hangs up; a BBS terminal's caller gets the PC's
-// dialect; a hundred callers at once, each its own process, all walk the issue to its end.
+// dialect; the form's echo of an answer holding FFh reaches a BBS caller's screen as typed; a
+// hundred callers at once, each its own process, all walk the issue to its end.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -74,12 +75,37 @@ TEST_F(TelnetInetd, CallerNegotiatesWalksAndLeaves) {
 TEST_F(TelnetInetd, BbsTerminalGetsThePcDialectAndMayHangUp) {
     TelnetCaller caller(TelnetCaller::Connect(service_.Port()), "SyncTERM");
     ASSERT_TRUE(caller.WaitForText("Introduction")) << caller.Screen().ScreenText();
-    EXPECT_EQ(caller.Data().find("\x1b[?"), std::string::npos);  // no private modes at all
+    // No private modes but CTerm's own line wrap switch.
+    std::string data = caller.Data();
+    for (std::string_view wrap : {"\x1b[?7l", "\x1b[?7h"}) {
+        for (size_t at = data.find(wrap); at != std::string::npos; at = data.find(wrap))
+            data.erase(at, wrap.size());
+    }
+    EXPECT_EQ(data.find("\x1b[?"), std::string::npos);
     caller.Type("\x1b[B\r");
     ASSERT_TRUE(caller.WaitForText(std::string(content::kReviewLabels[0])))
         << caller.Screen().ScreenText();
     caller.HangUp();
     EXPECT_TRUE(service_.WaitNoChildren(5000)) << "the program outlived its caller";
+}
+
+// A BBS caller types ÿ (98h) and FFh into the form: telnet carries FFh as IAC IAC both ways, and
+// a stray IAC would swallow the byte after it, so the rest of the answer would land a cell early.
+TEST(TelnetInetdForm, AnswerHoldingFfhIsEchoedAsTyped) {
+    bbs::InetdService service;
+    if (!service.Start(SITEAPP_PATH)) GTEST_SKIP() << service.Error();
+    TelnetCaller caller(TelnetCaller::Connect(service.Port()), "SyncTERM", 80, 25, true);
+    ASSERT_TRUE(caller.WaitForText("Board's Name:")) << caller.Screen().ScreenText();
+    for (std::string answer : {"Cinder Hollow BBS", "Second", "Third", "Fourth"}) {
+        caller.Type(answer + "\r\n");
+        ASSERT_TRUE(caller.WaitForText(answer)) << caller.Screen().ScreenText();
+    }
+    // FFh arrives as IAC IAC and is the PC's blank; the bytes after it keep their places.
+    caller.Type("Ma\x98tre \xff end");
+    // ÿ, then FFh shown as the PC shows it, a blank over the field's blank, then the rest.
+    EXPECT_TRUE(caller.WaitForText("Ma\xc3\xbftre   end")) << caller.Screen().ScreenText();
+    caller.HangUp();
+    EXPECT_TRUE(service.WaitNoChildren(5000)) << "the form outlived its caller";
 }
 
 TEST_F(TelnetInetd, HundredCallersAtOnceEachWalkTheIssue) {

@@ -44,6 +44,10 @@ async function launchFirefox() {
       'browser.download.always_ask_before_handling_new_types': false,
       'browser.helperApps.neverAsk.saveToDisk': 'application/octet-stream',
       'browser.download.start_downloads_in_tmp_dir': false,
+      // The downloads panel stays shut: it takes the keyboard focus from whatever page is open
+      // when it shows, on a loaded machine the next test's, whose controls then ignore keys.
+      'browser.download.alwaysOpenPanel': false,
+      'browser.download.panel.shown': true,
     },
   });
   const close = browser.close.bind(browser);
@@ -117,7 +121,9 @@ export async function openPage(browser, url, viewport = { width: 1000, height: 6
   });
   await page.setViewport(viewport);
   await page.goto(url);
-  await page.waitForFunction(() => window.textConsole && window.textConsole.timing.frames > 0);
+  // Keys reach a page with or without the focus, but its controls work only with it.
+  await page.waitForFunction(() => document.hasFocus() && window.textConsole &&
+                             window.textConsole.timing.frames > 0);
   page.errors = errors;
   if (!isFirefox) {
     page.cdp = await page.createCDPSession();

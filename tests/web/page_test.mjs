@@ -390,8 +390,10 @@ describe('the end of a program', () => {
         dialogs.push(dialog.type());
         await dialog.accept();
       });
+      // Gone for good, after the question if there was one: no question can come later.
+      const closed = new Promise((resolve) => page.once('close', resolve));
       await page.close({ runBeforeUnload: true });
-      await pause(300);
+      await closed;
       return dialogs;
     };
     assert.deepEqual(await asked(true, false), ['beforeunload'], 'half filled');

@@ -371,7 +371,7 @@ const kPc = { 'é': 0x82, 'ñ': 0xA4, '£': 0x9C, '½': 0xAB };
 // Downloads: Chromium's reported through its protocol, Firefox's saved in its one folder.
 async function allowDownloads(page) {
   if (isFirefox) return firefoxDownloadsOf();
-  const directory = tempDir('web-download-');
+  const directory = fs.mkdtempSync(path.join(workDir, 'download-'));  // removed with it
   const downloads = [];
   await page.cdp.send('Browser.setDownloadBehavior',
                       { behavior: 'allow', downloadPath: directory, eventsEnabled: true });
@@ -384,13 +384,16 @@ async function allowDownloads(page) {
 
 function firefoxDownloadsOf() {
   for (const name of fs.readdirSync(firefoxDownloads)) fs.rmSync(path.join(firefoxDownloads, name));
-  const names = () => fs.readdirSync(firefoxDownloads).filter((name) => !name.endsWith('.part'));
+  const all = () => fs.readdirSync(firefoxDownloads);
+  const names = () => all().filter((name) => !name.endsWith('.part'));
+  // Firefox writes a download to name.part beside an empty name, then renames it over that.
+  const done = () => names().length > 0 && !all().some((name) => name.endsWith('.part'));
   const downloads = {
     directory: firefoxDownloads,
     get downloads() { return names().map((name) => ({ suggestedFilename: name })); },
     get completed() {
-      return (async () => {
-        for (let tries = 0; tries < 250 && names().length === 0; tries++)
+      return (async () => {  // as long as the browser's own protocol would wait
+        for (let tries = 0; tries < 1500 && !done(); tries++)
           await new Promise((resolve) => setTimeout(resolve, 20));
       })();
     },
@@ -448,6 +451,7 @@ describe('siteapp in the browser', () => {
     assert.equal((await screen(page)).exitCode, 0);
     const link = await page.$eval('#status a', (a) => a.download);
     assert.equal(link, '.Nesite.qax');
+    await download.completed;  // before the next test empties Firefox's one folder
     const status = await page.$eval('#status', (line) => line.textContent);
     assert.equal(status, 'siteapp has ended; its file: .Nesite.qax (your browser may save it ' +
                  'without its leading dot). Press Enter or tap the screen to start it again.');

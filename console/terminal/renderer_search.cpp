@@ -263,7 +263,32 @@ Span BestSpan(const Renderer& r, const uint8_t* cells, const Place& cursor,
     }
     while (best.left0 < best.right0 && benefit[best.left0] == 0)
         ++best.left0;
-    return bestSum > 0 ? best : kFullWidth;
+    if (bestSum <= 0) return kFullWidth;
+    // Then out over the neighbouring columns that every changed row shows moved, or shows as a
+    // space a scroll's fill in the edge's background gives: they cost nothing to carry, and
+    // margins that hold them may serve the next scroll as they are.
+    const auto carried = [&](int c, int edge) {
+        for (int i = 0; i < kRows; ++i) {
+            const int from = i + shift;
+            if (cost[i] == 0 || from < 0 || from >= kRows || !r.rowKnown[from]) continue;
+            const uint8_t* target = cells + i * kRowBytes;
+            if (AttributeBackground(target[c * 2 + 1]) !=
+                AttributeBackground(target[edge * 2 + 1])) {
+                return false;
+            }
+            if (!IsSpaceGlyph(r, target[c * 2]) &&
+                !LooksSame(r, r.shown + from * kRowBytes + c * 2, target + c * 2,
+                           ExtraHalves(cursor, c, i))) {
+                return false;
+            }
+        }
+        return true;
+    };
+    while (best.right0 + 1 < kColumns && carried(best.right0 + 1, best.right0))
+        ++best.right0;
+    while (best.left0 > 0 && carried(best.left0 - 1, best.left0))
+        --best.left0;
+    return best;
 }
 
 // What bringing the terminal's margins to span costs before a scroll.

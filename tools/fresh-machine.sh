@@ -2,7 +2,9 @@
 # One half of make test-fresh: a bare Debian 12 unpacked from BASE into MACHINE, the checkout's
 # COMMIT cloned into it, and the README's set-up line and its commands run there as a new user
 # would, as ROLE (root, or j.doe with sudo):
-#   unshare --mount --pid --fork --propagation private sh fresh-machine.sh ROLE MACHINE BASE CHECKOUT
+#   unshare --mount --pid --fork --propagation private sh fresh-machine.sh ROLE MACHINE BASE CHECKOUT [ARCHIVES]
+# ARCHIVES, where given, is a host folder that becomes the machine's apt download folder, so
+# that a machine run after another takes the packages the first fetched.
 # Run in its own mount and process namespaces: every mount it makes and every process it
 # starts ends with it, whatever happens; the trap unmounts in order on a normal way out too.
 # Prints "step time: ROLE: STEP: N s" after each step.
@@ -11,6 +13,7 @@ role=$1
 machine=$2
 base=$3
 checkout=$4
+archives=${5:-}
 commit=$(git -C "$checkout" rev-parse HEAD)
 
 case "$role" in
@@ -69,7 +72,7 @@ check() {
 }
 
 unmount_all() {
-    for point in dev/shm dev/pts dev proc ""; do
+    for point in var/cache/apt/archives dev/shm dev/pts dev proc ""; do
         umount "$machine/$point" 2>/dev/null || umount -l "$machine/$point" 2>/dev/null || true
     done
 }
@@ -115,6 +118,7 @@ mount_all() {
     mkdir "$machine/dev/pts" "$machine/dev/shm"
     mount -t devpts -o newinstance,ptmxmode=0666,mode=0620,gid=5 devpts "$machine/dev/pts"
     mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$machine/dev/shm"
+    [ -z "$archives" ] || mount --bind "$archives" "$machine/var/cache/apt/archives"
 }
 
 # A command run on the machine as ROLE, with a clean environment as a login gives. The machine

@@ -1,9 +1,13 @@
 #!/bin/sh
 # make test-fresh: the README's promise on machines that have nothing. A bare Debian 12
-# (debootstrap --variant=minbase bookworm, from Debian's archive) twice, side by side: one
-# where root runs the README's set-up line, make test and make run, one where a user with sudo
-# runs the set-up line, make run, make test, make run, and installs and uninstalls. Each step's
-# time is printed at the end; the logs are in build/fresh/.
+# (debootstrap --variant=minbase bookworm, from Debian's archive) twice: one where root runs the
+# README's set-up line, make test and make run, one where a user with sudo runs the set-up line,
+# make run, make test, make run, and installs and uninstalls. Each step's time is printed at the
+# end; the logs are in build/fresh/.
+# With the cores for two builds at once (8 or more) the two run side by side. On a smaller
+# machine two at once only share the same cores, so they run one after the other, root first,
+# and the second takes the packages the first fetched from a folder of this run's own (removed
+# at its end). QAX_FRESH_MODE=parallel or serial chooses either way.
 # The bare system is made once and kept as a tarball in QAX_FRESH_CACHE (/var/cache/qax-fresh),
 # outside any checkout, so that a new clone does not fetch it again; the packages each run
 # installs on top are fetched afresh every time.
@@ -35,22 +39,58 @@ if [ ! -f "$base" ]; then
     echo "-- the bare system made and kept in $base: $(($(date +%s) - started)) s"
 fi
 
+mode=${QAX_FRESH_MODE:-}
+if [ -z "$mode" ]; then
+    if [ "$(nproc)" -ge 8 ]; then mode=parallel; else mode=serial; fi
+fi
+archives=""
+case "$mode" in
+parallel) ;;
+serial)
+    # apt's own download folder, shared by the two machines in turn (never at once: apt locks
+    # it, and a second apt-get would fail on the lock rather than wait).
+    archives=$work/archives
+    rm -rf "$archives"
+    mkdir -p "$archives/partial"
+    ;;
+*)
+    echo "test-fresh: QAX_FRESH_MODE is parallel or serial, not '$mode'" >&2
+    exit 2
+    ;;
+esac
+echo "== two bare machines, $mode ($(nproc) cores); logs in $work"
+
 # Each run in mount and process namespaces of its own; --kill-child ends it if this ends. The
 # script runs from a copy, so that editing the checkout meanwhile cannot change it mid-run.
 cp "$checkout/tools/fresh-machine.sh" "$work/fresh-machine.sh"
-for role in root user; do
+run_root=""
+run_user=""
+trap 'kill $run_root $run_user 2>/dev/null || true' INT TERM HUP
+# In the background, its log to a file.
+start_machine() {
     unshare --mount --pid --fork --kill-child --propagation private \
-        sh "$work/fresh-machine.sh" "$role" "$work/$role" "$base" "$checkout" \
-        >"$work/$role.log" 2>&1 &
-    eval "run_$role=\$!"
-done
-trap 'kill "$run_root" "$run_user" 2>/dev/null || true' INT TERM HUP
+        sh "$work/fresh-machine.sh" "$1" "$work/$1" "$base" "$checkout" "$archives" \
+        >"$work/$1.log" 2>&1 &
+    eval "run_$1=\$!"
+}
 failed=""
-# shellcheck disable=SC2154
-wait "$run_root" || failed="$failed root"
-# shellcheck disable=SC2154
-wait "$run_user" || failed="$failed user"
-
+if [ "$mode" = parallel ]; then
+    start_machine root
+    start_machine user
+    wait "$run_root" || failed="$failed root"
+    wait "$run_user" || failed="$failed user"
+else
+    # One at a time, each log also shown as it grows: on a small machine CI has only this run
+    # to show the suite's results.
+    for role in root user; do
+        (
+            unshare --mount --pid --fork --kill-child --propagation private \
+                sh "$work/fresh-machine.sh" "$role" "$work/$role" "$base" "$checkout" "$archives"
+            echo $? >"$work/$role.status"
+        ) 2>&1 | tee "$work/$role.log"
+        [ "$(cat "$work/$role.status")" = 0 ] || failed="$failed $role"
+    done
+fi
 echo
 echo "Steps and their times:"
 grep -h '^step time: ' "$work/root.log" "$work/user.log" | sed 's/^step time: /  /'
@@ -61,4 +101,4 @@ for role in $failed; do
     tail -n 80 "$work/$role.log"
 done
 [ -z "$failed" ] || exit 1
-rm -rf "$work/root" "$work/user"
+rm -rf "$work/root" "$work/user" "$work/archives" "$work"/*.status

@@ -141,9 +141,12 @@ void PrintEscaped(const console::Frame& f) {
 // the background colour and has left and right margins, screen and tmux do neither; none of
 // them reports synchronized output.
 console::TerminalCapabilities Terminal(console::ColourMode mode, bool xterm) {
-    console::TerminalCapabilities c{mode, true, xterm, false};
-    c.leftRightMargins = xterm;
-    return c;
+    return {.colours = mode,
+            .utf8 = true,
+            .backgroundErase = xterm,
+            .backgroundScroll = xterm,
+            .synchronizedOutput = false,
+            .leftRightMargins = xterm};
 }
 
 struct Scenario {

@@ -89,11 +89,11 @@ void PutRidingCell(Drawing& d, const Scroll& s) {
     PutGlyph(d.out, target[0]);
 }
 
-// The exposed rows take the SGR background in force where the terminal erases in it: change it
-// only when drawing them over another one saves more than the change costs. Returns the fill,
-// -1 where the rows come out in colours the terminal chose.
+// The exposed rows take the SGR background in force where the terminal's scrolls fill with it:
+// change it only when drawing them over another one saves more than the change costs. Returns
+// the fill, -1 where the rows come out in colours the terminal chose (and are drawn whole).
 int PutExposedFill(Drawing& d, int exposedTop0, int count, Span span) {
-    if (!d.r.capabilities.backgroundErase) return -1;
+    if (!d.r.capabilities.backgroundScroll) return -1;
     const int attribute = d.r.terminal.attribute;
     const int inForce = attribute == kUnknown ? -1 : AttributeBackground(attribute);
     const Fill fill = BestFill(d.r, d.cells, exposedTop0, count, inForce, span);

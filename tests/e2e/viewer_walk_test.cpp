@@ -269,7 +269,8 @@ TEST(ViewerColours, SameScreenInEveryColourMode) {
 
 // Every line of every review, one Down at a time to the last page and one Up at a time back,
 // before a terminal that answers as xterm (24-bit, left and right margins: the pager's scroll
-// moves only the text's columns) and before silent ones: every screen is the article's.
+// moves only the text's columns), before silent ones, and before one whose scrolls do not fill
+// with the background (kitty): every screen is the article's.
 TEST(ViewerScrollWalk, EveryLineInEveryTerminalMode) {
     const std::string xtermAnswers =
         "\x1bP1$r0;38:5:130m\x1b\\\x1bP1$r0;38:2::1:2:3m\x1b\\\x1bP1$r2 "
@@ -279,16 +280,21 @@ TEST(ViewerScrollWalk, EveryLineInEveryTerminalMode) {
         const char* name;
         const char* term;
         bool answers;
+        bool scrollFills = true;
     } modes[] = {
         {"answers as xterm", "xterm", true},
         {"silent, 256 colours", "xterm-256color", false},
         {"silent, 16 colours", "xterm", false},
+        // Erases fill with the background, scrolls bring rows in in the default one: the
+        // article's blank lines must still come in blue.
+        {"kitty's fills", "xterm-kitty", false, false},
     };
     for (const auto& m : modes) {
         SCOPED_TRACE(m.name);
         e2e::StartOptions o;
         o.environment = {{"TERM", m.term}, {"COLORTERM", ""}};
         if (m.answers) o.answers.answerToDa1 = xtermAnswers;
+        o.scrollFills = m.scrollFills;
         e2e::PtyScreen screen;
         ASSERT_TRUE(screen.Start(ISSUEVIEW_PATH, {}, o)) << screen.Error();
         const auto shows = [&](const Expected& e, const std::string& what) {

@@ -41,6 +41,7 @@ struct TerminalCapabilities {
     OutputDialect dialect = OutputDialect::kXterm;
     bool leftRightMargins = false;  // DECLRMM (DECRQM 69 answered): scrolls of some columns only
     bool asciiOnly = false;  // a PC dialect: ASCII look-alikes only, for a door's caller on ASCII
+    bool operator==(const TerminalCapabilities&) const = default;
 };
 
 // terminal_names.cpp: the guesses from names alone.

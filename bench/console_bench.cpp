@@ -137,13 +137,18 @@ void PrintEscaped(const console::Frame& f) {
     std::printf("\n");
 }
 
-// The terminals the tables stand for, as their answers leave the capabilities: xterm erases in
-// the background colour and has left and right margins, screen and tmux do neither; none of
-// them reports synchronized output.
-console::TerminalCapabilities Terminal(console::ColourMode mode, bool xterm) {
-    console::TerminalCapabilities c{mode, true, xterm, false};
-    c.leftRightMargins = xterm;
-    return c;
+// The terminals the tables stand for, as their answers leave the capabilities: xterm erases and
+// scrolls in the background colour and has left and right margins; kitty erases in it but its
+// scrolls bring rows in in its default colours; screen and tmux do neither. None of them
+// reports synchronized output.
+enum class Kind { kXterm, kKitty, kScreen };
+console::TerminalCapabilities Terminal(console::ColourMode mode, Kind kind) {
+    return {.colours = mode,
+            .utf8 = true,
+            .backgroundErase = kind != Kind::kScreen,
+            .backgroundScroll = kind == Kind::kXterm,
+            .synchronizedOutput = false,
+            .leftRightMargins = kind == Kind::kXterm};
 }
 
 struct Scenario {
@@ -152,9 +157,9 @@ struct Scenario {
     const char* goal;
 };
 
-double MicrosPerFrame(console::ColourMode mode, bool erase, const Screen& a, const Screen& b) {
+double MicrosPerFrame(console::ColourMode mode, Kind kind, const Screen& a, const Screen& b) {
     auto r = std::make_unique<console::Renderer>();
-    console::StartRenderer(*r, Terminal(mode, erase));
+    console::StartRenderer(*r, Terminal(mode, kind));
     Render(*r, a);
     constexpr int kRounds = 2000;
     const auto start = std::chrono::steady_clock::now();
@@ -178,17 +183,20 @@ void ByteTable() {
     } modes[] = {{console::ColourMode::kSixteen, "16 colours"},
                  {console::ColourMode::kIndexed256, "256 colours"},
                  {console::ColourMode::kTrueColour, "24-bit"}};
-    // xterm and its kin fill erased cells with the background; screen and tmux do not.
-    for (const bool erase : {true, false})
+    const struct {
+        Kind kind;
+        const char* name;
+    } kinds[] = {{Kind::kXterm, "xterm: background-colour erase, left and right margins"},
+                 {Kind::kKitty, "kitty: background-colour erase, scrolls not filled"},
+                 {Kind::kScreen, "screen, tmux: no erase, no margins"}};
+    for (const auto& k : kinds)
         for (const auto& m : modes) {
-            std::printf("\nrenderer bytes per frame, %s, UTF-8, %s\n", m.name,
-                        erase ? "xterm: background-colour erase, left and right margins"
-                              : "screen, tmux: no erase, no margins");
+            std::printf("\nrenderer bytes per frame, %s, UTF-8, %s\n", m.name, k.name);
             std::printf("%-30s %9s %9s %8s %9s  %s\n", "scenario", "renderer", "naive", "ratio",
                         "us/frame", "goal");
             for (const Scenario& s : scenarios) {
                 auto r = std::make_unique<console::Renderer>();
-                console::StartRenderer(*r, Terminal(m.mode, erase));
+                console::StartRenderer(*r, Terminal(m.mode, k.kind));
                 int bytes;
                 if (s.goal == std::string("ratio to naive")) {
                     bytes = Render(*r, s.after);
@@ -198,12 +206,12 @@ void ByteTable() {
                 }
                 const int naive = NaiveBytes(s.after, m.mode);
                 std::printf("%-30s %9d %9d %7.1f%% %9.1f  %s\n", s.name, bytes, naive,
-                            100.0 * bytes / naive, MicrosPerFrame(m.mode, erase, s.before, s.after),
-                            s.goal);
+                            100.0 * bytes / naive,
+                            MicrosPerFrame(m.mode, k.kind, s.before, s.after), s.goal);
                 if (std::getenv("CONSOLE_BENCH_DUMP") != nullptr && bytes < 400) {
                     // The timing runs above used the frame buffer: build this frame again.
                     auto again = std::make_unique<console::Renderer>();
-                    console::StartRenderer(*again, Terminal(m.mode, erase));
+                    console::StartRenderer(*again, Terminal(m.mode, k.kind));
                     Render(*again, s.before);
                     Render(*again, s.after);
                     PrintEscaped(*frame);
@@ -215,7 +223,7 @@ void ByteTable() {
 // Renderer and decoder over a long scripted run: pager scrolls, menu moves, key bytes.
 void AllocationRun() {
     auto r = std::make_unique<console::Renderer>();
-    console::StartRenderer(*r, Terminal(console::ColourMode::kTrueColour, true));
+    console::StartRenderer(*r, Terminal(console::ColourMode::kTrueColour, Kind::kXterm));
     console::KeyDecoder d;
     console::StartDecoder(d, 25);
     const Screen menus[2] = {Menu(5), Menu(6)};

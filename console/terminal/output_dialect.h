@@ -37,4 +37,12 @@ struct DialectClues {
 // In that order: forced, door, telnet caller, TERM, locale; else today's terminal.
 DialectChoice ChooseDialect(const DialectClues& clues);
 
+// terminal_names.cpp: the capabilities before the terminal has answered anything, from the
+// dialect chosen. Of the PC's kind: what ANSI.SYS and its kin do (16 colours, code page 437 or
+// ASCII, erases and scrolls in the SGR background, none of xterm's modes), whatever the names
+// say. Today's kind: what the names (TERM and COLORTERM, or a telnet caller's type) say, in UTF-8
+// or the locale's look-alikes. The probe's answers correct the latter (CapabilitiesFromAnswers).
+TerminalCapabilities CapabilitiesFor(DialectChoice choice, const char* term, const char* colorTerm,
+                                     bool utf8);
+
 }  // namespace console

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
+using console::ColourMode;
 using console::DialectChoice;
 using console::DialectClues;
 using console::OutputDialect;
+using console::TerminalCapabilities;
 
 constexpr DialectChoice kToday{OutputDialect::kXterm, false};
 constexpr DialectChoice kPc{OutputDialect::kAnsiBbs, false};
@@ -42,6 +46,106 @@ TEST(OutputDialect, ChosenFromTheClues) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(console::ChooseDialect(c.clues), c.dialect) << c.name;
+}
+
+// The record each kind of caller starts with, before any answer: built from the dialect the
+// clues choose and the names, field by field (a door's caller on ASCII gets ASCII only, never
+// left and right margins), and for today's terminals each TERM family's two background facts.
+TEST(OutputDialect, CapabilitiesFromTheDialectAndTheNames) {
+    constexpr TerminalCapabilities kPcTerminal{
+        .backgroundErase = true, .backgroundScroll = true, .dialect = OutputDialect::kAnsiBbs};
+    TerminalCapabilities asciiPc = kPcTerminal, ctermPc = kPcTerminal;
+    asciiPc.asciiOnly = true;
+    ctermPc.dialect = OutputDialect::kCterm;
+    const auto today = [](ColourMode colours, bool utf8, bool erase, bool scroll) {
+        return TerminalCapabilities{
+            .colours = colours, .utf8 = utf8, .backgroundErase = erase, .backgroundScroll = scroll};
+    };
+    constexpr ColourMode k16 = ColourMode::kSixteen, k256 = ColourMode::kIndexed256,
+                         k24 = ColourMode::kTrueColour;
+    const struct {
+        const char* name;
+        DialectClues clues;
+        const char* colorTerm;
+        TerminalCapabilities capabilities;
+    } cases[] = {
+        {"a door on ASCII", {nullptr, 0, nullptr, "xterm-256color", "UTF-8"}, "truecolor", asciiPc},
+        {"forced to ascii", {"ascii", -1, nullptr, "xterm", "UTF-8"}, nullptr, asciiPc},
+        {"a door on ANSI", {nullptr, 1, nullptr, "xterm-256color", "UTF-8"}, "", kPcTerminal},
+        {"a BBS telnet caller", {nullptr, -1, "ansi-bbs", "xterm", "UTF-8"}, nullptr, kPcTerminal},
+        {"CTerm by its name", {nullptr, -1, nullptr, "syncterm", "UTF-8"}, nullptr, ctermPc},
+        {"forced to xterm",
+         {"xterm", 1, nullptr, "ansi-bbs", "UTF-8"},
+         nullptr,
+         today(k16, true, false, false)},
+        {"xterm", {nullptr, -1, nullptr, "xterm", "UTF-8"}, nullptr, today(k16, true, true, true)},
+        {"xterm outside UTF-8",
+         {nullptr, -1, nullptr, "xterm", "ISO-8859-1"},
+         nullptr,
+         today(k16, false, true, true)},
+        {"xterm-256color, 24-bit",
+         {nullptr, -1, nullptr, "xterm-256color", "UTF-8"},
+         "truecolor",
+         today(k24, true, true, true)},
+        {"kitty",
+         {nullptr, -1, nullptr, "xterm-kitty", "UTF-8"},
+         "truecolor",
+         today(k24, true, true, false)},
+        {"VTE",
+         {nullptr, -1, nullptr, "vte-256color", "UTF-8"},
+         nullptr,
+         today(k256, true, true, true)},
+        {"Alacritty",
+         {nullptr, -1, nullptr, "alacritty", "UTF-8"},
+         "truecolor",
+         today(k24, true, true, true)},
+        {"urxvt",
+         {nullptr, -1, nullptr, "rxvt-unicode-256color", "UTF-8"},
+         nullptr,
+         today(k256, true, true, true)},
+        {"foot", {nullptr, -1, nullptr, "foot", "UTF-8"}, nullptr, today(k16, true, true, true)},
+        {"the Linux console",
+         {nullptr, -1, nullptr, "linux", "UTF-8"},
+         nullptr,
+         today(k16, true, true, true)},
+        {"WezTerm",
+         {nullptr, -1, nullptr, "wezterm", "UTF-8"},
+         nullptr,
+         today(k16, true, true, false)},
+        {"Windows Terminal by name",
+         {nullptr, -1, nullptr, "ms-terminal", "UTF-8"},
+         nullptr,
+         today(k16, true, true, false)},
+        {"screen",
+         {nullptr, -1, nullptr, "screen-256color", "UTF-8"},
+         "truecolor",
+         today(k256, true, false, false)},
+        {"tmux",
+         {nullptr, -1, nullptr, "tmux-256color", "UTF-8"},
+         nullptr,
+         today(k256, true, false, false)},
+        {"old rxvt, unseen",
+         {nullptr, -1, nullptr, "rxvt", "UTF-8"},
+         nullptr,
+         today(k16, true, false, false)},
+        {"no TERM",
+         {nullptr, -1, nullptr, nullptr, "UTF-8"},
+         nullptr,
+         today(k16, true, false, false)},
+        {"an xterm telnet caller",
+         {nullptr, -1, "xterm-kitty", "ansi", "IBM437"},
+         nullptr,
+         today(k16, true, true, false)},
+    };
+    for (const auto& c : cases) {
+        // As the device passes them: a telnet caller's type for TERM, in UTF-8.
+        const bool telnet = c.clues.terminalType != nullptr;
+        const char* term = telnet ? c.clues.terminalType : c.clues.term;
+        const bool utf8 = telnet || std::strcmp(c.clues.codeset, "UTF-8") == 0;
+        const TerminalCapabilities got = console::CapabilitiesFor(
+            console::ChooseDialect(c.clues), term, telnet ? nullptr : c.colorTerm, utf8);
+        EXPECT_TRUE(got == c.capabilities) << c.name;
+    }
 }
 
 }  // namespace

@@ -89,11 +89,11 @@ void PutRidingCell(Drawing& d, const Scroll& s) {
     PutGlyph(d.out, target[0]);
 }
 
-// The exposed rows take the SGR background in force where the terminal erases in it: change it
-// only when drawing them over another one saves more than the change costs. Returns the fill,
-// -1 where the rows come out in colours the terminal chose.
+// The exposed rows take the SGR background in force where the terminal's scrolls fill with it:
+// change it only when drawing them over another one saves more than the change costs. Returns
+// the fill, -1 where the rows come out in colours the terminal chose (and are drawn whole).
 int PutExposedFill(Drawing& d, int exposedTop0, int count, Span span) {
-    if (!d.r.capabilities.backgroundErase) return -1;
+    if (!d.r.capabilities.backgroundScroll) return -1;
     const int attribute = d.r.terminal.attribute;
     const int inForce = attribute == kUnknown ? -1 : AttributeBackground(attribute);
     const Fill fill = BestFill(d.r, d.cells, exposedTop0, count, inForce, span);
@@ -340,6 +340,8 @@ void BuildTooSmallFrame(Renderer& r, int columns, int rows, bool beep, Frame& fr
     Output out{frame, r.terminal, r.capabilities};
     PutFrameStart(out);
     if (!messageShown) {
+        if (r.terminal.cursorHidden) PutMode(out, Mode::kHiddenCursor, false);
+        r.terminal.cursorHidden = false;
         ForgetCells(r);
         PutKeyboardModes(out);
         ResetMarginMode(out);
@@ -389,6 +391,26 @@ bool HidesCursor(Drawing& d, const FrameDamage& damage, bool repaint) {
     d.firstScroll = BestScroll(d.r, d.cells, d.cursor, damage, moved);
     d.firstScrollFound = true;
     return bytes - d.firstScroll.saving > kCursorHideMin;
+}
+
+// The PC draws its cursor in the cell's foreground over the glyph's bottom lines, so on a full or
+// lower half block (the pager's marker) it cannot be seen. A terminal that kept its own cursor,
+// a block most often, would hide that cell instead: there the cursor is hidden while it rests.
+bool CursorUnseen(const Drawing& d) {
+    if (d.r.capabilities.cursorShape) return false;
+    const uint8_t glyph = d.cells[(d.cursor.row0 * kColumns + d.cursor.column0) * 2];
+    return glyph == 0xDB || glyph == 0xDC;
+}
+
+// The cursor at the frame's end: shown where hidden for the frame (or by the last one), unless
+// it now rests where it cannot be seen.
+void PutCursorVisibility(Drawing& d, bool hiddenForFrame, bool repaint) {
+    TerminalState& t = d.r.terminal;
+    const bool unseen = CursorUnseen(d);
+    const bool hiddenNow = hiddenForFrame || (t.cursorHidden && !repaint);
+    if (unseen && !hiddenNow) PutMode(d.out, Mode::kHiddenCursor, true);
+    if (!unseen && (hiddenNow || repaint)) PutMode(d.out, Mode::kHiddenCursor, false);
+    t.cursorHidden = unseen;
 }
 
 int Clamp(int value, int low, int high) {
@@ -458,7 +480,9 @@ void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorR
     const bool hideCursor = HidesCursor(d, damage, repaint);
 
     PutFrameStart(d.out);
-    if (hideCursor) PutMode(d.out, Mode::kHiddenCursor, true);
+    if (hideCursor && !(r.terminal.cursorHidden && !repaint)) {
+        PutMode(d.out, Mode::kHiddenCursor, true);
+    }
     NoteArrival(d.out);
     if (repaint) {
         PutRepaintStart(d, damage);
@@ -470,7 +494,7 @@ void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorR
     PutLastCursor(d.out, r.costs);
     if (beep) PutSequence(d.out, Sequence::kBell);
     // The PC's cursor shows after a repaint too, whoever hid it before.
-    if (hideCursor || repaint) PutMode(d.out, Mode::kHiddenCursor, false);
+    PutCursorVisibility(d, hideCursor, repaint);
     PutFrameEnd(d.out);
 }
 

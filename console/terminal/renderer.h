@@ -34,6 +34,7 @@ struct TerminalState {
     int marginMode;
     int marginLeft0, marginRight0;
     bool altSettingSaved;  // the terminal holds the user's Alt setting (XTSAVE)
+    bool cursorHidden;     // the last frame left the cursor hidden (CursorUnseen)
 };
 
 struct Renderer {

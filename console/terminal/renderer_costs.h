@@ -60,11 +60,14 @@ constexpr SearchCosts CostsFor(const TerminalCapabilities& c) {
 }
 
 // What the table gives the dialect every terminal of today speaks.
-static_assert(CostsFor({ColourMode::kSixteen, true, true, true}).move == 6);
-static_assert(CostsFor({ColourMode::kSixteen, true, true, true}).erase == 5);
-static_assert(CostsFor({ColourMode::kSixteen, true, true, true}).scrollSetUp +
-                  CostsFor({ColourMode::kSixteen, true, true, true}).regionSet ==
-              16);
-static_assert(CostsFor({ColourMode::kSixteen, true, true, true}).gapFillMax == 3);
+inline constexpr TerminalCapabilities kTodaysTerminal{.colours = ColourMode::kSixteen,
+                                                      .utf8 = true,
+                                                      .backgroundErase = true,
+                                                      .backgroundScroll = true,
+                                                      .synchronizedOutput = true};
+static_assert(CostsFor(kTodaysTerminal).move == 6);
+static_assert(CostsFor(kTodaysTerminal).erase == 5);
+static_assert(CostsFor(kTodaysTerminal).scrollSetUp + CostsFor(kTodaysTerminal).regionSet == 16);
+static_assert(CostsFor(kTodaysTerminal).gapFillMax == 3);
 
 }  // namespace console::terminal

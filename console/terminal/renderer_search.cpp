@@ -143,7 +143,7 @@ int ExposedRowCost(const Renderer& r, const uint8_t* cells, const Place& cursor,
         if (outside > 0) outside += r.costs.move;
     }
     const int width = span.right0 - span.left0 + 1;
-    if (!r.capabilities.backgroundErase) return outside + width + r.costs.move;
+    if (!r.capabilities.backgroundScroll) return outside + width + r.costs.move;
     int spaces[8] = {};
     const uint8_t* row = cells + row0 * kRowBytes;
     for (int c = span.left0; c <= span.right0; ++c) {

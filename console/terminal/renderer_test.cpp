@@ -14,6 +14,7 @@
 #include "console/cp437/cp437.h"
 #include "console/terminal/terminal_modes.h"
 #include "tests/e2e/dec_graphics.h"
+#include "tests/e2e/no_scroll_fill.h"
 
 namespace {
 
@@ -57,18 +58,27 @@ constexpr uint32_t kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000,
                                0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                                0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
-// A real terminal emulator of the given size, fed the renderer's frames.
+// A real terminal emulator of the given size, fed the renderer's frames; fillsOnScroll false:
+// rows a scroll brings in take the default background (kitty's way, tests/e2e/no_scroll_fill.h).
 struct Emulator {
     VTerm* vt;
     VTermScreen* screen;
-    Emulator(int rows, int columns) {
+    bool fillsOnScroll;
+    e2e::NoScrollFill noScrollFill;
+    Emulator(int rows, int columns, bool fills = true) : fillsOnScroll(fills) {
         vt = vterm_new(rows, columns);
         vterm_set_utf8(vt, 1);
         screen = vterm_obtain_screen(vt);
         vterm_screen_reset(screen, 1);
     }
     ~Emulator() { vterm_free(vt); }
-    void Feed(const console::Frame& f) { vterm_input_write(vt, f.bytes, f.length); }
+    void Feed(const console::Frame& f) {
+        if (fillsOnScroll) {
+            vterm_input_write(vt, f.bytes, f.length);
+        } else {
+            noScrollFill.Feed(vt, f.bytes, size_t(f.length));
+        }
+    }
     VTermScreenCell Cell(int column1, int row1) const {
         VTermScreenCell cell;
         vterm_screen_get_cell(screen, VTermPos{row1 - 1, column1 - 1}, &cell);
@@ -136,10 +146,13 @@ struct Rig {
     std::unique_ptr<console::Renderer> renderer = std::make_unique<console::Renderer>();
     std::unique_ptr<console::Frame> frame = std::make_unique<console::Frame>();
     Rig(ColourMode mode = ColourMode::kSixteen, bool utf8 = true, bool erase = false,
-        bool margins = false) {
-        console::TerminalCapabilities c{mode, utf8, erase, true, false};
-        c.leftRightMargins = margins;
-        console::StartRenderer(*renderer, c);
+        bool margins = false, bool scrollFills = true) {
+        console::StartRenderer(*renderer, {.colours = mode,
+                                           .utf8 = utf8,
+                                           .backgroundErase = erase,
+                                           .backgroundScroll = erase && scrollFills,
+                                           .synchronizedOutput = true,
+                                           .leftRightMargins = margins});
     }
     std::string_view Render(const Screen& s, int columns = 80, int rows = 25, bool beep = false) {
         console::BuildFrame(*renderer, s.cells, s.column, s.row, columns, rows, beep, *frame);
@@ -173,16 +186,25 @@ void ShiftRows(Screen& s, int top, int bottom, int shift, uint8_t attribute, cha
 struct ModeCase {
     ColourMode mode;
     bool utf8;
-    bool erase;            // the terminal fills erased cells with the SGR background
-    bool margins = false;  // and has left and right margins (DECLRMM), as xterm and libvterm do
+    bool erase;               // the terminal fills erased cells with the SGR background
+    bool margins = false;     // and has left and right margins (DECLRMM), as xterm and libvterm do
+    bool scrollFills = true;  // false: its scrolls bring rows in in the default colours (kitty)
 };
 const ModeCase kModes[] = {
-    {ColourMode::kSixteen, true, false},         {ColourMode::kIndexed256, true, false},
-    {ColourMode::kTrueColour, true, false},      {ColourMode::kSixteen, false, false},
-    {ColourMode::kSixteen, true, true},          {ColourMode::kIndexed256, true, true},
-    {ColourMode::kTrueColour, true, true},       {ColourMode::kSixteen, false, true},
-    {ColourMode::kTrueColour, true, true, true}, {ColourMode::kSixteen, true, false, true},
-    {ColourMode::kSixteen, false, true, true},   {ColourMode::kIndexed256, true, true, true},
+    {ColourMode::kSixteen, true, false},
+    {ColourMode::kIndexed256, true, false},
+    {ColourMode::kTrueColour, true, false},
+    {ColourMode::kSixteen, false, false},
+    {ColourMode::kSixteen, true, true},
+    {ColourMode::kIndexed256, true, true},
+    {ColourMode::kTrueColour, true, true},
+    {ColourMode::kSixteen, false, true},
+    {ColourMode::kTrueColour, true, true, true},
+    {ColourMode::kSixteen, true, false, true},
+    {ColourMode::kSixteen, false, true, true},
+    {ColourMode::kIndexed256, true, true, true},
+    {ColourMode::kSixteen, true, true, false, false},
+    {ColourMode::kTrueColour, true, true, false, false},
 };
 
 // A run of screens like the programs draw: a noisy full picture, a highlight change, pager
@@ -190,10 +212,11 @@ const ModeCase kModes[] = {
 // move; after every frame the emulator shows display memory exactly.
 TEST(Renderer, EmulatorAlwaysShowsDisplayMemory) {
     for (const ModeCase& m : kModes) {
-        SCOPED_TRACE(testing::Message() << "mode " << int(m.mode) << " utf8 " << m.utf8 << " erase "
-                                        << m.erase << " margins " << m.margins);
-        Rig rig(m.mode, m.utf8, m.erase, m.margins);
-        Emulator e(kRows, kColumns);
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << int(m.mode) << " utf8 " << m.utf8 << " erase " << m.erase
+                     << " margins " << m.margins << " scroll fills " << m.scrollFills);
+        Rig rig(m.mode, m.utf8, m.erase, m.margins, m.scrollFills);
+        Emulator e(kRows, kColumns, m.scrollFills);
         Screen s;
         FillNoise(s, 7);
         s.column = 80;
@@ -242,10 +265,11 @@ TEST(Renderer, EmulatorAlwaysShowsDisplayMemory) {
 // now and then, from a fixed seed: the emulator must show display memory after every frame.
 TEST(Renderer, EmulatorFollowsRandomEdits) {
     for (const ModeCase& m : kModes) {
-        SCOPED_TRACE(testing::Message() << "mode " << int(m.mode) << " utf8 " << m.utf8 << " erase "
-                                        << m.erase << " margins " << m.margins);
-        Rig rig(m.mode, m.utf8, m.erase, m.margins);
-        Emulator e(kRows, kColumns);
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << int(m.mode) << " utf8 " << m.utf8 << " erase " << m.erase
+                     << " margins " << m.margins << " scroll fills " << m.scrollFills);
+        Rig rig(m.mode, m.utf8, m.erase, m.margins, m.scrollFills);
+        Emulator e(kRows, kColumns, m.scrollFills);
         Screen s;
         FillNoise(s, 11);
         uint32_t seed = 1234;
@@ -281,6 +305,41 @@ TEST(Renderer, EmulatorFollowsRandomEdits) {
             ASSERT_TRUE(ShowsScreen(e, s, m.mode, m.utf8)) << "step " << step;
         }
         EXPECT_GT(scrolls, 50) << "the run hardly exercised block scrolls";
+    }
+}
+
+// The pager line by line over a terminal that fills erased cells but brings the rows of its
+// scrolls in in its default background (kitty): a blank line of the blue text area must show
+// blue when it comes in. The same frames made as if that terminal filled on scroll show the
+// fault on this model (a black bar), so the model is one that can catch it.
+TEST(Renderer, BlankLinesScrolledInShowTheirBackgroundWhereScrollsDoNotFill) {
+    const auto line = [](int n) {
+        return n % 3 == 1 ? std::string(74, ' ') : "line " + std::to_string(n) + " of the article";
+    };
+    for (const bool saidToFill : {false, true}) {
+        SCOPED_TRACE(saidToFill ? "said to fill on scroll" : "known not to fill on scroll");
+        Rig rig(ColourMode::kSixteen, true, true, false, saidToFill);
+        Emulator e(kRows, kColumns, false);
+        Screen s;
+        s.Fill(0xB1, 0x13);
+        s.column = 4;
+        s.row = 8;
+        bool everyScreenShown = true, scrolled = false;
+        for (int offset = 0; offset < 30; ++offset) {
+            for (int row = 8; row <= 22; ++row) {
+                std::string text = line(offset + row - 8);
+                text.resize(74, ' ');
+                s.Put(4, row, text, 0x17);
+            }
+            const std::string frame(rig.Render(s));
+            if (offset > 0) scrolled = scrolled || frame.find('\n') != std::string::npos;
+            e.Feed(*rig.frame);
+            const testing::AssertionResult shown = ShowsScreen(e, s, ColourMode::kSixteen, true);
+            everyScreenShown = everyScreenShown && shown;
+            if (!saidToFill) EXPECT_TRUE(shown) << "line " << offset;
+        }
+        if (saidToFill) EXPECT_FALSE(everyScreenShown) << "the model filled a scrolled-in row";
+        EXPECT_TRUE(scrolled) << "the lines went out as rewrites, not as scrolls";
     }
 }
 
@@ -331,12 +390,15 @@ TEST(Renderer, FrameEnvelopeAndFirstFrame) {
     EXPECT_EQ(rig.Render(s, 80, 25, true), "\x1b[?2026h\a\x1b[?2026l");
     // Where the terminal said its own shape, which the way out gives back, the PC's is set.
     Rig told;
-    console::StartRenderer(*told.renderer, {ColourMode::kSixteen, true, false, true, true});
+    console::StartRenderer(*told.renderer, {.colours = ColourMode::kSixteen,
+                                            .utf8 = true,
+                                            .synchronizedOutput = true,
+                                            .cursorShape = true});
     EXPECT_NE(std::string(told.Render(s)).find("\x1b[3 q"), std::string::npos)
         << "no blinking underline cursor";
 
     console::Renderer& r = *rig.renderer;
-    console::ChangeCapabilities(r, {ColourMode::kSixteen, true, false, false});
+    console::ChangeCapabilities(r, {.colours = ColourMode::kSixteen, .utf8 = true});
     s.column = 11;
     EXPECT_EQ(rig.Render(s), "\x1b[C") << "a short frame needs no envelope";
     FillNoise(s, 7);
@@ -496,10 +558,11 @@ TEST(Renderer, EmulatorFollowsSpacesAndColourChanges) {
     constexpr uint8_t kAttributes[] = {0x17, 0x1F, 0x07, 0x70, 0x4E, 0x1C};
     constexpr uint8_t kGlyphs[] = {' ', ' ', ' ', 0x00, 0xFF, 0xDB, 0xC4, 'w'};
     for (const ModeCase& m : kModes) {
-        SCOPED_TRACE(testing::Message() << "mode " << int(m.mode) << " utf8 " << m.utf8 << " erase "
-                                        << m.erase << " margins " << m.margins);
-        Rig rig(m.mode, m.utf8, m.erase, m.margins);
-        Emulator e(kRows, kColumns);
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << int(m.mode) << " utf8 " << m.utf8 << " erase " << m.erase
+                     << " margins " << m.margins << " scroll fills " << m.scrollFills);
+        Rig rig(m.mode, m.utf8, m.erase, m.margins, m.scrollFills);
+        Emulator e(kRows, kColumns, m.scrollFills);
         Screen s;
         s.Fill(' ', 0x17);
         uint32_t seed = 99;
@@ -613,10 +676,11 @@ TEST(Renderer, ScrollCarriesRowsThatDifferInAFewCells) {
 // exposed row is drawn from where LF left the cursor, and the emulator shows display memory.
 TEST(Renderer, PagerScrollWithTheCursorOnTheMarker) {
     for (const ModeCase& m : kModes) {
-        SCOPED_TRACE(testing::Message() << "mode " << int(m.mode) << " utf8 " << m.utf8 << " erase "
-                                        << m.erase << " margins " << m.margins);
-        Rig rig(m.mode, m.utf8, m.erase, m.margins);
-        Emulator e(kRows, kColumns);
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << int(m.mode) << " utf8 " << m.utf8 << " erase " << m.erase
+                     << " margins " << m.margins << " scroll fills " << m.scrollFills);
+        Rig rig(m.mode, m.utf8, m.erase, m.margins, m.scrollFills);
+        Emulator e(kRows, kColumns, m.scrollFills);
         Screen s;
         s.Fill(' ', 0x07);
         for (int r = 8; r <= 22; ++r)

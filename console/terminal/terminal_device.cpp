@@ -386,18 +386,10 @@ void ChooseCapabilities() {
     device.dialect =
         ChooseDialect(DialectClues{std::getenv("QAX_DIALECT"), terminal::LinkDoorEmulation(),
                                    asked ? telnet.terminalType : nullptr, term, codeset});
-    if (device.dialect.dialect != OutputDialect::kXterm) {
-        // ANSI.SYS's erases fill with the SGR in force; bright is bold; no 2026.
-        device.guessed = TerminalCapabilities{
-            ColourMode::kSixteen,    false, true, false, false, device.dialect.dialect,
-            device.dialect.asciiOnly};
-    } else if (asked) {
-        // A telnet caller's locale is not ours: today's terminals that call in speak UTF-8.
-        device.guessed = CapabilitiesFromNames(telnet.terminalType, nullptr, true);
-    } else {
-        const bool utf8 = std::strcmp(codeset, "UTF-8") == 0;
-        device.guessed = CapabilitiesFromNames(term, std::getenv("COLORTERM"), utf8);
-    }
+    // A telnet caller's locale is not ours: today's terminals that call in speak UTF-8.
+    device.guessed = asked ? CapabilitiesFor(device.dialect, telnet.terminalType, nullptr, true)
+                           : CapabilitiesFor(device.dialect, term, std::getenv("COLORTERM"),
+                                             std::strcmp(codeset, "UTF-8") == 0);
     StartRenderer(device.renderer, device.guessed);
     device.decoder.cp437Input = device.dialect.dialect != OutputDialect::kXterm;
     terminal::UseRestoreFor(device.dialect.dialect);

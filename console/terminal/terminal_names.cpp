@@ -1,24 +1,45 @@
-// The terminal-name checks: what TERM and COLORTERM say about colours and erases, for terminals
-// that do not answer when asked.
+// The terminal-name checks: what TERM and COLORTERM say about colours, erases and scrolls, for
+// terminals that do not answer when asked; and the capability record before any answer.
 #include <string_view>
 
+#include "console/terminal/output_dialect.h"
 #include "console/terminal/terminal_capabilities.h"
 
 namespace console {
 namespace {
 
-// Terminals whose erases and scrolls fill with the SGR background (TERM prefixes). screen and
-// tmux paint erased cells in the default colours, so they are not here.
-constexpr std::string_view kBackgroundEraseTerms[] = {
-    "xterm",  // xterm, and the many terminals that pass for it (kitty as xterm-kitty, Windows
-              // Terminal, VTE and Konsole by default)
-    "vte",
-    "alacritty",
-    "wezterm",
-    "foot",
-    "ms-terminal",
-    "linux",
+// What terminals do with the SGR background, by TERM prefix (the first that matches counts, so
+// a longer name comes before its prefix). screen and tmux paint erased cells in the default
+// colours, so they are not here; nor is a terminal nobody has looked at.
+struct BackgroundFill {
+    std::string_view prefix;
+    bool erase;   // ECH and EL
+    bool scroll;  // the rows an LF or RI brings into the region
 };
+constexpr BackgroundFill kBackgroundFills[] = {
+    // kitty 0.26 fills erased cells but brings scrolled-in rows in its default background (its
+    // terminfo has no bce).
+    {"xterm-kitty", true, false},
+    // xterm, and the many terminals that pass for it (Windows Terminal, VTE and Konsole by
+    // default, Alacritty without its own terminfo)
+    {"xterm", true, true},
+    {"vte", true, true},
+    {"alacritty", true, true},
+    {"rxvt-unicode", true, true},
+    {"foot", true, true},
+    {"linux", true, true},
+    // Their erases fill; what their scrolls bring in has not been seen, so those rows are drawn.
+    {"wezterm", true, false},
+    {"ms-terminal", true, false},
+};
+
+const BackgroundFill* FillFor(const char* term) {
+    const std::string_view t = term != nullptr ? term : "";
+    for (const BackgroundFill& f : kBackgroundFills) {
+        if (t.starts_with(f.prefix)) return &f;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -33,17 +54,43 @@ ColourMode ColourModeFor(const char* term, const char* colorTerm) {
 }
 
 bool BackgroundEraseFor(const char* term) {
-    const std::string_view t = term != nullptr ? term : "";
-    for (std::string_view prefix : kBackgroundEraseTerms) {
-        if (t.starts_with(prefix)) return true;
+    const BackgroundFill* f = FillFor(term);
+    return f != nullptr && f->erase;
+}
+
+bool BackgroundScrollFor(const char* term) {
+    const BackgroundFill* f = FillFor(term);
+    return f != nullptr && f->scroll;
+}
+
+TerminalCapabilities CapabilitiesFor(DialectChoice choice, const char* term, const char* colorTerm,
+                                     bool utf8) {
+    if (IsPcDialect(choice.dialect)) {
+        // ANSI.SYS's erases and scrolls fill with the SGR in force; bright is bold; no 2026.
+        return TerminalCapabilities{.colours = ColourMode::kSixteen,
+                                    .utf8 = false,
+                                    .backgroundErase = true,
+                                    .backgroundScroll = true,
+                                    .synchronizedOutput = false,
+                                    .cursorShape = false,
+                                    .dialect = choice.dialect,
+                                    .leftRightMargins = false,
+                                    .asciiOnly = choice.asciiOnly};
     }
-    return false;
+    // The cursor's shape only once the terminal has said its own.
+    return TerminalCapabilities{.colours = ColourModeFor(term, colorTerm),
+                                .utf8 = utf8,
+                                .backgroundErase = BackgroundEraseFor(term),
+                                .backgroundScroll = BackgroundScrollFor(term),
+                                .synchronizedOutput = false,
+                                .cursorShape = false,
+                                .dialect = OutputDialect::kXterm,
+                                .leftRightMargins = false,
+                                .asciiOnly = false};
 }
 
 TerminalCapabilities CapabilitiesFromNames(const char* term, const char* colorTerm, bool utf8) {
-    // The cursor's shape only once the terminal has said its own.
-    return TerminalCapabilities{ColourModeFor(term, colorTerm), utf8, BackgroundEraseFor(term),
-                                false, false};
+    return CapabilitiesFor({OutputDialect::kXterm, false}, term, colorTerm, utf8);
 }
 
 }  // namespace console

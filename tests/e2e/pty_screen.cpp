@@ -16,6 +16,10 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <string>
+
+#include "tests/e2e/no_scroll_fill.h"
 
 extern char** environ;
 
@@ -291,6 +295,7 @@ bool PtyScreen::Start(const std::string& path, std::vector<std::string> argv,
     tcgetattr(slave_, &settingsBefore_);
     route_ = {master_, options.answers.emulatorAnswers};
     answers_ = options.answers;
+    if (!options.scrollFills) noScrollFill_ = std::make_unique<NoScrollFill>();
 
     int stdinFd = -1;
     if (options.stdinMode == StdinMode::Pipe) {
@@ -430,7 +435,12 @@ void PtyScreen::Feed(const char* bytes, size_t length) {
     const size_t fed = output_.size() - IncompleteUtf8Tail(output_);
     output_.append(bytes, length);
     const size_t complete = output_.size() - IncompleteUtf8Tail(output_);
-    if (complete > fed) vterm_input_write(vt_, output_.data() + fed, complete - fed);
+    if (complete <= fed) return;
+    if (noScrollFill_) {
+        noScrollFill_->Feed(vt_, output_.data() + fed, complete - fed);
+    } else {
+        vterm_input_write(vt_, output_.data() + fed, complete - fed);
+    }
 }
 
 void PtyScreen::SendDueAnswers() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +17,8 @@ struct VTerm;
 struct VTermScreen;
 
 namespace e2e {
+
+class NoScrollFill;
 
 // Where the child's standard input comes from.
 enum class StdinMode {
@@ -53,6 +56,9 @@ struct StartOptions {
     // shell starts programs (a runner may have ignored some).
     long long fileSizeLimit = -1;
     TerminalAnswers answers;
+    // false: the terminal fills erased cells with the SGR background but brings the rows of its
+    // scrolls in in its default background, as kitty does (tests/e2e/no_scroll_fill.h).
+    bool scrollFills = true;
 };
 
 struct Rgb {
@@ -213,7 +219,8 @@ class PtyScreen {
     TerminalEvents events_;
     ReplyRoute route_;
     TerminalAnswers answers_;
-    int da1Matched_ = 0;  // bytes of CSI c matched so far in the output
+    std::unique_ptr<NoScrollFill> noScrollFill_;  // set: the kitty-like model
+    int da1Matched_ = 0;                          // bytes of CSI c matched so far in the output
     struct PendingAnswer {
         int64_t dueMs;
         std::string bytes;

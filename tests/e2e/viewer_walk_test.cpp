@@ -2,6 +2,7 @@
 // cell by cell (glyph, foreground, background) with the pictures and the article text.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <vterm.h>
 
 #include <array>
 #include <chrono>
@@ -269,7 +270,8 @@ TEST(ViewerColours, SameScreenInEveryColourMode) {
 
 // Every line of every review, one Down at a time to the last page and one Up at a time back,
 // before a terminal that answers as xterm (24-bit, left and right margins: the pager's scroll
-// moves only the text's columns) and before silent ones: every screen is the article's.
+// moves only the text's columns), before silent ones, and before one whose scrolls do not fill
+// with the background (kitty): every screen is the article's.
 TEST(ViewerScrollWalk, EveryLineInEveryTerminalMode) {
     const std::string xtermAnswers =
         "\x1bP1$r0;38:5:130m\x1b\\\x1bP1$r0;38:2::1:2:3m\x1b\\\x1bP1$r2 "
@@ -279,16 +281,21 @@ TEST(ViewerScrollWalk, EveryLineInEveryTerminalMode) {
         const char* name;
         const char* term;
         bool answers;
+        bool scrollFills = true;
     } modes[] = {
         {"answers as xterm", "xterm", true},
         {"silent, 256 colours", "xterm-256color", false},
         {"silent, 16 colours", "xterm", false},
+        // Erases fill with the background, scrolls bring rows in in the default one: the
+        // article's blank lines must still come in blue.
+        {"kitty's fills", "xterm-kitty", false, false},
     };
     for (const auto& m : modes) {
         SCOPED_TRACE(m.name);
         e2e::StartOptions o;
         o.environment = {{"TERM", m.term}, {"COLORTERM", ""}};
         if (m.answers) o.answers.answerToDa1 = xtermAnswers;
+        o.scrollFills = m.scrollFills;
         e2e::PtyScreen screen;
         ASSERT_TRUE(screen.Start(ISSUEVIEW_PATH, {}, o)) << screen.Error();
         const auto shows = [&](const Expected& e, const std::string& what) {
@@ -325,6 +332,57 @@ TEST(ViewerScrollWalk, EveryLineInEveryTerminalMode) {
             << "margins used where the terminal has none, or not where it has them";
         screen.Send("\x1c");
         EXPECT_EQ(screen.WaitExit().code, 255);
+    }
+}
+
+// The pager's cursor rests on the scroll marker, a full block, where the PC's underline cursor
+// (drawn in the block's colour) cannot be seen. A terminal that keeps its own cursor shape (a
+// block, most often) would cover the marker with it: there the cursor is hidden while it rests
+// on the marker, and shown again off it and on the way out. Where the terminal said its shape,
+// the PC's underline is set and stays visible.
+TEST(ViewerCursor, HiddenOnTheMarkerOnlyWhereTheTerminalKeepsItsOwnShape) {
+    const struct {
+        const char* name;
+        std::string answers;
+        bool visibleOnMarker;
+    } cases[] = {
+        {"a terminal that does not say its shape", "", false},
+        {"one that says it (xterm's steady block)", "\x1bP1$r2 q\x1b\\\x1b[?64;1c", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::StartOptions o;
+        o.environment = {{"TERM", "xterm-256color"}};
+        o.answers.answerToDa1 = c.answers;
+        e2e::PtyScreen screen;
+        ASSERT_TRUE(screen.Start(ISSUEVIEW_PATH, {}, o)) << screen.Error();
+        const auto shows = [&](const Expected& e) {
+            return screen.WaitFor([&] { return Differences(screen, e).empty(); });
+        };
+        ASSERT_TRUE(shows(Menu(content::MainMenuPicture, 5, content::kMainMenuLabels[0])));
+        EXPECT_TRUE(screen.CursorVisible()) << "menu";
+        screen.Send(kDown);
+        screen.Send(kEnter);
+        ASSERT_TRUE(shows(Menu(content::GameReviewsMenuPicture, 16, content::kReviewLabels[0])));
+        const content::ArticleEntry entry = content::kArticleEntries[0];
+        const console::ScreenPicture& frame = content::ReviewFramePicture(1);
+        screen.Send(kEnter);
+        ASSERT_TRUE(shows(Pager(frame, entry.firstPosition, entry.length, 0)));
+        EXPECT_EQ(screen.CursorVisible(), c.visibleOnMarker) << "on the marker";
+        screen.Send(kDown);
+        ASSERT_TRUE(shows(Pager(frame, entry.firstPosition, entry.length, 80)));
+        EXPECT_EQ(screen.CursorVisible(), c.visibleOnMarker) << "on the marker, a line on";
+        if (c.visibleOnMarker) {
+            EXPECT_EQ(screen.CursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
+        }
+        screen.Send(kEsc);
+        ASSERT_TRUE(shows(Menu(content::GameReviewsMenuPicture, 16, content::kReviewLabels[0])));
+        EXPECT_TRUE(screen.CursorVisible()) << "back in the menu";
+        screen.Send(kEnter);
+        ASSERT_TRUE(shows(Pager(frame, entry.firstPosition, entry.length, 0)));
+        screen.Send("\x1c");
+        EXPECT_EQ(screen.WaitExit().code, 255);
+        EXPECT_TRUE(screen.CursorVisible()) << "after the way out from the pager";
     }
 }
 

@@ -174,9 +174,9 @@ std::string Difference(const content_tool::Image& shown, const content_tool::Ima
 }
 
 // What the dialect may send: code page 437 glyphs (those in the control range too, but none
-// that such terminals act on), BEL, and the
-// sequences CUP, CUU/CUD/CUF/CUB, ED 2, EL, SGR 0, 1, 5, 7, 30-37, 40-47, and the terminal's own line
-// wrap switch: ANSI.SYS's CSI = 7 h/l, or CTerm's CSI ? 7 h/l.
+// that such terminals act on), BEL, and the sequences CUP, CUU/CUD/CUF/CUB, ED 2, EL, SGR 0, 1,
+// 5, 7, 30-37, 40-47, and the terminal's own line wrap switch: ANSI.SYS's CSI = 7 h/l, or
+// CTerm's CSI ? 7 h/l.
 std::string OutsideTheDialect(const std::string& stream, std::string_view wrapSwitch) {
     for (size_t i = 0; i < stream.size(); ++i) {
         const uint8_t b = static_cast<uint8_t>(stream[i]);

@@ -40,6 +40,17 @@ void PutCell(Drawing& d, uint8_t glyph, int wanted, uint8_t* shown, uint8_t halv
     shown[1] = static_cast<uint8_t>(d.r.terminal.attribute);
 }
 
+// The copy of a cell an erase (ED, EL) just blanked: ANSI.SYS and its kin fill it with the
+// whole attribute in force; other terminals with the background in force and a foreground of
+// their own.
+void RecordErased(Drawing& d, uint8_t* shown) {
+    const int attribute = d.r.terminal.attribute;
+    shown[0] = ' ';
+    shown[1] = static_cast<uint8_t>(IsPcDialect(d.r.capabilities.dialect)
+                                        ? attribute
+                                        : kForegroundUnknown | (attribute & 0x70));
+}
+
 // Whether a plain character written in the colours in force shows the wanted cell.
 bool PlainInForce(const Drawing& d, const uint8_t* target, int column0, int row0) {
     const uint8_t written[2] = {target[0], static_cast<uint8_t>(d.r.terminal.attribute)};
@@ -77,6 +88,7 @@ void PutRidingCell(Drawing& d, const Scroll& s) {
     const int shown0 = t.row - 1, column0 = t.column - 1, target0 = shown0 - s.shift;
     if (shown0 < s.top0 || shown0 > s.bottom0 || target0 < s.top0 || target0 > s.bottom0) return;
     if (column0 < s.span.left0 || column0 > s.span.right0) return;
+    if (shown0 == kRows - 1 && column0 == kColumns - 1) return;  // the last cell: never written
     uint8_t* shown = d.r.shown + (shown0 * kColumns + column0) * 2;
     const uint8_t* target = d.cells + (target0 * kColumns + column0) * 2;
     const uint8_t extra = ExtraHalves(d.cursor, column0, target0);
@@ -272,6 +284,23 @@ int WithHiddenHalf(const Drawing& d, int row0, int c, const RowDamage& damage, u
     return attribute;
 }
 
+// The screen's last cell is blanked by EL from there, never written: a glyph there scrolls the
+// whole screen on terminals that wrap at once and ignore their wrap switch. Where the cursor
+// stands on it and the terminal picks an erased cell's foreground, only a glyph sets that.
+bool PutLastCellErase(Drawing& d, int row0, int c) {
+    if (row0 != kRows - 1 || c != kColumns - 1) return false;
+    const uint8_t* target = d.cells + (row0 * kColumns + c) * 2;
+    const uint8_t extra = ExtraHalves(d.cursor, c, row0);
+    if (!IsSpaceGlyph(d.r, target[0]) || (extra != 0 && !IsPcDialect(d.r.capabilities.dialect))) {
+        return false;
+    }
+    PutCursorMove(d.out, c + 1, row0 + 1);
+    PutColours(d.out, target[1], kBackground | extra);
+    PutSequence(d.out, Sequence::kEraseLine);
+    RecordErased(d, d.r.shown + (row0 * kColumns + c) * 2);
+    return true;
+}
+
 void PutRow(Drawing& d, int row0, const RowDamage& damage) {
     uint8_t* shown = d.r.shown + row0 * kRowBytes;
     const uint8_t* target = d.cells + row0 * kRowBytes;
@@ -281,6 +310,7 @@ void PutRow(Drawing& d, int row0, const RowDamage& damage) {
             ++c;
             continue;
         }
+        if (PutLastCellErase(d, row0, c)) break;
         const int erasedTo = PutEraseRun(d, row0, c, damage, runEnd);
         if (erasedTo >= 0) {
             c = erasedTo;
@@ -360,20 +390,51 @@ void BuildTooSmallFrame(Renderer& r, int columns, int rows, bool beep, Frame& fr
     PutFrameEnd(out);
 }
 
-// A repaint starts from a cleared screen in the modes the frames rely on.
+// The colours to clear in: the background most blank cells want, which then need no byte, with
+// the foreground most glyphs on it want, so that the first of them needs no colour change.
+int ClearAttribute(const Renderer& r, const uint8_t* cells) {
+    int spaces[8] = {}, glyphs[8][16] = {};
+    for (int i = 0; i < kCells; ++i) {
+        const uint8_t attribute = cells[i * 2 + 1];
+        const int background = AttributeBackground(attribute);
+        if (IsSpaceGlyph(r, cells[i * 2])) {
+            ++spaces[background];
+        } else {
+            ++glyphs[background][AttributeForeground(attribute)];
+        }
+    }
+    int background = 0;
+    for (int b = 1; b < 8; ++b)
+        background = spaces[b] > spaces[background] ? b : background;
+    int foreground = 7;
+    for (int f = 0; f < 16; ++f)
+        foreground = glyphs[background][f] > glyphs[background][foreground] ? f : foreground;
+    return foreground | background << 4;
+}
+
+// A repaint starts from a cleared screen in the modes the frames rely on. Where the terminal
+// erases in the SGR in force, the clear paints the blank cells most of the picture wants and the
+// copy knows them; elsewhere it is in default colours, and every cell is drawn.
 void PutRepaintStart(Drawing& d, FrameDamage& damage) {
     PutMode(d.out, Mode::kAutowrapOff, true);
     // The PC's cursor only where the terminal said its own shape, which the way out gives back.
     if (d.r.capabilities.cursorShape) PutMode(d.out, Mode::kCursorShape, true);
     PutKeyboardModes(d.out);
-    PutMode(d.out, Mode::kColours, false);  // the clear below uses default colours
+    const bool pc = IsPcDialect(d.r.capabilities.dialect);
+    // The reset takes off what else may be in force (the PC dialects' colours start with one).
+    if (!pc || !d.r.capabilities.backgroundErase) PutMode(d.out, Mode::kColours, false);
+    d.r.terminal.attribute = kUnknown;
     ResetMarginMode(d.out);
     ResetScrollRegion(d.out);
+    const bool filled = d.r.capabilities.backgroundErase;
+    if (filled) PutColours(d.out, ClearAttribute(d.r, d.cells), kBoth);
     PutSequence(d.out, Sequence::kHomeClear);
     d.r.terminal.column = d.r.terminal.row = 1;
-    d.r.terminal.attribute = kUnknown;
-    for (bool& known : d.r.rowKnown)
-        known = false;
+    for (int row0 = 0; row0 < kRows; ++row0) {
+        d.r.rowKnown[row0] = filled;
+        for (int c = 0; c < kColumns && filled; ++c)
+            RecordErased(d, d.r.shown + (row0 * kColumns + c) * 2);
+    }
     d.r.screenKnown = true;
     MeasureRows(d.r, d.cells, d.cursor, 0, kRows - 1, damage);
 }

@@ -65,6 +65,9 @@ void PutRowStep(Output& out, const CursorMove& m, int toColumn, int toRow) {
         case RowStep::kDown:
             PutCount(out, Sequence::kCursorDown, m.rows);
             break;
+        case RowStep::kLineFeed:
+            PutSequence(out, Sequence::kLineFeed);
+            break;
         case RowStep::kPlace:
             PutText(out, FormOf(out, Sequence::kCursorPlace).start);
             if (toRow != 1 || toColumn != 1) PutNumber(out, toRow);

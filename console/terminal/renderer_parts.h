@@ -125,7 +125,7 @@ void PutGlyph(Output& out, uint8_t byte);
 
 // The cheapest way to a cell, with its cost: an optional row step and an optional column step
 // on the row it reaches, or one absolute place.
-enum class RowStep : uint8_t { kNone, kUp, kDown, kPlace };
+enum class RowStep : uint8_t { kNone, kUp, kDown, kLineFeed, kPlace };
 enum class ColumnStep : uint8_t {
     kNone,
     kReturn,

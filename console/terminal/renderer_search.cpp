@@ -197,10 +197,16 @@ CursorMove ChooseMove(OutputDialect d, const TerminalState& from, int toColumn, 
     } else if (from.row != kUnknown && VerticalStepSafe(from, from.row, toRow)) {
         const int distance = toRow > from.row ? toRow - from.row : from.row - toRow;
         const Sequence step = toRow > from.row ? Sequence::kCursorDown : Sequence::kCursorUp;
+        // One row down inside the region is LF where it has one: it scrolls only from the
+        // region's bottom, which a step that stays inside never starts from.
+        const bool lineFeed = toRow == from.row + 1 && Has(d, Sequence::kLineFeed);
         CursorMove move = ChooseColumnMove(d, rules, from.column, toColumn);
-        move.cost += SequenceBytes(d, step, CountBytes(distance));
+        move.cost += lineFeed ? SequenceBytes(d, Sequence::kLineFeed)
+                              : SequenceBytes(d, step, CountBytes(distance));
         if (move.cost < place) {
-            move.rowStep = toRow > from.row ? RowStep::kDown : RowStep::kUp;
+            move.rowStep = lineFeed           ? RowStep::kLineFeed
+                           : toRow > from.row ? RowStep::kDown
+                                              : RowStep::kUp;
             move.rows = distance;
             return move;
         }

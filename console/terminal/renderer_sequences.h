@@ -56,6 +56,10 @@ enum class Sequence : uint8_t {
     // exposed ones in the SGR background in force. Where LF and RI do not scroll a region.
     kDeleteLines,
     kInsertLines,
+    // EL: the cursor's cell to the row's end in the SGR in force (ANSI.SYS's whole attribute),
+    // the cursor stays. The way to change the screen's last cell without writing a glyph there,
+    // which scrolls terminals that wrap at once and ignore their wrap switch.
+    kEraseLine,
 };
 
 struct SequenceForm {
@@ -69,7 +73,7 @@ struct SequenceRow {
 };
 
 // Columns: xterm and today's terminals; ANSI-BBS, ANSI.SYS's set (CUP, CUU/CUD/CUF/CUB, ED 2,
-// SGR 0, 1, 30-37, 40-47), bright foreground as bold; no CHA, ECH, region or index, and no BS
+// EL, SGR 0, 1, 30-37, 40-47), bright foreground as bold; no CHA, ECH, region or index, and no BS
 // or CR, which ANSI art viewers draw as a glyph or pass over; CTerm, ANSI-BBS with the extras
 // cterm.txt lists that save bytes: DECSTBM, and IL/DL, which act inside its margins (its LF is
 // documented to scroll at the screen's last row only, and its RI not to scroll at all).
@@ -104,6 +108,7 @@ inline constexpr SequenceRow kSequences[] = {
     {Sequence::kIntensityReset, {{}, {"0;", ""}, {"0;", ""}}},
     {Sequence::kDeleteLines, {{}, {}, {"\x1b[", "M"}}},
     {Sequence::kInsertLines, {{}, {}, {"\x1b[", "L"}}},
+    {Sequence::kEraseLine, {{"\x1b[K", ""}, {"\x1b[K", ""}, {"\x1b[K", ""}}},
 };
 
 constexpr bool SequenceRowsInOrder() {
@@ -114,7 +119,7 @@ constexpr bool SequenceRowsInOrder() {
 }
 static_assert(SequenceRowsInOrder());
 static_assert(sizeof kSequences / sizeof kSequences[0] ==
-              static_cast<int>(Sequence::kInsertLines) + 1);
+              static_cast<int>(Sequence::kEraseLine) + 1);
 
 constexpr const SequenceForm& Form(OutputDialect dialect, Sequence sequence) {
     return kSequences[static_cast<int>(sequence)].forms[static_cast<int>(dialect)];

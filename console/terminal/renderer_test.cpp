@@ -485,7 +485,8 @@ TEST(Renderer, NoControlByteFromDisplayMemory) {
         e.Feed(*rig.frame);
         EXPECT_TRUE(ShowsScreen(e, s, ColourMode::kSixteen, utf8));
         for (unsigned char c : f) {
-            EXPECT_TRUE(c >= 0x20 || c == 0x1b || c == '\r')
+            // CR and LF only as the renderer's own moves: the screen above shows none leaked.
+            EXPECT_TRUE(c >= 0x20 || c == 0x1b || c == '\r' || c == '\n')
                 << "byte " << int(c) << " utf8 " << utf8;
             if (!utf8) {
                 EXPECT_LT(c, 0x7F);
@@ -767,8 +768,8 @@ TEST(Renderer, ScrollBetweenMarginsWhereTheTerminalHasThem) {
     EXPECT_NE(console::terminal::kRestoreString.View().find("\x1b[?69l"), std::string_view::npos);
 }
 
-// Erases (ECH, the rows a scroll exposes) only where TERM names a terminal that fills them with
-// the background; elsewhere every cell goes out with its colours.
+// Erases (ED's clear, ECH, the rows a scroll exposes) only where TERM names a terminal that fills
+// them with the background; elsewhere every cell goes out with its colours.
 TEST(Renderer, BackgroundEraseOnlyWhereTheTerminalHasIt) {
     const struct {
         const char* term;
@@ -800,10 +801,13 @@ TEST(Renderer, BackgroundEraseOnlyWhereTheTerminalHasIt) {
         e.Feed(*rig.frame);
         EXPECT_TRUE(ShowsScreen(e, s, ColourMode::kSixteen, true));
         EXPECT_NE(next.find("\x1b[8;22r"), std::string::npos) << next;
+        // The first frame clears in the blanks' colours and paints none of them again.
+        EXPECT_EQ(first.find("44m\x1b[H\x1b[2J") != std::string::npos, erase) << first;
+        EXPECT_EQ(Count(first, " ") < 20, erase) << first;
+        EXPECT_EQ(next.find("X") != std::string::npos, erase) << next;
         for (const std::string& f : {first, next}) {
-            const bool erased = f.find("X") != std::string::npos;
-            EXPECT_EQ(erased, erase) << f;
             if (!erase) {
+                EXPECT_EQ(f.find("X"), std::string::npos) << f;
                 EXPECT_GE(Count(f, " "), 60) << "spaces not painted";
             }
         }

@@ -126,6 +126,29 @@ std::string AsTheDialectDrawsThem(std::string cells) {
     return cells;
 }
 
+// libansilove leaves the cells ED 2 clears as they were, its canvas black, and its picture no
+// taller than the rows written; ANSI.SYS clears every cell in the attribute in force, and EL
+// clears from the cursor to the row's end (the renderer's only EL is at column 80). The stream
+// the oracle draws spells both out as those cells: ED 2 as 25 rows of spaces and a move home,
+// EL as one space.
+std::string WithClearsSpelledOut(const std::string& stream) {
+    std::string out;
+    for (size_t i = 0; i < stream.size(); ++i) {
+        if (stream.compare(i, 4, "\x1b[2J") == 0) {
+            for (int row = 1; row <= 25; ++row)
+                out += "\x1b[" + std::to_string(row) + ";1H" + std::string(80, ' ');
+            out += "\x1b[H";
+            i += 3;
+        } else if (stream.compare(i, 3, "\x1b[K") == 0) {
+            out += ' ';
+            i += 2;
+        } else {
+            out += stream[i];
+        }
+    }
+    return out;
+}
+
 bool Render(bool ansi, const std::string& input, content_tool::Image& image, std::string& error) {
     std::string png;
     const bool drawn = ansi ? content_tool::RenderAnsiPng(input, kDots, png, error)
@@ -151,9 +174,9 @@ std::string Difference(const content_tool::Image& shown, const content_tool::Ima
 }
 
 // What the dialect may send: code page 437 glyphs (those in the control range too, but none
-// that such terminals act on), BEL, and the
-// sequences CUP, CUU/CUD/CUF/CUB, ED 2, SGR 0, 1, 5, 7, 30-37, 40-47, and the terminal's own line
-// wrap switch: ANSI.SYS's CSI = 7 h/l, or CTerm's CSI ? 7 h/l.
+// that such terminals act on), BEL, and the sequences CUP, CUU/CUD/CUF/CUB, ED 2, EL, SGR 0, 1,
+// 5, 7, 30-37, 40-47, and the terminal's own line wrap switch: ANSI.SYS's CSI = 7 h/l, or
+// CTerm's CSI ? 7 h/l.
 std::string OutsideTheDialect(const std::string& stream, std::string_view wrapSwitch) {
     for (size_t i = 0; i < stream.size(); ++i) {
         const uint8_t b = static_cast<uint8_t>(stream[i]);
@@ -177,6 +200,8 @@ std::string OutsideTheDialect(const std::string& stream, std::string_view wrapSw
             fits = parameters.find_first_of("=?") == std::string::npos;
         } else if (final == 'J') {
             fits = parameters == "2";
+        } else if (final == 'K') {
+            fits = parameters.empty();
         } else if (final == 'h' || final == 'l') {
             fits = parameters == wrapSwitch;
         } else if (final == 'm') {
@@ -261,7 +286,7 @@ void CheckWalk(const char* path, const char* name, const std::vector<Key>& walk,
             caller.ReadQuiet(tries == 0 ? 40 : 100);
             content_tool::Image shown;
             if (caller.Data().empty()) continue;
-            ASSERT_TRUE(Render(true, caller.Data(), shown, error)) << error;
+            ASSERT_TRUE(Render(true, WithClearsSpelledOut(caller.Data()), shown, error)) << error;
             difference = Difference(shown, wanted);
         }
         if (!difference.empty() && std::getenv("QAX_DUMP")) {

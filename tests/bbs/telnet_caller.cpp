@@ -69,6 +69,21 @@ void TelnetCaller::Type(std::string_view data) {
     SendRaw(out);
 }
 
+void TelnetCaller::Resize(int columns, int rows) {
+    columns_ = columns;
+    rows_ = rows;
+    const std::string naws = {static_cast<char>(IAC),
+                              static_cast<char>(SB),
+                              static_cast<char>(kNaws),
+                              static_cast<char>(columns >> 8),
+                              static_cast<char>(columns & 0xFF),
+                              static_cast<char>(rows >> 8),
+                              static_cast<char>(rows & 0xFF),
+                              static_cast<char>(IAC),
+                              static_cast<char>(SE)};
+    SendRaw(naws);
+}
+
 void TelnetCaller::OnVerb(int verb, int option) {
     offered_[verb - WILL][option] = true;
     if (answered_[verb - WILL][option]) return;  // answered once: never again, never a loop

@@ -26,6 +26,8 @@ class TelnetCaller {
 
     // Types data (FFh goes as IAC IAC).
     void Type(std::string_view data);
+    // The caller's window took another size: NAWS says so (the screen read back keeps its own).
+    void Resize(int columns, int rows);
     // Reads until done() holds; false at timeoutMs or when the server closed first.
     bool WaitFor(const std::function<bool()>& done, int timeoutMs = kCallerTimeoutMs);
     bool WaitForText(std::string_view utf8, int timeoutMs = kCallerTimeoutMs);

@@ -349,7 +349,9 @@ void StartProbe(bool localeSilent) {
     device.probing = true;
     device.probeDeadlineMs = NowMs() + waitMs + trip;
     device.decoder.answersExpected = true;
-    device.answersDueUntilMs = NowMs() + kReplyPauseMaxMs + trip;
+    // A local terminal's answer may be cut by a pause (over ssh); a telnet caller's comes within
+    // the round trip, and a bare Esc typed after the wait is the caller's key again.
+    device.answersDueUntilMs = telnet ? device.probeDeadlineMs : NowMs() + kReplyPauseMaxMs;
     device.firstPaintDeadlineMs =
         NowMs() + (waitMs < kFirstPaintWaitMs ? waitMs : kFirstPaintWaitMs) + trip;
 }

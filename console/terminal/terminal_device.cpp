@@ -115,13 +115,13 @@ void ReadSize() {
 bool BreakSeen();
 void WaitForInput(int timeoutMs);
 
-// While a write waits for room, keys are read too (as far as the key queue has room), so that the
-// break key typed into a terminal that stopped reading is seen.
 int HeldRoom() {
     if (device.heldStart == device.heldEnd) device.heldStart = device.heldEnd = 0;
     return kInputBlock - device.heldEnd;
 }
 
+// While a write waits for room, keys are read too (as far as the held buffer has room), so that
+// the break key typed into a terminal that stopped reading is seen.
 int KeyWatchFd() {
     return device.inputEnded || HeldRoom() == 0 ? -1 : terminal::LinkInputFd();
 }
@@ -242,7 +242,7 @@ void DecodeHeld() {
 // Reads what the input has, as far as the held buffer has room, and decodes what the key queue
 // has room for; false when nothing could be read.
 bool ReadInput() {
-    static uint8_t telnetBytes[kInputBlock];
+    static uint8_t block[kInputBlock];  // read here: a buffer of known size keeps read() checked
     const int room = HeldRoom();
     if (room == 0) {
         DecodeHeld();
@@ -254,13 +254,12 @@ bool ReadInput() {
         device.heldEnd -= device.heldStart;
         device.heldStart = 0;
     }
-    const bool telnet = terminal::LinkSpeaksTelnet();
-    uint8_t* into = telnet ? telnetBytes : device.held + device.heldEnd;
-    const ssize_t n = read(terminal::LinkInputFd(), into, static_cast<size_t>(HeldRoom()));
+    const ssize_t n = read(terminal::LinkInputFd(), block, static_cast<size_t>(HeldRoom()));
     if (n > 0) {
-        if (telnet) {
-            DecodeTelnet(telnetBytes, static_cast<int>(n));
+        if (terminal::LinkSpeaksTelnet()) {
+            DecodeTelnet(block, static_cast<int>(n));
         } else {
+            std::memcpy(device.held + device.heldEnd, block, static_cast<size_t>(n));
             device.heldEnd += static_cast<int>(n);
         }
         DecodeHeld();
@@ -329,10 +328,9 @@ bool InputAndOutputAreOneTerminal() {
 }
 
 // Asks once; the answers come in with the keys, and the first frame waits for them a little
-// (AwaitAnswersForFirstPaint).
-// A telnet caller's terminal is asked as a local one is (its answers come back on the socket like
-// keys), the waits longer by the link's round trip. Where the locale says nothing of the
-// character set, the terminal is asked that too.
+// (AwaitAnswersForFirstPaint). A telnet caller's terminal is asked as a local one is (its
+// answers come back on the socket like keys), the waits longer by the link's round trip. Where
+// the locale says nothing of the character set, the terminal is asked that too.
 void StartProbe(bool localeSilent) {
     const int waitMs = ProbeWaitFromText(std::getenv("QAX_PROBE_MS"));
     const bool telnet = terminal::LinkSpeaksTelnet();
@@ -414,9 +412,12 @@ int ProbeWaitLeft() {
 }
 
 // An answer still on its way when the program ends would reach the shell as typed text: read
-// it first, within the same bounds.
+// it first, within the same bounds. The keys typed meanwhile are no one's now: dropped, so that
+// the held bytes behind them are decoded.
 void FinishProbe() {
     for (;;) {
+        DropKeyBytes(device.decoder);
+        DecodeHeld();
         const bool answerOpen = AnswerOpen(device.decoder);
         if (!(device.probing || answerOpen) || InputUsedUp()) return;
         WaitForInput(ShorterWait(ProbeWaitLeft(), answerOpen ? DecoderWaitMs(device.decoder) : -1));
@@ -569,7 +570,6 @@ int DeviceReadKeyByte() {
 
 void DeviceDropPendingKeys() {
     DropKeyBytes(device.decoder);
-    device.heldStart = device.heldEnd = 0;
     if (isatty(terminal::LinkInputFd())) tcflush(terminal::LinkInputFd(), TCIFLUSH);
 }
 

@@ -206,4 +206,21 @@ TEST(TerminalProbe, WaitFromEnvironmentText) {
         EXPECT_EQ(console::ProbeWaitFromText(c.text), c.ms) << (c.text ? c.text : "(null)");
 }
 
+// A terminal that answers nothing keeps what its name says: terminfo's -direct entries are the
+// direct-colour ones (a telnet caller reporting xterm-direct), except under screen.
+TEST(TerminalProbe, DirectNamesWithoutAnswers) {
+    const struct {
+        const char* term;
+        console::ColourMode colours;
+    } cases[] = {
+        {"xterm-direct", console::ColourMode::kTrueColour},
+        {"kitty-direct", console::ColourMode::kTrueColour},
+        {"screen-direct", console::ColourMode::kSixteen},
+        {"xterm-256color", console::ColourMode::kIndexed256},
+        {"xterm", console::ColourMode::kSixteen},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Decided(c.term, nullptr, "").colours, c.colours) << c.term;
+}
+
 }  // namespace

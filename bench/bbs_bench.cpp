@@ -1,7 +1,10 @@
 // On a bulletin board: the ANSI-BBS dialect's bytes per screen and their time at modem speeds
 // (2400 and 9600 bits a second, 8N1: 240 and 960 bytes), beside the title screen's own .ans;
 // then a hundred telnet callers at once through a real inetd, each its own issueview, and the
-// time from each key to the last byte of its frame.
+// time from each key to the last byte of its frame; last, the CPU a megabyte of typed letters
+// costs the program, on standard input and from a telnet caller.
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -134,6 +138,68 @@ void HundredCallers() {
         finished.load());
 }
 
+// The program measured; BENCH_ISSUEVIEW may name another build of it, to compare.
+const char* Issueview() {
+    const char* other = std::getenv("BENCH_ISSUEVIEW");
+    return other != nullptr && *other != '\0' ? other : ISSUEVIEW_PATH;
+}
+
+constexpr size_t kFloodBytes = 1 << 20;
+
+double CpuSeconds(const rusage& usage) {
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+           usage.ru_stime.tv_usec / 1e6;
+}
+
+// A megabyte of letters on the main menu (each one a key the menu ignores), then the end of
+// input, which ends the program as a break; the CPU it used in all (start-up is a few ms).
+double FloodCpu(bool telnet) {
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pair[1], STDIN_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(telnet ? pair[1] : null, STDOUT_FILENO);
+        execl(Issueview(), Issueview(), telnet ? "--telnet" : static_cast<char*>(nullptr),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pair[1]);
+    const std::string letters(kFloodBytes, 'a');
+    if (telnet) {
+        TelnetCaller caller(pair[0], "xterm-256color");
+        caller.WaitForText("Introduction");
+        std::thread reader([&] { caller.WaitClosed(60000); });
+        for (size_t sent = 0; sent < letters.size();) {
+            const ssize_t n = send(pair[0], letters.data() + sent, letters.size() - sent, 0);
+            if (n <= 0) break;
+            sent += static_cast<size_t>(n);
+        }
+        shutdown(pair[0], SHUT_WR);
+        reader.join();
+        pair[0] = -1;  // the caller closed it
+    } else {
+        for (size_t sent = 0; sent < letters.size();) {
+            const ssize_t n = write(pair[0], letters.data() + sent, letters.size() - sent);
+            if (n <= 0) break;
+            sent += static_cast<size_t>(n);
+        }
+        shutdown(pair[0], SHUT_WR);
+    }
+    rusage usage{};
+    int status = 0;
+    wait4(pid, &status, 0, &usage);
+    if (pair[0] >= 0) close(pair[0]);
+    return CpuSeconds(usage);
+}
+
+void KeyFlood() {
+    std::printf("\nCPU seconds of issueview for 1 MB of typed letters (goal: under 0.5)\n");
+    std::printf("  on standard input:    %.2f\n", FloodCpu(false));
+    std::printf("  from a telnet caller: %.2f\n", FloodCpu(true));
+}
+
 }  // namespace
 
 int main() {
@@ -142,4 +208,5 @@ int main() {
     std::printf("\n");
     DialectBytes("syncterm", "CTerm (SyncTERM over telnet)", "DECSTBM and DL");
     HundredCallers();
+    KeyFlood();
 }

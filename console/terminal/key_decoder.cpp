@@ -546,6 +546,33 @@ int EscDelayFromText(const char* text) {
     return value > kMaxEscDelayMs ? kMaxEscDelayMs : value;
 }
 
+bool EscDelayGiven(const char* text) {
+    if (text == nullptr || *text == '\0') return false;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return false;
+    }
+    return true;
+}
+
+namespace {
+int WithinEscBounds(long ms) {
+    if (ms < kMinEscDelayMs) return kMinEscDelayMs;
+    return ms > kMaxEscDelayMs ? kMaxEscDelayMs : static_cast<int>(ms);
+}
+}  // namespace
+
+int EscDelayForRoundTrip(int roundTripMs) {
+    if (roundTripMs < 0) return kLinkEscDelayMs;
+    return WithinEscBounds(kDefaultEscDelayMs + 2L * roundTripMs);
+}
+
+int EscDelayForBaud(long baud) {
+    constexpr long kBitsPerByte = 10;  // 8N1: a start and a stop bit
+    constexpr long kBytesAllowed = 4;
+    if (baud <= 0) return kLinkEscDelayMs;
+    return WithinEscBounds(kDefaultEscDelayMs + kBytesAllowed * kBitsPerByte * 1000L / baud);
+}
+
 void StartDecoder(KeyDecoder& decoder, int escDelayMs) {
     decoder = KeyDecoder{};
     decoder.escDelayMs = escDelayMs;

@@ -72,6 +72,16 @@ struct KeyDecoder {
 
 // ESCDELAY as curses programs read it (ms); null, empty or garbage gives the default.
 int EscDelayFromText(const char* text);
+// ESCDELAY holds a number: it sets the wait, whatever the link.
+bool EscDelayGiven(const char* text);
+// Over a link a key's bytes may come as far apart as the link's jitter, which grows with its
+// round trip: the wait is the default and twice the round trip (ms; -1 unknown: kLinkEscDelayMs),
+// within the bounds.
+constexpr int kLinkEscDelayMs = 100;
+int EscDelayForRoundTrip(int roundTripMs);
+// On a serial line of that speed (bits a second, 10 a byte; 0 unknown: kLinkEscDelayMs): the
+// default and four bytes' time, within the bounds.
+int EscDelayForBaud(long baud);
 
 void StartDecoder(KeyDecoder& decoder, int escDelayMs);
 // True when the byte finished a terminal's answer: decoder.answer holds it until the next byte.

@@ -559,6 +559,29 @@ TEST(KeyDecoder, EscDelayFromEnvironmentText) {
     for (const auto& c : cases) {
         EXPECT_EQ(console::EscDelayFromText(c.text), c.ms) << (c.text ? c.text : "(null)");
     }
+    // A number sets the wait whatever the link; garbage leaves it to the link.
+    for (const char* text : {"100", "0", "99999999999999"})
+        EXPECT_TRUE(console::EscDelayGiven(text)) << text;
+    for (const char* text : {static_cast<const char*>(nullptr), "", "abc", "-50", "40ms"})
+        EXPECT_FALSE(console::EscDelayGiven(text)) << (text ? text : "(null)");
+}
+
+// Over a link the Esc wait follows the round trip; on a serial line the time a byte takes.
+TEST(KeyDecoder, EscDelayFollowsTheLink) {
+    const struct {
+        int roundTripMs;
+        int ms;
+    } trips[] = {{-1, 100},  {0, 25},    {1, 27},    {20, 65},
+                 {100, 225}, {237, 499}, {238, 500}, {5000, 500}};
+    for (const auto& t : trips)
+        EXPECT_EQ(console::EscDelayForRoundTrip(t.roundTripMs), t.ms) << t.roundTripMs;
+    const struct {
+        long baud;
+        int ms;
+    } speeds[] = {{0, 100},   {300, 158},   {1200, 58}, {2400, 41},
+                  {9600, 29}, {115200, 25}, {110, 388}};
+    for (const auto& s : speeds)
+        EXPECT_EQ(console::EscDelayForBaud(s.baud), s.ms) << s.baud;
 }
 
 }  // namespace

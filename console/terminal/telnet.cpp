@@ -49,6 +49,7 @@ void OnOursRequest(TelnetSession& s, uint8_t option, bool wanted) {
     TelnetOption& o = s.ours[option];
     const bool asked = o.asked;
     o.asked = false;
+    if (asked) s.answered = true;
     if (wanted && !Listed(kOursSupported, option)) {
         Answer(s, kTelnetWont, option);
         return;
@@ -63,6 +64,7 @@ void OnTheirsOffer(TelnetSession& s, uint8_t option, bool offered) {
     TelnetOption& o = s.theirs[option];
     const bool asked = o.asked;
     o.asked = false;
+    if (asked) s.answered = true;
     if (offered && !Listed(kTheirsSupported, option)) {
         Answer(s, kTelnetDont, option);
         return;
@@ -113,7 +115,10 @@ void Offer(TelnetSession& s, uint8_t verb, uint8_t option) {
 int OnData(TelnetSession& s, uint8_t byte) {
     const bool afterCr = s.afterCr;
     s.afterCr = byte == kCr;
-    if (afterCr && (byte == kNul || byte == kLf)) return -1;  // CR NUL, CR LF: one Enter
+    // CR NUL, CR LF: one Enter. A caller in BINARY pads no CR, so a NUL after one is a key (the
+    // null key, or a doorway key's lead).
+    if (afterCr && byte == kNul && !s.theirs[kOptionBinary].on) return -1;
+    if (afterCr && byte == kLf) return -1;
     return byte;
 }
 

@@ -53,6 +53,7 @@ struct TelnetSession {
     int columns, rows;                        // from NAWS; 0 before
     bool sizeSettled;                         // reported, or refused
     bool breakSeen;                           // IAC IP or IAC BRK
+    bool answered;                            // the caller answered one of our requests
     uint8_t answer[kTelnetAnswerMax];         // bytes to send back to the caller
     int answerLength;
 };

@@ -57,6 +57,29 @@ TEST(Telnet, DataWithCommandsTakenOut) {
     }
 }
 
+// After a CR the caller pads with NUL only outside BINARY: in BINARY the NUL is a key of its own.
+TEST(Telnet, NulAfterCrIsDataWhenTheCallerSendsBinary) {
+    const struct {
+        const char* name;
+        bool callerBinary;
+        std::string in, data;
+    } cases[] = {
+        {"CR NUL outside BINARY: one Enter", false, Bytes({'\r', 0, 'a'}), "\ra"},
+        {"CR NUL in BINARY: Enter and the null key", true, Bytes({'\r', 0, 'a'}),
+         Bytes({'\r', 0, 'a'})},
+        {"a doorway key after CR in BINARY", true, Bytes({'\r', 0, 0x48}), Bytes({'\r', 0, 0x48})},
+        {"CR LF in BINARY is still one Enter", true, "\r\na", "\ra"},
+        {"CR IAC IAC in BINARY", true, Bytes({'\r', IAC, IAC}), Bytes({'\r', 0xFF})},
+    };
+    for (const auto& c : cases) {
+        TelnetSession s;
+        StartTelnet(s, true);
+        if (c.callerBinary) Feed(s, Bytes({IAC, WILL, 0}));
+        EXPECT_EQ(s.theirs[kOptionBinary].on, c.callerBinary) << c.name;
+        EXPECT_EQ(Feed(s, c.in), c.data) << c.name;
+    }
+}
+
 TEST(Telnet, BreakFromInterruptProcessAndBreak) {
     for (int command : {244, 243}) {
         TelnetSession s;

@@ -29,7 +29,11 @@
 namespace console {
 namespace {
 
-constexpr int kInputChunk = 256;
+// Input is read in blocks this large into a buffer of the same size, where it waits for room in
+// the key queue: a flood of typed keys costs few reads and few frames, and none is lost.
+constexpr int kInputBlock = 4096;
+// The most key bytes one input byte can settle (an Alt-P given up as an answer, then a NUL).
+constexpr int kKeyBytesPerInputByteMax = 4;
 constexpr int kMaxSilenceMs = 1000;  // more than any Esc delay: longer waits say nothing new
 // After a break, a terminal that does not read gets this long for the last frame, so the program
 // still ends within a second (the restore has its own bound).
@@ -63,6 +67,15 @@ struct TerminalDevice {
     TerminalReplies replies;
     long firstPaintDeadlineMs;
     bool painted;  // the first frame went out
+    // Bytes read and not yet decoded. Until the dialect is known (a telnet caller's type) they
+    // all wait here, so that keys typed with the type are decoded as the caller's terminal
+    // sends them.
+    uint8_t held[kInputBlock];
+    int heldStart, heldEnd;
+    bool decoding;
+    bool escDelayGiven;       // ESCDELAY set it; the link does not
+    long negotiationStartMs;  // our telnet requests went out
+    int roundTripMs;          // from those requests to the first answer; -1 before
 };
 
 TerminalDevice device;
@@ -102,11 +115,15 @@ void ReadSize() {
 bool BreakSeen();
 void WaitForInput(int timeoutMs);
 
-// While a write waits for room, keys are read too (as far as the key queue has room), so that the
-// break key typed into a terminal that stopped reading is seen.
+int HeldRoom() {
+    if (device.heldStart == device.heldEnd) device.heldStart = device.heldEnd = 0;
+    return kInputBlock - device.heldEnd;
+}
+
+// While a write waits for room, keys are read too (as far as the held buffer has room), so that
+// the break key typed into a terminal that stopped reading is seen.
 int KeyWatchFd() {
-    const bool room = (kKeyQueueSize - device.decoder.queueCount) / 2 > 0;
-    return device.inputEnded || !room ? -1 : terminal::LinkInputFd();
+    return device.inputEnded || HeldRoom() == 0 ? -1 : terminal::LinkInputFd();
 }
 
 // Sends bytes to the terminal as they are. A break (a signal, or the break key read meanwhile)
@@ -166,13 +183,21 @@ void SendTelnetAnswers() {
     WriteRaw(reinterpret_cast<const char*>(telnet.answer), length);
 }
 
-// Bytes from a telnet caller: commands answered, the data to the decoder, a new size repainted.
-void DecodeTelnet(const char* bytes, int length) {
+void FollowLinkWithEscDelay();
+
+// Bytes from a telnet caller: commands answered, the data held for the decoder (it is never
+// longer than the bytes), a new size repainted.
+void DecodeTelnet(const uint8_t* bytes, int length) {
     TelnetSession& telnet = terminal::LinkTelnet();
     const int columns = telnet.columns, rows = telnet.rows;
+    const bool answeredBefore = telnet.answered;
     for (int i = 0; i < length; ++i) {
-        const int data = TelnetInputByte(telnet, static_cast<uint8_t>(bytes[i]));
-        if (data >= 0) DecodeByte(device.decoder, static_cast<uint8_t>(data));
+        const int data = TelnetInputByte(telnet, bytes[i]);
+        if (data >= 0) device.held[device.heldEnd++] = static_cast<uint8_t>(data);
+    }
+    if (telnet.answered && !answeredBefore) {
+        device.roundTripMs = static_cast<int>(NowMs() - device.negotiationStartMs);
+        FollowLinkWithEscDelay();
     }
     SendTelnetAnswers();
     if (telnet.columns != columns || telnet.rows != rows) {
@@ -204,48 +229,92 @@ void TakeAnswer() {
     if (device.replies.deviceAttributes > 0) StopExpectingAnswers(device.decoder);
 }
 
-// Reads what standard input has; false when nothing could be read. One input byte gives at most
-// two key bytes (a NUL gives 0,3), so reading no more than half the queue's free room never
-// drops piped or pasted keys: the rest waits in the kernel's buffer.
-bool ReadInput() {
-    char bytes[kInputChunk];
-    const int room = (kKeyQueueSize - device.decoder.queueCount) / 2;
-    if (room == 0) return false;
-    const ssize_t n = read(terminal::LinkInputFd(), bytes, room < kInputChunk ? room : kInputChunk);
-    if (n > 0 && terminal::LinkSpeaksTelnet()) {
-        DecodeTelnet(bytes, static_cast<int>(n));
-        return true;
+// Decodes the held bytes while the key queue has room for what each may give, so that piped or
+// pasted keys are never dropped: the rest waits here, and then in the kernel's buffer.
+void DecodeHeld() {
+    if (!device.decoding) return;
+    while (device.heldStart < device.heldEnd &&
+           kKeyQueueSize - device.decoder.queueCount >= kKeyBytesPerInputByteMax) {
+        if (DecodeByte(device.decoder, device.held[device.heldStart++])) TakeAnswer();
     }
+}
+
+// Reads what the input has, as far as the held buffer has room, and decodes what the key queue
+// has room for; false when nothing could be read.
+bool ReadInput() {
+    static uint8_t block[kInputBlock];  // read here: a buffer of known size keeps read() checked
+    const int room = HeldRoom();
+    if (room == 0) {
+        DecodeHeld();
+        return false;
+    }
+    if (device.heldStart > 0) {
+        std::memmove(device.held, device.held + device.heldStart,
+                     static_cast<size_t>(device.heldEnd - device.heldStart));
+        device.heldEnd -= device.heldStart;
+        device.heldStart = 0;
+    }
+    const ssize_t n = read(terminal::LinkInputFd(), block, static_cast<size_t>(HeldRoom()));
     if (n > 0) {
-        for (ssize_t i = 0; i < n; ++i)
-            if (DecodeByte(device.decoder, static_cast<uint8_t>(bytes[i]))) TakeAnswer();
+        if (terminal::LinkSpeaksTelnet()) {
+            DecodeTelnet(block, static_cast<int>(n));
+        } else {
+            std::memcpy(device.held + device.heldEnd, block, static_cast<size_t>(n));
+            device.heldEnd += static_cast<int>(n);
+        }
+        DecodeHeld();
         return true;
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
     // End of a pipe or file, EIO from a terminal that hung up, a caller's socket closed or reset:
-    // the keys have run out.
-    DecodeEndOfInput(device.decoder);
+    // the keys have run out (those held are still decoded first).
     device.inputEnded = true;
+    DecodeHeld();
+    if (device.heldStart == device.heldEnd) DecodeEndOfInput(device.decoder);
     return false;
+}
+
+// The input has ended and every held byte is decoded.
+bool InputUsedUp() {
+    if (!device.inputEnded) return false;
+    DecodeHeld();
+    if (device.heldStart != device.heldEnd) return false;
+    DecodeEndOfInput(device.decoder);
+    return true;
 }
 
 // Waits for key bytes, a signal, or the moment an open Esc is settled; timeoutMs -1: no limit.
 void WaitForInput(int timeoutMs) {
-    pollfd fds[2] = {{terminal::LinkInputFd(), POLLIN, 0}, {terminal::SignalPipeFd(), POLLIN, 0}};
+    // With the held buffer full the input is not looked at (it would wake every poll at once).
+    const int inputFd = device.inputEnded || HeldRoom() == 0 ? -1 : terminal::LinkInputFd();
+    pollfd fds[2] = {{inputFd, POLLIN, 0}, {terminal::SignalPipeFd(), POLLIN, 0}};
     const long start = NowMs();
     const int ready = poll(fds, 2, timeoutMs);
-    // The wait was silence, however it ended; the decoder hears of it before the new bytes.
+    // The wait was silence, however it ended; the decoder hears of it before the new bytes, and
+    // only when it has had every byte before the silence.
     const long waited = NowMs() - start;
     int silence = waited > kMaxSilenceMs ? kMaxSilenceMs : static_cast<int>(waited);
     if (ready == 0 && timeoutMs > silence) silence = timeoutMs;
-    if (silence > 0) DecodeSilence(device.decoder, silence);
+    if (silence > 0 && device.decoding && device.heldStart == device.heldEnd) {
+        DecodeSilence(device.decoder, silence);
+    }
     if (ready <= 0) return;
     if (fds[1].revents & POLLIN) terminal::DrainSignalPipe();
     if (fds[0].revents & POLLNVAL) {
-        DecodeEndOfInput(device.decoder);
-        device.inputEnded = true;
+        device.inputEnded = true;  // InputUsedUp settles what is open once the held bytes are in
     } else if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
         ReadInput();
+    }
+}
+
+// On a link a key's bytes may come as far apart as the link's jitter: the Esc wait follows the
+// round trip the caller's answers showed, and on a serial line the time a byte takes.
+void FollowLinkWithEscDelay() {
+    if (device.escDelayGiven) return;
+    if (terminal::LinkSpeaksTelnet()) {
+        device.decoder.escDelayMs = EscDelayForRoundTrip(device.roundTripMs);
+    } else if (terminal::LinkIsTerminal() && !terminal::LinkIsStandardStreams()) {
+        device.decoder.escDelayMs = EscDelayForBaud(terminal::LinkBaud());
     }
 }
 
@@ -259,20 +328,30 @@ bool InputAndOutputAreOneTerminal() {
 }
 
 // Asks once; the answers come in with the keys, and the first frame waits for them a little
-// (AwaitAnswersForFirstPaint).
-void StartProbe() {
+// (AwaitAnswersForFirstPaint). A telnet caller's terminal is asked as a local one is (its
+// answers come back on the socket like keys), the waits longer by the link's round trip. Where
+// the locale says nothing of the character set, the terminal is asked that too.
+void StartProbe(bool localeSilent) {
     const int waitMs = ProbeWaitFromText(std::getenv("QAX_PROBE_MS"));
-    if (waitMs == 0 || !InputAndOutputAreOneTerminal()) return;
+    const bool telnet = terminal::LinkSpeaksTelnet();
+    if (waitMs == 0 || !(telnet || InputAndOutputAreOneTerminal())) return;
     // xterm's questions would show as junk on a terminal of the PC's kind.
     if (device.dialect.dialect != OutputDialect::kXterm) return;
+    const ProbeBurst& burst = localeSilent && !telnet ? kProbeBurstWithGlyph : kProbeBurst;
     terminal::MarkOutputChanged();
-    WriteToTerminal(kProbeBurst.bytes, kProbeBurst.length);
+    WriteToTerminal(burst.bytes, burst.length);
+    const int trip =
+        telnet && device.roundTripMs > 0
+            ? (device.roundTripMs < kMaxProbeWaitMs ? device.roundTripMs : kMaxProbeWaitMs)
+            : 0;
     device.probing = true;
-    device.probeDeadlineMs = NowMs() + waitMs;
+    device.probeDeadlineMs = NowMs() + waitMs + trip;
     device.decoder.answersExpected = true;
-    device.answersDueUntilMs = NowMs() + kReplyPauseMaxMs;
+    // A local terminal's answer may be cut by a pause (over ssh); a telnet caller's comes within
+    // the round trip, and a bare Esc typed after the wait is the caller's key again.
+    device.answersDueUntilMs = telnet ? device.probeDeadlineMs : NowMs() + kReplyPauseMaxMs;
     device.firstPaintDeadlineMs =
-        NowMs() + (waitMs < kFirstPaintWaitMs ? waitMs : kFirstPaintWaitMs);
+        NowMs() + (waitMs < kFirstPaintWaitMs ? waitMs : kFirstPaintWaitMs) + trip;
 }
 
 // The terminal said its cursor shape: that one goes back on every way out, and the PC's blinking
@@ -311,7 +390,7 @@ int ShorterWait(int a, int b) {
 
 // Keys that come meanwhile wait in the decoder's queue; a break ends the wait.
 void AwaitAnswersForFirstPaint() {
-    while (device.probing && !device.inputEnded && !BreakSeen()) {
+    while (device.probing && !InputUsedUp() && !BreakSeen()) {
         const long left = device.firstPaintDeadlineMs - NowMs();
         if (left <= 0) return;
         WaitForInput(ShorterWait(static_cast<int>(left), DecoderWaitMs(device.decoder)));
@@ -333,11 +412,14 @@ int ProbeWaitLeft() {
 }
 
 // An answer still on its way when the program ends would reach the shell as typed text: read
-// it first, within the same bounds.
+// it first, within the same bounds. The keys typed meanwhile are no one's now: dropped, so that
+// the held bytes behind them are decoded.
 void FinishProbe() {
     for (;;) {
+        DropKeyBytes(device.decoder);
+        DecodeHeld();
         const bool answerOpen = AnswerOpen(device.decoder);
-        if (!(device.probing || answerOpen) || device.inputEnded) return;
+        if (!(device.probing || answerOpen) || InputUsedUp()) return;
         WaitForInput(ShorterWait(ProbeWaitLeft(), answerOpen ? DecoderWaitMs(device.decoder) : -1));
         SettleProbe();
     }
@@ -365,6 +447,7 @@ namespace {
 // are kept.
 void NegotiateTelnet() {
     if (!terminal::LinkNegotiates()) return;
+    device.negotiationStartMs = NowMs();
     SendTelnetAnswers();
     const TelnetSession& telnet = terminal::LinkTelnet();
     const long start = NowMs();
@@ -393,6 +476,8 @@ void ChooseCapabilities() {
     StartRenderer(device.renderer, device.guessed);
     device.decoder.cp437Input = device.dialect.dialect != OutputDialect::kXterm;
     terminal::UseRestoreFor(device.dialect.dialect);
+    device.decoding = true;  // the keys typed ahead, as this terminal sends them
+    DecodeHeld();
 }
 
 // How long until the door's minutes run out; -1 without a limit.
@@ -415,9 +500,16 @@ int EndForTime() {
 
 void DeviceStart() {
     KeepStandardStreamsOpen();
-    std::setlocale(LC_CTYPE, "");
+    const char* locale = std::setlocale(LC_CTYPE, "");
+    // LANG unset, C or POSIX: the locale says nothing of what the terminal shows.
+    const bool localeSilent =
+        locale == nullptr || std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0;
     terminal::OpenLink();
-    StartDecoder(device.decoder, EscDelayFromText(std::getenv("ESCDELAY")));
+    const char* escDelay = std::getenv("ESCDELAY");
+    StartDecoder(device.decoder, EscDelayFromText(escDelay));
+    device.escDelayGiven = EscDelayGiven(escDelay);
+    device.roundTripMs = -1;
+    FollowLinkWithEscDelay();
     device.replies = kNoReplies;
     tzset();  // localtime_r needs the zone; load it now rather than at the first date
     terminal::OpenOutput(terminal::LinkOutputFd());
@@ -429,7 +521,8 @@ void DeviceStart() {
     NegotiateTelnet();
     ChooseCapabilities();
     ReadSize();
-    if (!device.decoder.lineFeedIsEnter) StartProbe();  // raw first: answers must not echo
+    // Raw first: answers must not echo.
+    if (!device.decoder.lineFeedIsEnter || terminal::LinkSpeaksTelnet()) StartProbe(localeSilent);
 }
 
 // The PC noticed Ctrl-Break at screen writes too, so look at the keyboard without waiting. A
@@ -437,6 +530,10 @@ void DeviceStart() {
 bool DeviceBreakRequested() {
     if (terminal::EndingSignalHeld()) device.breakRequested = true;
     if (BreakSeen()) return true;
+    // Bytes still held wait for room in the key queue; a break key among or after them shows
+    // only once they are decoded, so there is no need to look at the input again meanwhile.
+    DecodeHeld();
+    if (device.heldStart != device.heldEnd) return BreakSeen();
     pollfd input{terminal::LinkInputFd(), POLLIN, 0};
     if (!device.inputEnded && poll(&input, 1, 0) > 0 && (input.revents & POLLIN)) ReadInput();
     return BreakSeen();
@@ -449,7 +546,10 @@ int DeviceReadKeyByte() {
         if (TimeLeftMs() == 0) return EndForTime();
         const int key = TakeKeyByte(device.decoder);
         if (key >= 0) return key;
-        if (device.inputEnded) {
+        DecodeHeld();
+        if (HasKeyByte(device.decoder)) continue;
+        if (InputUsedUp()) {
+            if (HasKeyByte(device.decoder)) continue;  // the end settled an open Esc
             device.breakRequested = true;  // the end of piped keys ends the program as a break
             return kBreakOrEnd;
         }

@@ -29,6 +29,7 @@ struct Link {
     bool telnet = false;
     bool negotiates = false;
     int doorEmulation = -1;
+    long baud = 0;
     long deadlineMs = -1;
     TelnetSession telnetSession;
 };
@@ -95,6 +96,7 @@ void OpenDoor(const char* path) {
     const int badLine = ParseDoor32(text, length, door);
     if (badLine != 0) RefuseDoorFile(path, kLineNames[badLine], " is missing or out of range");
     link.doorEmulation = static_cast<int>(door.emulation);
+    link.baud = door.baud;
     link.deadlineMs = NowMs() + door.minutesLeft * kMsPerMinute;
     if (door.link == DoorLink::kLocal) return;  // the door's own terminal: standard streams
     if (fcntl(door.handle, F_GETFD) == -1) RefuseDoorFile(path, "the comm handle is not open");
@@ -142,6 +144,9 @@ TelnetSession& LinkTelnet() {
 }
 int LinkDoorEmulation() {
     return link.doorEmulation;
+}
+long LinkBaud() {
+    return link.baud;
 }
 long LinkDeadlineMs() {
     return link.deadlineMs;

@@ -25,6 +25,8 @@ bool LinkNegotiates();
 TelnetSession& LinkTelnet();
 // The door file's emulation (0 ASCII, 1 ANSI, ...), or -1 without a door.
 int LinkDoorEmulation();
+// The door file's baud rate (bits a second), or 0 when it says none or there is no door.
+long LinkBaud();
 // The moment the door's minutes run out (CLOCK_MONOTONIC ms), or -1 without a limit.
 long LinkDeadlineMs();
 

@@ -50,6 +50,8 @@ ColourMode ColourModeFor(const char* term, const char* colorTerm) {
     if ((ct == "truecolor" || ct == "24bit") && !t.starts_with("screen")) {
         return ColourMode::kTrueColour;
     }
+    // terminfo's -direct entries (xterm-direct, kitty-direct) are the direct-colour ones.
+    if (t.ends_with("-direct") && !t.starts_with("screen")) return ColourMode::kTrueColour;
     return t.ends_with("256color") ? ColourMode::kIndexed256 : ColourMode::kSixteen;
 }
 

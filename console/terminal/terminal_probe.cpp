@@ -111,6 +111,14 @@ void RecordAnswer(TerminalReplies& replies, const FramedAnswer& answer) {
         case AnswerMeaning::kLeftRightMargins:
             replies.leftRightMargins = SmallNumber(inner);
             break;
+        case AnswerMeaning::kGlyphColumn: {
+            // row ; column, or row ; column ; page
+            const size_t first = inner.find(';');
+            if (first == std::string_view::npos) break;
+            const std::string_view rest = inner.substr(first + 1);
+            replies.glyphColumn = SmallNumber(rest.substr(0, rest.find(';')));
+            break;
+        }
         case AnswerMeaning::kDeviceAttributes:
             ++replies.deviceAttributes;
             break;
@@ -142,6 +150,7 @@ TerminalCapabilities CapabilitiesFromAnswers(const TerminalCapabilities& guessed
     c.synchronizedOutput = replies.synchronizedOutput == 1 || replies.synchronizedOutput == 2;
     c.leftRightMargins = replies.leftRightMargins == 1 || replies.leftRightMargins == 2;
     c.cursorShape = replies.cursorShape >= 0;
+    if (replies.glyphColumn > 0) c.utf8 = replies.glyphColumn == 2;
     return c;
 }
 

@@ -29,6 +29,7 @@ enum class AnswerMeaning : uint8_t {
     kCursorShape,         // DECRQSS of DECSCUSR: the terminal's own cursor shape
     kSynchronizedOutput,  // DECRQM of mode 2026
     kLeftRightMargins,    // DECRQM of mode 69 (DECLRMM)
+    kGlyphColumn,         // DECXCPR after one UTF-8 glyph: the column it left the cursor in
     kDeviceAttributes,    // DA1: every terminal that answers anything answers it, last
     kRefused,             // DECRQSS refused (DCS 0 $ r ST): no evidence of anything
 };
@@ -68,6 +69,12 @@ inline constexpr ProbeQuestion kSynchronizedOutputQuestion = {
 inline constexpr ProbeQuestion kLeftRightMarginsQuestion = {
     "\x1b[?69$p", AnswerIntroducer::kCsi,          "?69;", "0123456789$y",
     "$y",         AnswerMeaning::kLeftRightMargins};
+// Asked only where the locale says nothing of the character set: at the line's start one glyph
+// in UTF-8 (U+00E9, whose two bytes are both printable in the 8-bit sets), then DECXCPR, then the
+// line erased again. A UTF-8 terminal reports column 2 (CSI ? row ; 2 R, some with ; page).
+inline constexpr ProbeQuestion kGlyphColumnQuestion = {
+    "\r\xc3\xa9\x1b[?6n\r\x1b[K", AnswerIntroducer::kCsi, "?", "0123456789;R", "R",
+    AnswerMeaning::kGlyphColumn};
 // DA1: CSI ? Ps ; ... c.
 inline constexpr ProbeQuestion kDeviceAttributesQuestion = {
     "\x1b[c", AnswerIntroducer::kCsi, "?", "0123456789;c", "c", AnswerMeaning::kDeviceAttributes};
@@ -77,30 +84,29 @@ inline constexpr ProbeQuestion kRefusedStatus = {"", AnswerIntroducer::kDcs, "0$
 
 // In the order asked, DA1 last: the answers that come before its answer decide.
 inline constexpr ProbeQuestion kProbeQuestions[] = {
-    kIndexedColourQuestion,
-    kDirectColourQuestion,
-    kCursorShapeQuestion,
-    kSynchronizedOutputQuestion,
-    kLeftRightMarginsQuestion,
-    kDeviceAttributesQuestion,
-    kRefusedStatus,
+    kIndexedColourQuestion,    kDirectColourQuestion,
+    kCursorShapeQuestion,      kSynchronizedOutputQuestion,
+    kLeftRightMarginsQuestion, kGlyphColumnQuestion,
+    kDeviceAttributesQuestion, kRefusedStatus,
 };
 
-// Every question in one burst, as sent.
+// Every question in one burst, as sent; the glyph's question only where asked for.
 struct ProbeBurst {
-    char bytes[128];
+    char bytes[160];
     int length;
     constexpr std::string_view View() const { return {bytes, static_cast<size_t>(length)}; }
 };
-constexpr ProbeBurst BuildProbeBurst() {
+constexpr ProbeBurst BuildProbeBurst(bool glyph) {
     ProbeBurst burst{};
     for (const ProbeQuestion& q : kProbeQuestions) {
+        if (q.meaning == AnswerMeaning::kGlyphColumn && !glyph) continue;
         for (char c : q.asks)
             burst.bytes[burst.length++] = c;
     }
     return burst;
 }
-inline constexpr ProbeBurst kProbeBurst = BuildProbeBurst();
+inline constexpr ProbeBurst kProbeBurst = BuildProbeBurst(false);
+inline constexpr ProbeBurst kProbeBurstWithGlyph = BuildProbeBurst(true);
 
 constexpr int kDefaultProbeWaitMs = 100;
 constexpr int kMaxProbeWaitMs = 1000;
@@ -115,9 +121,10 @@ struct TerminalReplies {
     int synchronizedOutput;   // the Ps of DECRQM 2026's answer; -1 before any
     int deviceAttributes;     // DA1 answers
     int leftRightMargins;     // the Ps of DECRQM 69's answer; -1 before any
+    int glyphColumn;          // the column DECXCPR reported after the glyph; -1 before any
 };
 
-constexpr TerminalReplies kNoReplies = {0, false, false, -1, -1, 0, -1};
+constexpr TerminalReplies kNoReplies = {0, false, false, -1, -1, 0, -1, -1};
 
 // Whether text (length bytes) can be the start of an answer to one of the questions, or the
 // whole of one: what the key decoder asks of a sequence cut by a pause.
@@ -134,7 +141,8 @@ int ProbeWaitFromText(const char* text);
 // means direct colour whatever the names said; one without it means no direct colour (an index
 // carried back: 256 colours). No valid DECRQSS answer for SGR leaves the names' colours.
 // Synchronized output and left and right margins only where DECRQM said the mode is there; the
-// PC's cursor shape only where the terminal said its own, so that it can be given back.
+// PC's cursor shape only where the terminal said its own, so that it can be given back. Where the
+// glyph was asked about, UTF-8 only where it took one column.
 TerminalCapabilities CapabilitiesFromAnswers(const TerminalCapabilities& guessed,
                                              const TerminalReplies& replies);
 

@@ -139,15 +139,40 @@ TEST(TerminalProbe, AnswerCutByAPauseIsRecorded) {
     EXPECT_EQ(r.cursorShape, 2);
 }
 
-// What the device sends: every question once, DA1 last.
+// What the device sends: every question once, DA1 last; the glyph's only in the burst for a
+// silent locale.
 TEST(TerminalProbe, OneBurstWithDa1Last) {
-    const std::string burst(console::kProbeBurst.View());
-    EXPECT_TRUE(burst.ends_with("\x1b[c")) << testing::PrintToString(burst);
-    for (const console::ProbeQuestion& q : console::kProbeQuestions) {
-        EXPECT_NE(burst.find(q.asks), std::string::npos)
-            << testing::PrintToString(std::string(q.asks));
+    for (bool glyph : {false, true}) {
+        const std::string burst(glyph ? console::kProbeBurstWithGlyph.View()
+                                      : console::kProbeBurst.View());
+        EXPECT_TRUE(burst.ends_with("\x1b[c")) << testing::PrintToString(burst);
+        for (const console::ProbeQuestion& q : console::kProbeQuestions) {
+            const bool asked = q.meaning != console::AnswerMeaning::kGlyphColumn || glyph;
+            EXPECT_EQ(burst.find(q.asks) != std::string::npos, asked)
+                << testing::PrintToString(std::string(q.asks));
+        }
+        EXPECT_NE(burst.find("\x1bP$q q\x1b\\"), std::string::npos) << "the cursor shape not asked";
     }
-    EXPECT_NE(burst.find("\x1bP$q q\x1b\\"), std::string::npos) << "the cursor shape not asked";
+}
+
+// Where the locale said nothing, the glyph's column decides UTF-8: one column (the cursor at 2)
+// is UTF-8, two (an 8-bit terminal shows both bytes) is not; no answer keeps the locale's word.
+TEST(TerminalProbe, GlyphColumnDecidesUtf8) {
+    const struct {
+        const char* answers;
+        bool utf8;
+    } cases[] = {
+        {"\x1b[?5;2R\x1b[?62;22c", true},
+        {"\x1b[?5;2;1R\x1b[?64;1c", true},  // with the page, as VT420 and xterm give it
+        {"\x1b[?5;3R\x1b[?62;22c", false},
+        {"\x1b[?62;22c", false},  // no report: the look-alikes stay
+    };
+    for (const auto& c : cases) {
+        const TerminalCapabilities guessed = console::CapabilitiesFromNames("xterm", "", false);
+        const TerminalCapabilities decided =
+            console::CapabilitiesFromAnswers(guessed, Replies({c.answers}));
+        EXPECT_EQ(decided.utf8, c.utf8) << testing::PrintToString(std::string(c.answers));
+    }
 }
 
 // DECRQM 69 (DECLRMM): xterm answers 2 (reset, there); 0 says the mode is unknown, 3 and 4 that
@@ -179,6 +204,23 @@ TEST(TerminalProbe, WaitFromEnvironmentText) {
                  {"-1", 100}};
     for (const auto& c : cases)
         EXPECT_EQ(console::ProbeWaitFromText(c.text), c.ms) << (c.text ? c.text : "(null)");
+}
+
+// A terminal that answers nothing keeps what its name says: terminfo's -direct entries are the
+// direct-colour ones (a telnet caller reporting xterm-direct), except under screen.
+TEST(TerminalProbe, DirectNamesWithoutAnswers) {
+    const struct {
+        const char* term;
+        console::ColourMode colours;
+    } cases[] = {
+        {"xterm-direct", console::ColourMode::kTrueColour},
+        {"kitty-direct", console::ColourMode::kTrueColour},
+        {"screen-direct", console::ColourMode::kSixteen},
+        {"xterm-256color", console::ColourMode::kIndexed256},
+        {"xterm", console::ColourMode::kSixteen},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Decided(c.term, nullptr, "").colours, c.colours) << c.term;
 }
 
 }  // namespace

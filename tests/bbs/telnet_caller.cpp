@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 namespace bbs {
 namespace {
@@ -60,13 +62,23 @@ void TelnetCaller::SendRaw(std::string_view bytes) {
     }
 }
 
-void TelnetCaller::Type(std::string_view data) {
+namespace {
+std::string Escaped(std::string_view data) {
     std::string out;
     for (char c : data) {
         out += c;
         if (static_cast<unsigned char>(c) == IAC) out += c;
     }
-    SendRaw(out);
+    return out;
+}
+}  // namespace
+
+void TelnetCaller::Type(std::string_view data) {
+    SendRaw(Escaped(data));
+}
+
+void TelnetCaller::TypeWithTerminalType(std::string_view keys) {
+    typeAhead_ = Escaped(keys);
 }
 
 void TelnetCaller::Resize(int columns, int rows) {
@@ -88,6 +100,10 @@ void TelnetCaller::OnVerb(int verb, int option) {
     offered_[verb - WILL][option] = true;
     if (answered_[verb - WILL][option]) return;  // answered once: never again, never a loop
     answered_[verb - WILL][option] = true;
+    if (!answeredAny_ && firstAnswerDelayMs_ > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(firstAnswerDelayMs_));
+    }
+    answeredAny_ = true;
     std::string answer;
     if (verb == DO) {
         const bool can = option == kBinary || option == kSga || option == kTtype || option == kNaws;
@@ -118,7 +134,8 @@ void TelnetCaller::OnSubnegotiation() {
                           0};
         is += terminalType_;
         is += {static_cast<char>(IAC), static_cast<char>(SE)};
-        SendRaw(is);
+        SendRaw(is + typeAhead_);
+        typeAhead_.clear();
     }
 }
 
@@ -130,6 +147,7 @@ void TelnetCaller::Take(unsigned char b) {
             } else {
                 data_ += static_cast<char>(b);
                 screen_.Feed(std::string_view(reinterpret_cast<char*>(&b), 1));
+                OnQuestionByte(b);
             }
             return;
         case kCommand:
@@ -165,6 +183,15 @@ void TelnetCaller::Take(unsigned char b) {
             if (b == SE) OnSubnegotiation();
             return;
     }
+}
+
+void TelnetCaller::OnQuestionByte(unsigned char b) {
+    constexpr std::string_view kDa1 = "\x1b[c";
+    if (questionAnswers_.empty()) return;
+    da1Matched_ = b == kDa1[da1Matched_] ? da1Matched_ + 1 : (b == kDa1[0] ? 1 : 0);
+    if (da1Matched_ < kDa1.size()) return;
+    da1Matched_ = 0;
+    SendRaw(Escaped(questionAnswers_));
 }
 
 bool TelnetCaller::ReadSome(int waitMs) {

@@ -40,6 +40,14 @@ class TelnetCaller {
     void ReadQuiet(int quietMs);
     void HangUp();
 
+    // A hostile or slow caller's ways, set before the server speaks. Keys typed in the same
+    // packet as the terminal type (FFh as IAC IAC).
+    void TypeWithTerminalType(std::string_view keys);
+    // The first answer to the server's requests waits this long: a link with that round trip.
+    void DelayFirstAnswer(int ms) { firstAnswerDelayMs_ = ms; }
+    // Answers the start-up questions as a terminal would: these bytes once DA1 (CSI c) is seen.
+    void AnswerQuestions(std::string answers) { questionAnswers_ = std::move(answers); }
+
     const ByteScreen& Screen() const { return screen_; }
     const std::string& Data() const { return data_; }  // telnet data, commands taken out
     int Commands() const { return commands_; }         // telnet commands the server sent
@@ -51,6 +59,7 @@ class TelnetCaller {
     void Take(unsigned char byte);
     void OnVerb(int verb, int option);
     void OnSubnegotiation();
+    void OnQuestionByte(unsigned char byte);
     void SendRaw(std::string_view bytes);
 
     int fd_;
@@ -65,6 +74,11 @@ class TelnetCaller {
     int state_ = 0;
     int verb_ = 0;
     std::string sub_;
+    std::string typeAhead_;
+    int firstAnswerDelayMs_ = 0;
+    bool answeredAny_ = false;
+    std::string questionAnswers_;
+    size_t da1Matched_ = 0;
 };
 
 }  // namespace bbs

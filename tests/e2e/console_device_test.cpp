@@ -126,6 +126,34 @@ TEST(ConsoleDevice, GlyphsColoursAndCursorPerTerminal) {
     }
 }
 
+// A locale that says nothing (LANG unset: an SSH client that sent none) leaves it to the
+// terminal: one glyph and a cursor report show whether it is UTF-8, within the one round of
+// questions. A UTF-8 terminal (libvterm, answering itself) gets the PC's glyphs; one that took
+// two columns for the glyph, or answers nothing, the look-alikes.
+TEST(ConsoleDevice, SilentLocaleAsksTheTerminalForUtf8) {
+    const struct {
+        const char* name;
+        e2e::TerminalAnswers answers;
+        bool utf8;
+    } cases[] = {
+        {"a UTF-8 terminal answers", {.emulatorAnswers = true}, true},
+        {"an 8-bit terminal answers", {.answerToDa1 = "\x1b[?1;3R\x1b[?62;22c"}, false},
+        {"a terminal that answers nothing", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Environment env{c.name, "xterm", "", "", Palette::kSixteen, c.utf8};
+        StartOptions options = Options(env);
+        options.answers = c.answers;
+        PtyScreen screen;
+        ASSERT_TRUE(Start(screen, options)) << screen.Error() << screen.ScreenText();
+        screen.WaitQuiet(300, kExitTimeoutMs);
+        EXPECT_TRUE(ShowsProbePicture(screen, env));
+        screen.Send("\x1b");
+        EXPECT_TRUE(screen.WaitExit(kExitTimeoutMs).exited);
+    }
+}
+
 // While running: raw as cfmakeraw makes it, with BRKINT kept (a line BREAK is our break) and
 // signals from keys, flow control and the extended input functions off.
 TEST(ConsoleDevice, RawModeWhileRunning) {

@@ -1,10 +1,16 @@
 // The real programs as a board's doors: DOOR32.SYS naming the caller's telnet socket (a socket
 // pair here, the test on the caller's end), telnet both ways with an answer that holds ÿ and
 // FFh, the caller hanging up mid-form, the minutes running out, a door on the board's own
-// terminal, and the drop file's faults.
+// terminal, drop files as other systems' boards write them, and the drop file's faults: files
+// that are not regular files, and handles of the wrong kind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,6 +26,7 @@ using bbs::TelnetCaller;
 
 constexpr int kAnsi = 1;
 constexpr int kWaitMs = 15000;
+constexpr int kRefusedWithinMs = 5000;  // a refusal is at once; generous for a loaded machine
 constexpr char kTimeUp[] = "Your time on the board has run out.";
 
 // Twenty-three answers; the fifth holds ÿ as the PC types it (98h) and the byte FFh, which
@@ -142,28 +149,135 @@ TEST(Door32E2e, SerialDoorWorksOnTheLineItIsHanded) {
     EXPECT_EQ(caller.Commands(), 0);
 }
 
-TEST(Door32E2e, FaultsOfTheDropFileAreOneLineAndExitCode2) {
+// Boards on other systems write CR alone as the line end, or a UTF-8 byte order mark first; some
+// leave out the node (line 11), which no door of ours reads.
+TEST(Door32E2e, DropFilesAsOtherBoardsWriteThemAreRead) {
     const struct {
         const char* name;
-        std::string text;  // empty: no file at all
-        std::string says;
+        bbs::DropFileShape shape;
     } cases[] = {
-        {"no file", "", "No such file or directory"},
-        {"emulation out of range", DoorProcess::DropFile(2, 5, 30, 7), "line 10 (emulation"},
-        {"handle not open", DoorProcess::DropFile(2, 200, 30, 1), "the comm handle is not open"},
-        {"cut short", "2\r\n5\r\n", "line 3 (baud rate) is missing"},
+        {"CR alone", {"\r", false, 11}},
+        {"byte order mark, CR LF", {"\r\n", true, 11}},
+        {"byte order mark, CR alone", {"\r", true, 11}},
+        {"ten lines, LF", {"\n", false, 10}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DoorProcess door;
-        if (!c.text.empty()) door.WriteFile("door32.sys", c.text);
-        door.Start(ISSUEVIEW_PATH, "--door32 door32.sys");
+        TelnetCaller caller(door.StartWithCaller(ISSUEVIEW_PATH, 0, kAnsi, c.shape), "");
+        EXPECT_TRUE(caller.WaitForText(kTimeUp)) << caller.Screen().ScreenText();
         const bbs::ExitResult result = door.WaitExit(kWaitMs);
-        EXPECT_EQ(result.code, 2);
-        const std::string error = door.ErrorOutput();
-        EXPECT_EQ(error.rfind("issueview: door file 'door32.sys': ", 0), 0u) << error;
-        EXPECT_NE(error.find(c.says), std::string::npos) << error;
-        EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
+        EXPECT_EQ(result.code, 255) << door.ErrorOutput();
+    }
+}
+
+// The refusal: one line on standard error, naming the file, exit code 2, at once.
+void ExpectRefused(DoorProcess& door, const std::string& path, const std::string& says) {
+    const bbs::ExitResult result = door.WaitExit(kRefusedWithinMs);
+    EXPECT_TRUE(result.exited) << "still running after " << kRefusedWithinMs << " ms";
+    EXPECT_EQ(result.code, 2);
+    const std::string error = door.ErrorOutput();
+    EXPECT_EQ(error.rfind("issueview: door file '" + path + "': ", 0), 0u) << error;
+    EXPECT_NE(error.find(says), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
+}
+
+TEST(Door32E2e, FaultsOfTheDropFileAreOneLineAndExitCode2) {
+    enum class Made { kNothing, kText, kFifo, kDirectory };
+    const struct {
+        const char* name;
+        Made made;
+        std::string text;
+        std::string says;
+        std::string path = "door32.sys";
+    } cases[] = {
+        {"no file", Made::kNothing, "", "No such file or directory"},
+        {"emulation out of range", Made::kText, DoorProcess::DropFile(2, 5, 30, 7),
+         "line 10 (emulation"},
+        {"handle not open", Made::kText, DoorProcess::DropFile(2, 200, 30, 1),
+         "line 2 (comm or socket handle) is not open"},
+        {"cut short", Made::kText, "2\r\n5\r\n", "line 9 (minutes left) is missing"},
+        {"nine lines", Made::kText, "2\n5\n0\nB\n1\nA\nB\n10\n5\n", "line 10 (emulation"},
+        // A FIFO would hold the door in its open until a writer came, with nothing said.
+        {"a FIFO", Made::kFifo, "", "a FIFO, not a regular file"},
+        {"a directory", Made::kDirectory, "", "a directory, not a regular file"},
+        {"a device", Made::kNothing, "", "a character device, not a regular file", "/dev/null"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DoorProcess door;
+        if (c.made == Made::kText) door.WriteFile(c.path, c.text);
+        if (c.made == Made::kFifo) {
+            ASSERT_EQ(mkfifo(door.Path(c.path).c_str(), 0600), 0);
+        }
+        if (c.made == Made::kDirectory) {
+            ASSERT_EQ(mkdir(door.Path(c.path).c_str(), 0700), 0);
+        }
+        door.Start(ISSUEVIEW_PATH, "--door32 " + c.path);
+        ExpectRefused(door, c.path, c.says);
+    }
+}
+
+// Descriptors of every kind but the one the comm type names, each inherited as a board would
+// hand it over. Unchecked, these ended at once with 255 and no word (a listening or datagram
+// socket, a file, /dev/null, a pipe's read end) or waited for keys for ever (a pipe's write end;
+// a pipe or a socket as a serial line).
+struct Handles {
+    int pipeEnds[2] = {-1, -1};
+    int pair[2] = {-1, -1};
+    int listening = -1, datagram = -1, file = -1, null = -1, terminal = -1;
+    Handles() {
+        EXPECT_EQ(pipe(pipeEnds), 0);
+        EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+        listening = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in loopback{};
+        loopback.sin_family = AF_INET;
+        loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&loopback), sizeof loopback), 0);
+        EXPECT_EQ(listen(listening, 1), 0);
+        datagram = socket(AF_INET, SOCK_DGRAM, 0);
+        file = open("/proc/self/exe", O_RDONLY);  // a regular file that is there
+        null = open("/dev/null", O_RDWR);
+        terminal = posix_openpt(O_RDWR | O_NOCTTY);
+        EXPECT_GE(terminal, 0);
+    }
+    ~Handles() {
+        for (int fd : {pipeEnds[0], pipeEnds[1], pair[0], pair[1], listening, datagram, file, null,
+                       terminal})
+            close(fd);
+    }
+};
+
+TEST(Door32E2e, HandleOfTheWrongKindIsRefusedNamingLine2) {
+    Handles h;
+    constexpr char kNotSocket[] =
+        "line 2 (comm or socket handle) is not a connected stream socket (comm type 2)";
+    constexpr char kNotTerminal[] =
+        "line 2 (comm or socket handle) is not a terminal (comm type 1)";
+    const struct {
+        const char* name;
+        int commType;
+        int handle;
+        const char* says;
+    } cases[] = {
+        {"telnet: a listening socket", 2, h.listening, kNotSocket},
+        {"telnet: a datagram socket", 2, h.datagram, kNotSocket},
+        {"telnet: a regular file", 2, h.file, kNotSocket},
+        {"telnet: /dev/null", 2, h.null, kNotSocket},
+        {"telnet: a pipe's read end", 2, h.pipeEnds[0], kNotSocket},
+        {"telnet: a pipe's write end", 2, h.pipeEnds[1], kNotSocket},
+        {"telnet: a terminal", 2, h.terminal, kNotSocket},
+        {"serial: a pipe's read end", 1, h.pipeEnds[0], kNotTerminal},
+        {"serial: a pipe's write end", 1, h.pipeEnds[1], kNotTerminal},
+        {"serial: a connected socket", 1, h.pair[1], kNotTerminal},
+        {"serial: a regular file", 1, h.file, kNotTerminal},
+        {"serial: /dev/null", 1, h.null, kNotTerminal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DoorProcess door;
+        door.StartWithHandle(ISSUEVIEW_PATH, c.commType, c.handle);
+        ExpectRefused(door, "door32.sys", c.says);
     }
 }
 

@@ -29,13 +29,23 @@ DoorProcess::~DoorProcess() {
     [[maybe_unused]] int ignored = std::system(command.c_str());
 }
 
-std::string DoorProcess::DropFile(int commType, int handle, int minutes, int emulation) {
-    std::ostringstream s;
-    s << commType << "\r\n"
-      << handle << "\r\n38400\r\nCinder Hollow BBS 1.0\r\n7\r\nAda Lane\r\nAda\r\n50\r\n"
-      << minutes << "\r\n"
-      << emulation << "\r\n2\r\n";
-    return s.str();
+std::string DoorProcess::DropFile(int commType, int handle, int minutes, int emulation,
+                                  const DropFileShape& shape) {
+    const std::string values[] = {std::to_string(commType),
+                                  std::to_string(handle),
+                                  "38400",
+                                  "Cinder Hollow BBS 1.0",
+                                  "7",
+                                  "Ada Lane",
+                                  "Ada",
+                                  "50",
+                                  std::to_string(minutes),
+                                  std::to_string(emulation),
+                                  "2"};
+    std::string text = shape.byteOrderMark ? "\xef\xbb\xbf" : "";
+    for (int line = 0; line < shape.lines; ++line)
+        text += values[line] + shape.lineEnd;
+    return text;
 }
 
 void DoorProcess::WriteFile(const std::string& name, const std::string& text) const {
@@ -76,10 +86,11 @@ void DoorProcess::Spawn(const std::string& program, const char* const* argv, int
     _exit(127);
 }
 
-int DoorProcess::StartWithCaller(const std::string& program, int minutes, int emulation) {
+int DoorProcess::StartWithCaller(const std::string& program, int minutes, int emulation,
+                                 const DropFileShape& shape) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
-    WriteFile("door32.sys", DropFile(2, pair[1], minutes, emulation));
+    WriteFile("door32.sys", DropFile(2, pair[1], minutes, emulation, shape));
     const char* argv[] = {program.c_str(), "--door32", "door32.sys", nullptr};
     Spawn(program, argv, pair[1]);
     close(pair[1]);  // the caller's hanging up must reach the door
@@ -103,6 +114,12 @@ void DoorProcess::Start(const std::string& program, const std::string& arguments
     const std::string first = arguments.substr(0, arguments.find(' '));
     const char* argv[] = {program.c_str(), first.c_str(), second.c_str(), nullptr};
     Spawn(program, argv, -1);
+}
+
+void DoorProcess::StartWithHandle(const std::string& program, int commType, int handle) {
+    WriteFile("door32.sys", DropFile(commType, handle, 30, 1));
+    const char* argv[] = {program.c_str(), "--door32", "door32.sys", nullptr};
+    Spawn(program, argv, handle);
 }
 
 ExitResult DoorProcess::WaitExit(int timeoutMs) {

@@ -3,6 +3,7 @@
 // FFh, the caller hanging up mid-form, the minutes running out, a door on the board's own
 // terminal, drop files as other systems' boards write them, and the drop file's faults: files
 // that are not regular files, and handles of the wrong kind.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -10,7 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,18 @@ std::vector<std::string> Answers() {
     return answers;
 }
 
+// The path a caller's closing line names, read off the caller's screen; "" when none shows.
+std::string PathShown(const bbs::ByteScreen& screen) {
+    const std::string start = "Send your application (";
+    const std::string end = "SITE.QAX) to QAX WHQ at Cinder Hollow.";
+    for (int row = 1; row <= 25; ++row) {
+        const std::string line = screen.RowText(row);
+        if (line.starts_with(start) && line.ends_with(end))
+            return line.substr(start.size(), line.size() - start.size() - end.size());
+    }
+    return "";
+}
+
 TEST(Door32E2e, FormOverTelnetBothWaysWritesTheAnswersAsTyped) {
     DoorProcess door;
     TelnetCaller caller(door.StartWithCaller(SITEAPP_PATH, 30, kAnsi), "");
@@ -55,7 +70,10 @@ TEST(Door32E2e, FormOverTelnetBothWaysWritesTheAnswersAsTyped) {
     const bbs::ExitResult result = door.WaitExit(kWaitMs);
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.code, 0) << door.ErrorOutput();
-    const std::string file = door.ReadFile("Cinsite.qax");
+    // A caller's file is kept in a folder of its own, which the closing line names.
+    const std::string shown = PathShown(caller.Screen());
+    EXPECT_EQ(door.QaxFiles(), shown + "site.qax ");
+    const std::string file = door.ReadFile(shown + "site.qax");
     std::string expected;
     for (const std::string& answer : answers)
         expected += answer + "\r\n";
@@ -66,6 +84,108 @@ TEST(Door32E2e, FormOverTelnetBothWaysWritesTheAnswersAsTyped) {
     EXPECT_EQ(caller.Commands(), 0);
     EXPECT_NE(caller.Data().find('\xff'), std::string::npos);
     EXPECT_NE(caller.Data().find("Ma\x98tre \xff end"), std::string::npos);
+}
+
+// Answers that tell one caller's file from another's; the first names a board "Sam ...".
+std::vector<std::string> SamAnswers(const std::string& who) {
+    std::vector<std::string> answers = {"Sam Board"};
+    for (int i = 2; i <= siteapp::kAnswerCount; ++i)
+        answers.push_back(who + " answer " + std::to_string(i));
+    return answers;
+}
+
+// The names in a folder, "." and ".." left out, each followed by a space.
+std::string Entries(const std::string& folder) {
+    std::string names;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return names;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names += name + " ";
+    }
+    closedir(dir);
+    return names;
+}
+
+std::string FileText(const std::vector<std::string>& answers) {
+    std::string text;
+    for (const std::string& answer : answers)
+        text += answer + "\r\n";
+    return text;
+}
+
+// Two callers on two nodes of one board, in the board's one folder, both applying for a board
+// "Sam ..." and finishing in the same instant: each file is kept in a folder of its own, and
+// each caller is told the path of its own. A local run (the board's operator) in that folder
+// still replaces its file.
+TEST(Door32E2e, TwoCallersOfOnePrefixEachKeepTheirOwnApplication) {
+    constexpr int kRounds = 3;
+    DoorProcess board;  // its folder is the board's: the doors' working folder
+    std::vector<std::string> kept;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        DoorProcess nodes[2];
+        std::vector<std::string> answers[2];
+        std::unique_ptr<TelnetCaller> callers[2];
+        for (int n = 0; n < 2; ++n) {
+            nodes[n].RunIn(board.Folder());
+            answers[n] =
+                SamAnswers("node " + std::to_string(n + 1) + " round " + std::to_string(round));
+            callers[n] = std::make_unique<TelnetCaller>(
+                nodes[n].StartWithCaller(SITEAPP_PATH, 30, kAnsi), "");
+            ASSERT_TRUE(callers[n]->WaitForText("Board's Name:"));
+        }
+        for (int i = 0; i + 1 < siteapp::kAnswerCount; ++i) {
+            for (int n = 0; n < 2; ++n) {
+                callers[n]->Type(answers[n][i] + "\r\n");
+                ASSERT_TRUE(callers[n]->WaitForText(answers[n][i]))
+                    << callers[n]->Screen().ScreenText();
+            }
+        }
+        for (int n = 0; n < 2; ++n)  // the last Enter of both, together
+            callers[n]->Type(answers[n].back() + "\r\n");
+        for (int n = 0; n < 2; ++n) {
+            ASSERT_TRUE(callers[n]->WaitForText("Include your latest creations"))
+                << callers[n]->Screen().ScreenText();
+            EXPECT_EQ(nodes[n].WaitExit(kWaitMs).code, 0) << nodes[n].ErrorOutput();
+            const std::string path = PathShown(callers[n]->Screen()) + "site.qax";
+            ASSERT_NE(path.find('/'), std::string::npos) << callers[n]->Screen().ScreenText();
+            EXPECT_EQ(path.substr(path.find('/')), "/Samsite.qax");
+            const std::string file = board.ReadFile(path);
+            EXPECT_TRUE(file.ends_with(FileText(answers[n])))
+                << path << ", the file this caller was told of, holds: " << file;
+            kept.push_back(path.substr(0, path.find('/')));
+        }
+    }
+    // Every call's folder, each holding its one file; nothing else.
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(std::unique(kept.begin(), kept.end()), kept.end());
+    EXPECT_EQ(static_cast<int>(kept.size()), 2 * kRounds);
+    std::string files;
+    for (const std::string& folder : kept) {
+        files += folder + "/Samsite.qax ";
+        EXPECT_EQ(Entries(board.Path(folder)), "Samsite.qax ");
+    }
+    EXPECT_EQ(board.QaxFiles(), files);
+
+    // The operator at the board's own terminal: its file stands in the folder, replaced.
+    board.WriteFile("Samsite.qax", "1/1/1990\r\nthe operator's last application\r\n");
+    e2e::PtyScreen screen;
+    e2e::StartOptions options;
+    options.workingDirectory = board.Folder();
+    ASSERT_TRUE(screen.Start(SITEAPP_PATH, {SITEAPP_PATH}, options)) << screen.Error();
+    const std::vector<std::string> local = SamAnswers("operator");
+    ASSERT_TRUE(screen.WaitForText("Board's Name:")) << screen.ScreenText();
+    for (const std::string& answer : local) {
+        screen.Send(answer + "\r");
+        ASSERT_TRUE(screen.WaitForText(answer)) << screen.ScreenText();
+    }
+    EXPECT_EQ(screen.WaitExit(kWaitMs).code, 0);
+    EXPECT_TRUE(screen.ScreenContains("Send your application (SamSITE.QAX) to"))
+        << screen.ScreenText();
+    EXPECT_EQ(board.QaxFiles(), files + "Samsite.qax ");
+    const std::string file = board.ReadFile("Samsite.qax");
+    EXPECT_TRUE(file.ends_with(FileText(local))) << file;
 }
 
 // Hanging up shows as the end of input, or (a caller that stopped reading and went) as EPIPE on

@@ -30,13 +30,17 @@ class DoorProcess {
     DoorProcess& operator=(const DoorProcess&) = delete;
 
     const std::string& Folder() const { return folder_; }
+    // The door runs in workingFolder (a board's folder shared by its nodes) instead of its own,
+    // which keeps its drop file and standard error.
+    void RunIn(const std::string& workingFolder) { workingFolder_ = workingFolder; }
     std::string Path(const std::string& name) const { return folder_ + "/" + name; }
     // The text of a DOOR32.SYS for a telnet caller on handle, with those minutes and emulation.
     static std::string DropFile(int commType, int handle, int minutes, int emulation,
                                 const DropFileShape& shape = {});
     void WriteFile(const std::string& name, const std::string& text) const;
     std::string ReadFile(const std::string& name) const;  // "" when there is none
-    // The names of the application files (*.qax) in the folder.
+    // The paths of the application files (*.qax) in the folder and the folders in it, sorted,
+    // each followed by a space.
     std::string QaxFiles() const;
 
     // Starts program --door32 door32.sys with its caller on a socket pair; returns the caller's
@@ -57,7 +61,11 @@ class DoorProcess {
   private:
     void Spawn(const std::string& program, const char* const* argv, int keepFd);
 
+    // The drop file as the door is told it: relative in its own folder, else the whole path.
+    std::string DropFileArgument() const;
+
     std::string folder_;
+    std::string workingFolder_;
     pid_t pid_ = -1;
 };
 

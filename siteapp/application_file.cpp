@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 
 #include "console/console.h"
 #include "siteapp/file_errors.h"
@@ -52,9 +53,13 @@ int PosixRename(const char* from, const char* to) {
 int PosixUnlink(const char* path) {
     return ::unlink(path);
 }
+int PosixMkdir(const char* path, mode_t mode) {
+    return ::mkdir(path, mode);
+}
 
 constexpr int kTemporaryTries = 100;
-constexpr mode_t kNewFileMode = 0666;  // less the umask, as any new file
+constexpr mode_t kNewFileMode = 0666;    // less the umask, as any new file
+constexpr mode_t kNewFolderMode = 0777;  // likewise
 // A file that will take an earlier file's mode starts owner-only, so that nobody can open it
 // under wider bits before they are set.
 constexpr mode_t kOwnerOnlyMode = 0600;
@@ -287,27 +292,65 @@ void WriteAndFlush(FileInProgress& file, const char* bytes, int count) {
     if (FileCalls.fsync(file.fd) != 0) Fail(file, FileStep::Flush, errno);
 }
 
+// A caller's folder, made at the commit point (signals held), so that a run ending before it
+// leaves none behind; made exclusively, so that a call that finished in the same second takes
+// the next name instead of sharing the folder.
+CallFolderText MakeCallFolder(FileInProgress& file) {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    for (int attempt = 0; attempt < kCallFolderTries; ++attempt) {
+        const CallFolderText folder = FormCallFolderName(utc, attempt);
+        if (FileCalls.mkdir(folder.text, kNewFolderMode) == 0) return folder;
+        const int error = errno;
+        if (error == EINTR) {
+            --attempt;
+            continue;
+        }
+        if (error != EEXIST) Fail(file, FileStep::Replace, error);
+    }
+    Fail(file, FileStep::Replace, EEXIST);
+}
+
+// The name the file takes: the form's name, for a caller inside its folder.
+struct FinalPath {
+    char text[kCallFolderMax + 1 + sizeof FileNameText::text];
+};
+
+FinalPath PathIn(const CallFolderText& folder, const FileNameText& name) {
+    FinalPath path{};
+    std::snprintf(path.text, sizeof path.text, "%s%s%s", folder.text, folder.length > 0 ? "/" : "",
+                  name.text);
+    return path;
+}
+
 // The commit point, signals held since the new file got its name. Before the rename a break, or
 // any signal that would end the run, abandons the new file: the earlier one stays and no
 // temporary is left. From the rename on the run finishes as a normal one, closing message and
 // exit code 0, whatever arrives: what waited is released only once that is settled.
-void Commit(FileInProgress& file, const FileNameText& name) {
+CallFolderText Commit(FileInProgress& file, const FileNameText& name, bool keepEveryCall) {
     if (console::BreakPending()) {
         Abandon(file);
         console::ReleaseBreaks();  // a signal that ends the program otherwise does so here
         console::EndOnBreak();
     }
-    if (FileCalls.rename(file.temporaryName, name.text) != 0) Fail(file, FileStep::Replace, errno);
+    const CallFolderText folder = keepEveryCall ? MakeCallFolder(file) : CallFolderText{};
+    if (FileCalls.rename(file.temporaryName, PathIn(folder, name).text) != 0) {
+        const int error = errno;
+        if (folder.length > 0) ::rmdir(folder.text);  // empty: the file never reached it
+        Fail(file, FileStep::Replace, error);
+    }
     KeepTemporaryName(file, false);  // it is the name now
     ReleaseLock(file);
     console::FinishDespiteBreak();
     console::ReleaseBreaks();
+    return folder;
 }
 
 // Best effort: the rename is done and the file complete whether or not the directory's entry
 // reaches the disk now.
-void FlushDirectory() {
-    const int fd = FileCalls.open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+void FlushDirectory(const char* path) {
+    const int fd = FileCalls.open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0) return;
     FileCalls.fsync(fd);
     FileCalls.close(fd);
@@ -317,7 +360,7 @@ void FlushDirectory() {
 
 const HostFileCalls kPosixFileCalls = {PosixLstat,  PosixAccess, PosixOpen,        PosixFchmod,
                                        PosixWrite,  PosixFsync,  PosixLinkUnnamed, PosixClose,
-                                       PosixRename, PosixUnlink};
+                                       PosixRename, PosixUnlink, PosixMkdir};
 HostFileCalls FileCalls = kPosixFileCalls;
 
 // A decimal number as printf writes it: digits, no sign, no leading zero.
@@ -340,11 +383,12 @@ bool IsOwnTemporaryName(const char* name) {
     return IsPlainNumber(pid) && pid != "0" && IsPlainNumber(attempt);
 }
 
-void WriteApplicationFile(const FileNameText& name, const DateText& date,
-                          const AnswerList& answers) {
+CallFolderText WriteApplicationFile(const FileNameText& name, const DateText& date,
+                                    const AnswerList& answers, bool keepEveryCall) {
     FileInProgress file{{}, -1, -1};
     RemoveStaleTemporaries();
-    const NewFileMode mode = CheckName(file, name);
+    // A caller's file goes into a folder not yet made: nothing stands at its name.
+    const NewFileMode mode = keepEveryCall ? NewFileMode{false, 0} : CheckName(file, name);
     const int count = FormApplicationFileBytes(date, answers, FileBytes);
     bool named = false;
     if (CreateUnnamed(file, mode)) {
@@ -365,8 +409,10 @@ void WriteApplicationFile(const FileNameText& name, const DateText& date,
     file.fd = -1;  // closed below, whatever close says
     // Linux has closed the descriptor even when close is interrupted, and the bytes are flushed.
     if (FileCalls.close(fd) != 0 && errno != EINTR) Fail(file, FileStep::Close, errno);
-    Commit(file, name);
-    FlushDirectory();
+    const CallFolderText folder = Commit(file, name, keepEveryCall);
+    if (folder.length > 0) FlushDirectory(folder.text);
+    FlushDirectory(".");
+    return folder;
 }
 
 }  // namespace siteapp

@@ -9,6 +9,9 @@
 // stood at the name as it was, and ends the program with the run-time error report. The writer
 // holds a lock on its new file until the rename; a temporary of ours that nobody holds it on
 // (a run killed outright) is removed first.
+//
+// A run that serves a caller replaces nothing: at the commit point it makes a folder of its own
+// (call_folder.h), exclusively, and renames the new file into it under the form's name.
 #pragma once
 
 #include <sys/stat.h>
@@ -17,6 +20,7 @@
 #include <cstddef>
 
 #include "siteapp/answers.h"
+#include "siteapp/call_folder.h"
 #include "siteapp/date_stamp.h"
 #include "siteapp/file_name.h"
 
@@ -38,6 +42,7 @@ struct HostFileCalls {
     int (*close)(int fd);
     int (*rename)(const char* from, const char* to);
     int (*unlink)(const char* path);
+    int (*mkdir)(const char* path, mode_t mode);  // fails with EEXIST where the name is taken
 };
 
 extern HostFileCalls FileCalls;
@@ -46,7 +51,9 @@ extern const HostFileCalls kPosixFileCalls;
 // Our temporaries are named ".siteapp-PID-N.tmp", both numbers as printf writes them.
 bool IsOwnTemporaryName(const char* name);
 
-void WriteApplicationFile(const FileNameText& name, const DateText& date,
-                          const AnswerList& answers);
+// keepEveryCall: the run serves a caller; the file goes into a new folder of its own, whose
+// name is returned (empty for a local run, whose file stands in the current directory).
+CallFolderText WriteApplicationFile(const FileNameText& name, const DateText& date,
+                                    const AnswerList& answers, bool keepEveryCall);
 
 }  // namespace siteapp

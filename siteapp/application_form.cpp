@@ -1,6 +1,7 @@
 // Runs the application form in its fixed order of steps.
 #include "siteapp/application_form.h"
 
+#include "console/connection.h"
 #include "console/console.h"
 #include "siteapp/application_file.h"
 #include "siteapp/file_name.h"
@@ -25,12 +26,23 @@ void ReadAnswers(AnswerList& answers) {
     }
 }
 
+// A run that serves a caller (a telnet port, a board's door) keeps every call's file; a local run
+// is the board's own operator, whose new application replaces the last.
+bool ServesCaller() {
+    return console::RequestedConnection.transport != console::Transport::kTerminal;
+}
+
 // The prefix shown is the one the file's name carries, so the user is told the name that is on
-// the disk even where a typed character could not stand in it.
-void ShowClosingMessage(const FileNameText& name) {
+// the disk even where a typed character could not stand in it; a caller's folder stands before
+// it, so that each caller is told which file is theirs.
+void ShowClosingMessage(const CallFolderText& folder, const FileNameText& name) {
     console::WriteText(kLineEnd);  // the last Enter left the cursor on the form's bottom border
     console::SetForeground(kClosingColour);
     console::WriteText("Send your application (");
+    if (folder.length > 0) {
+        console::WriteText(View(folder));
+        console::WriteText('/');
+    }
     console::WriteText(NamePrefix(name));
     console::WriteText("SITE.QAX) to QAX WHQ at Cinder Hollow.");
     console::WriteText(kLineEnd);
@@ -58,8 +70,9 @@ void RunApplicationForm() {
     ReadAnswers(ApplicationAnswers);
     const PrefixText FilePrefix = CutFilePrefix(ApplicationAnswers[0]);
     const FileNameText name = FormApplicationFileName(FilePrefix);
-    WriteApplicationFile(name, DateStamp, ApplicationAnswers);
-    ShowClosingMessage(name);
+    const CallFolderText folder =
+        WriteApplicationFile(name, DateStamp, ApplicationAnswers, ServesCaller());
+    ShowClosingMessage(folder, name);
     console::EndProgram(0);
 }
 

@@ -17,12 +17,13 @@ group_packages() {
     art) echo "libansilove-dev libpng-dev" ;;
     # The Debian package and its checks.
     package) echo "scdoc dpkg-dev file" ;;
-    # Everything `make test` runs: unit, pseudo-terminal, fuzz and install tests, benchmarks, and
-    # a real xterm on a virtual X display for the cursor's shape and the renderer's walk.
+    # Everything `make test` runs: unit, pseudo-terminal, fuzz and install tests, benchmarks, a
+    # real xterm on a virtual X display for the cursor's shape and the renderer's walk, and a real
+    # inetd and sshd for the programs as services.
     test) echo "pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
         libansilove-dev libpng-dev clang libclang-rt-14-dev clang-format less dialog whiptail scdoc
         man-db lintian dpkg-dev file unzip xterm xvfb xauth socat
-        inetutils-inetd" ;;
+        inetutils-inetd openssh-server openssh-client" ;;
     # The web edition: Emscripten, the acorn its optimiser needs, the two browsers the tests drive,
     # and node with npm for those tests (any node 18 or later will do, Debian's if there is none).
     web)

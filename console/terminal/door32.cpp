@@ -1,17 +1,19 @@
-// DOOR32.SYS values by line: the numbers we use are checked against their ranges, the names and
-// the board's identity (lines 4 to 8) are the board's business and not read.
+// DOOR32.SYS values by line: the numbers a door uses are checked against their ranges; the
+// others (baud, the board's and the caller's names, security level, node) are the board's
+// business and not read.
 #include "console/terminal/door32.h"
+
+#include <string_view>
 
 namespace console {
 namespace {
 
 constexpr int kLinkLine = 1;
 constexpr int kHandleLine = 2;
-constexpr int kBaudLine = 3;
 constexpr int kMinutesLine = 9;
 constexpr int kEmulationLine = 10;
-constexpr int kNodeLine = 11;
 constexpr long kNumberMax = 1000000000L;
+constexpr char kByteOrderMark[] = "\xef\xbb\xbf";
 
 struct Line {
     const char* start;
@@ -34,16 +36,16 @@ long NumberOf(Line line) {
     return digits > 0 && i == line.length ? value : -1;
 }
 
-// Cuts the text into its first kDoor32Lines lines; returns how many there are.
+// Cuts the text into its first kDoor32Lines lines, each ended by CR LF, LF or CR; returns how
+// many there are.
 int SplitLines(const char* text, int length, Line (&lines)[kDoor32Lines]) {
     int count = 0;
     int start = 0;
     for (int i = 0; i <= length && count < kDoor32Lines; ++i) {
-        if (i < length && text[i] != '\n') continue;
+        if (i < length && text[i] != '\n' && text[i] != '\r') continue;
         if (i == length && i == start) break;  // nothing after the last line end
-        int end = i;
-        if (end > start && text[end - 1] == '\r') --end;
-        lines[count++] = Line{text + start, end - start};
+        lines[count++] = Line{text + start, i - start};
+        if (i + 1 < length && text[i] == '\r' && text[i + 1] == '\n') ++i;
         start = i + 1;
     }
     return count;
@@ -52,6 +54,11 @@ int SplitLines(const char* text, int length, Line (&lines)[kDoor32Lines]) {
 }  // namespace
 
 int ParseDoor32(const char* text, int length, Door32& door) {
+    const int mark = sizeof kByteOrderMark - 1;
+    if (length >= mark && std::string_view(text, mark) == kByteOrderMark) {
+        text += mark;
+        length -= mark;
+    }
     Line lines[kDoor32Lines];
     const int count = SplitLines(text, length, lines);
     struct Range {
@@ -59,9 +66,10 @@ int ParseDoor32(const char* text, int length, Door32& door) {
         long low, high;
     };
     constexpr Range kRanges[] = {
-        {kLinkLine, 0, 2},          {kHandleLine, 0, kNumberMax},
-        {kBaudLine, 0, kNumberMax}, {kMinutesLine, 0, kNumberMax},
-        {kEmulationLine, 0, 4},     {kNodeLine, 0, kNumberMax},
+        {kLinkLine, 0, 2},
+        {kHandleLine, 0, kNumberMax},
+        {kMinutesLine, 0, kNumberMax},
+        {kEmulationLine, 0, 4},
     };
     long values[kDoor32Lines + 1] = {};
     for (const Range& r : kRanges) {
@@ -72,10 +80,8 @@ int ParseDoor32(const char* text, int length, Door32& door) {
     }
     door.link = static_cast<DoorLink>(values[kLinkLine]);
     door.handle = static_cast<int>(values[kHandleLine]);
-    door.baud = values[kBaudLine];
     door.minutesLeft = values[kMinutesLine];
     door.emulation = static_cast<DoorEmulation>(values[kEmulationLine]);
-    door.node = values[kNodeLine];
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // DOOR32.SYS, the drop file a bulletin board writes for a door it starts: eleven lines of text,
 // each a value (comm type, comm or socket handle, baud, board, user record, real name, handle,
-// security level, minutes left, emulation, node). Pure parsing; the device opens the file.
+// security level, minutes left, emulation, node), of which a door needs lines 1, 2, 9 and 10.
+// Pure parsing; the device opens the file.
 #pragma once
 
 #include <cstdint>
@@ -19,17 +20,17 @@ enum class DoorEmulation : uint8_t {
 struct Door32 {
     DoorLink link;
     int handle;  // the inherited descriptor of the serial line or the caller's socket
-    long baud;
     long minutesLeft;
     DoorEmulation emulation;
-    long node;
 };
 
 constexpr int kDoor32Lines = 11;
 constexpr int kDoor32FileMax = 4096;  // far more than eleven short lines
 
-// Parses the file's text (lines end in CR LF or LF; more lines may follow). Returns 0, or the
-// number of the first line whose value is missing or out of its range.
+// Parses the file's text: lines end in CR LF, LF or CR alone (boards on other systems write
+// each), a leading UTF-8 byte order mark is passed over, and lines after the tenth, the node's
+// included, may be there or not. Returns 0, or the number of the first line the door reads whose
+// value is missing or out of its range.
 int ParseDoor32(const char* text, int length, Door32& door);
 
 }  // namespace console

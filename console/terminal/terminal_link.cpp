@@ -4,6 +4,8 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -70,10 +72,25 @@ constexpr std::string_view kLineNames[kDoor32Lines + 1] = {
     "line 11 (node number)",
 };
 
-// The file's text; on a fault the program ends with the reason.
+// What a path names, for a refusal of anything but a regular file.
+std::string_view KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "another kind of file";
+}
+
+// The file's text; on a fault the program ends with the reason. Opened without waiting, so that
+// a FIFO (no board writes one) is refused at once instead of waiting for a writer.
 int ReadDropFile(const char* path, char (&text)[kDoor32FileMax]) {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) RefuseDoorFile(path, std::strerror(errno));
+    struct stat status {};
+    if (fstat(fd, &status) != 0) RefuseDoorFile(path, std::strerror(errno));
+    if (!S_ISREG(status.st_mode))
+        RefuseDoorFile(path, KindOf(status.st_mode), ", not a regular file");
     int length = 0;
     for (;;) {
         const ssize_t n = read(fd, text + length, sizeof text - static_cast<size_t>(length));
@@ -89,6 +106,35 @@ int ReadDropFile(const char* path, char (&text)[kDoor32FileMax]) {
     return length;
 }
 
+// A socket option's value, or -1 where the descriptor has none.
+int SocketOption(int fd, int option) {
+    int value = 0;
+    socklen_t size = sizeof value;
+    return getsockopt(fd, SOL_SOCKET, option, &value, &size) == 0 ? value : -1;
+}
+
+// The caller's end of a telnet connection: a stream socket that is connected, not one that
+// listens, nor datagrams, a file or a pipe.
+bool IsConnectedStream(int fd) {
+    struct stat status {};
+    sockaddr_storage peer{};
+    socklen_t size = sizeof peer;
+    return fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode) &&
+           SocketOption(fd, SO_TYPE) == SOCK_STREAM && SocketOption(fd, SO_ACCEPTCONN) == 0 &&
+           getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) == 0;
+}
+
+// The handle must be what the comm type says: anything else would end at once without a word
+// (a file, a listening socket) or wait for keys that never come (a pipe).
+void CheckHandle(const char* path, const Door32& door) {
+    const std::string_view line = kLineNames[2];
+    if (fcntl(door.handle, F_GETFD) == -1) RefuseDoorFile(path, line, " is not open");
+    if (door.link == DoorLink::kTelnet && !IsConnectedStream(door.handle))
+        RefuseDoorFile(path, line, " is not a connected stream socket (comm type 2)");
+    if (door.link == DoorLink::kSerial && !isatty(door.handle))
+        RefuseDoorFile(path, line, " is not a terminal (comm type 1)");
+}
+
 void OpenDoor(const char* path) {
     char text[kDoor32FileMax];
     const int length = ReadDropFile(path, text);
@@ -99,7 +145,7 @@ void OpenDoor(const char* path) {
     link.baud = door.baud;
     link.deadlineMs = NowMs() + door.minutesLeft * kMsPerMinute;
     if (door.link == DoorLink::kLocal) return;  // the door's own terminal: standard streams
-    if (fcntl(door.handle, F_GETFD) == -1) RefuseDoorFile(path, "the comm handle is not open");
+    CheckHandle(path, door);
     link.inputFd = link.outputFd = door.handle;
     link.terminal = door.link == DoorLink::kSerial && isatty(door.handle);
     link.caller = door.link == DoorLink::kTelnet;

@@ -9,7 +9,8 @@
 namespace console::terminal {
 
 // Opens what RequestedConnection asks for. A door file that cannot be read or is not one, or
-// names a handle that is not open, is one line on standard error and exit code 2.
+// names a handle that is not open or not of its comm type's kind, is one line on standard error
+// and exit code 2.
 void OpenLink();
 int LinkInputFd();
 int LinkOutputFd();

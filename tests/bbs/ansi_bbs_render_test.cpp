@@ -244,6 +244,40 @@ struct TemporaryFolder {
     }
 };
 
+// A caller's form keeps its file in a folder of its own named for the second it was kept in,
+// which the closing line names: the folder the form made in folder, "" before it has made one.
+std::string CallFolderIn(const std::string& folder) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+        if (entry.is_directory(ignored)) return entry.path().filename().string();
+    }
+    return "";
+}
+
+// The oracle's cells (a local run, whose closing line names the file alone) with the caller's
+// folder where its closing line names it: inserted after the line's "(", the rest moved right.
+std::string WithCallFolder(std::string cells, const std::string& folder) {
+    const std::string lead = "Send your application (";
+    const std::string inserted = folder + "/";
+    for (int row = 0; row < 25 && !folder.empty(); ++row) {
+        const size_t start = static_cast<size_t>(row) * 160;
+        std::string text;
+        for (size_t i = 0; i < lead.size(); ++i)
+            text += cells[start + 2 * i];
+        if (text != lead) continue;
+        const size_t at = start + 2 * lead.size(), rest = start + 160 - at;
+        const char attribute = cells[at - 1];
+        std::string moved;
+        for (char c : inserted) {
+            moved += c;
+            moved += attribute;
+        }
+        moved += cells.substr(at, rest);
+        cells.replace(at, rest, moved.substr(0, rest));
+    }
+    return cells;
+}
+
 // Runs program --telnet over a socket pair as that caller, walks, and checks each screen.
 void CheckWalk(const char* path, const char* name, const std::vector<Key>& walk,
                const Caller& who) {
@@ -278,12 +312,20 @@ void CheckWalk(const char* path, const char* name, const std::vector<Key>& walk,
         ASSERT_NE(cells, nullptr);
         content_tool::Image wanted;
         std::string error;
-        ASSERT_TRUE(Render(false, AsTheDialectDrawsThem(*cells), wanted, error)) << error;
+        std::string folder = CallFolderIn(programFolder.path);
+        ASSERT_TRUE(
+            Render(false, AsTheDialectDrawsThem(WithCallFolder(*cells, folder)), wanted, error))
+            << error;
         // A key that changes nothing brings no frame: the screen is read until it matches, or
         // until a generous while has passed.
         std::string difference = "nothing received";
         for (int tries = 0; tries < 100 && !difference.empty(); ++tries) {
             caller.ReadQuiet(tries == 0 ? 40 : 100);
+            if (folder.empty() && !(folder = CallFolderIn(programFolder.path)).empty()) {
+                ASSERT_TRUE(Render(false, AsTheDialectDrawsThem(WithCallFolder(*cells, folder)),
+                                   wanted, error))
+                    << error;
+            }
             content_tool::Image shown;
             if (caller.Data().empty()) continue;
             ASSERT_TRUE(Render(true, WithClearsSpelledOut(caller.Data()), shown, error)) << error;
@@ -365,6 +407,21 @@ std::string FirstDifferentRow(const bbs::ByteScreen& a, const bbs::ByteScreen& b
     return "";
 }
 
+// The differences of two callers' screens but where each closing line names its own folder (the
+// second each kept its file in): a's stream is read with b's folder's name in place of its own.
+std::string FirstDifferentRowButTheFolders(const TelnetCaller& a, const std::string& aFolder,
+                                           const TelnetCaller& b, const std::string& bFolder) {
+    if (aFolder.empty() || bFolder.empty() || aFolder == bFolder)
+        return FirstDifferentRow(a.Screen(), b.Screen());
+    std::string stream = a.Data();
+    for (size_t at = stream.find(aFolder); at != std::string::npos;
+         at = stream.find(aFolder, at + bFolder.size()))
+        stream.replace(at, aFolder.size(), bFolder);
+    bbs::ByteScreen renamed(80, 25, true);
+    renamed.Feed(stream);
+    return FirstDifferentRow(renamed, b.Screen());
+}
+
 // The CTerm column, whose scrolls libansilove (ANSI.SYS's set) cannot draw: a SyncTERM caller's
 // screen, read by libvterm, equals after every key that of an ANSI-BBS caller, whose stream the
 // walks above prove pixel for pixel; and the CTerm stream did scroll by its extras.
@@ -386,7 +443,9 @@ void CheckCtermWalk(const char* path, const std::vector<Key>& walk, bool scrolls
         for (int tries = 0; tries < 100 && !difference.empty(); ++tries) {
             cterm.ReadQuiet(tries == 0 ? 40 : 100);
             ansi.ReadQuiet(40);
-            if (!ansi.Data().empty()) difference = FirstDifferentRow(cterm.Screen(), ansi.Screen());
+            if (ansi.Data().empty()) continue;
+            difference = FirstDifferentRowButTheFolders(cterm, CallFolderIn(ctermFolder.path), ansi,
+                                                        CallFolderIn(ansiFolder.path));
         }
         ASSERT_EQ(difference, "");
     }

@@ -9,9 +9,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace bbs {
 
@@ -29,13 +31,23 @@ DoorProcess::~DoorProcess() {
     [[maybe_unused]] int ignored = std::system(command.c_str());
 }
 
-std::string DoorProcess::DropFile(int commType, int handle, int minutes, int emulation) {
-    std::ostringstream s;
-    s << commType << "\r\n"
-      << handle << "\r\n38400\r\nCinder Hollow BBS 1.0\r\n7\r\nAda Lane\r\nAda\r\n50\r\n"
-      << minutes << "\r\n"
-      << emulation << "\r\n2\r\n";
-    return s.str();
+std::string DoorProcess::DropFile(int commType, int handle, int minutes, int emulation,
+                                  const DropFileShape& shape) {
+    const std::string values[] = {std::to_string(commType),
+                                  std::to_string(handle),
+                                  "38400",
+                                  "Cinder Hollow BBS 1.0",
+                                  "7",
+                                  "Ada Lane",
+                                  "Ada",
+                                  "50",
+                                  std::to_string(minutes),
+                                  std::to_string(emulation),
+                                  "2"};
+    std::string text = shape.byteOrderMark ? "\xef\xbb\xbf" : "";
+    for (int line = 0; line < shape.lines; ++line)
+        text += values[line] + shape.lineEnd;
+    return text;
 }
 
 void DoorProcess::WriteFile(const std::string& name, const std::string& text) const {
@@ -49,22 +61,46 @@ std::string DoorProcess::ReadFile(const std::string& name) const {
     return s.str();
 }
 
-std::string DoorProcess::QaxFiles() const {
-    std::string names;
-    DIR* dir = opendir(folder_.c_str());
-    if (dir == nullptr) return names;
+namespace {
+
+// The application files in folder, and in the folders in it (a caller's file is kept in one of
+// its own), each as its path from folder.
+void FindQaxFiles(const std::string& folder, const std::string& lead, int depth,
+                  std::vector<std::string>& names) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
     while (dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".qax") == 0) names += name + " ";
+        if (name == "." || name == "..") continue;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".qax") == 0) {
+            names.push_back(lead + name);
+        } else if (depth > 0 && entry->d_type == DT_DIR) {
+            FindQaxFiles(folder + "/" + name, lead + name + "/", depth - 1, names);
+        }
     }
     closedir(dir);
+}
+
+}  // namespace
+
+std::string DoorProcess::QaxFiles() const {
+    std::vector<std::string> found;
+    FindQaxFiles(folder_, "", 1, found);
+    std::sort(found.begin(), found.end());
+    std::string names;
+    for (const std::string& name : found)
+        names += name + " ";
     return names;
+}
+
+std::string DoorProcess::DropFileArgument() const {
+    return workingFolder_.empty() ? "door32.sys" : Path("door32.sys");
 }
 
 void DoorProcess::Spawn(const std::string& program, const char* const* argv, int keepFd) {
     pid_ = fork();
     if (pid_ != 0) return;
-    if (chdir(folder_.c_str()) != 0) _exit(126);
+    if (chdir((workingFolder_.empty() ? folder_ : workingFolder_).c_str()) != 0) _exit(126);
     const int null = open("/dev/null", O_RDWR);
     const int err = open((folder_ + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(null, STDIN_FILENO);
@@ -76,11 +112,13 @@ void DoorProcess::Spawn(const std::string& program, const char* const* argv, int
     _exit(127);
 }
 
-int DoorProcess::StartWithCaller(const std::string& program, int minutes, int emulation) {
+int DoorProcess::StartWithCaller(const std::string& program, int minutes, int emulation,
+                                 const DropFileShape& shape) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
-    WriteFile("door32.sys", DropFile(2, pair[1], minutes, emulation));
-    const char* argv[] = {program.c_str(), "--door32", "door32.sys", nullptr};
+    WriteFile("door32.sys", DropFile(2, pair[1], minutes, emulation, shape));
+    const std::string dropFile = DropFileArgument();
+    const char* argv[] = {program.c_str(), "--door32", dropFile.c_str(), nullptr};
     Spawn(program, argv, pair[1]);
     close(pair[1]);  // the caller's hanging up must reach the door
     return pair[0];
@@ -103,6 +141,12 @@ void DoorProcess::Start(const std::string& program, const std::string& arguments
     const std::string first = arguments.substr(0, arguments.find(' '));
     const char* argv[] = {program.c_str(), first.c_str(), second.c_str(), nullptr};
     Spawn(program, argv, -1);
+}
+
+void DoorProcess::StartWithHandle(const std::string& program, int commType, int handle) {
+    WriteFile("door32.sys", DropFile(commType, handle, 30, 1));
+    const char* argv[] = {program.c_str(), "--door32", "door32.sys", nullptr};
+    Spawn(program, argv, handle);
 }
 
 ExitResult DoorProcess::WaitExit(int timeoutMs) {

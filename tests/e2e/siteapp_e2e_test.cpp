@@ -510,6 +510,19 @@ TEST_F(SiteappE2e, FileSizeLimitIsADiskWriteError) {
     EXPECT_TRUE(e2e::SameSettings(screen_.TerminalSettings(), screen_.SettingsBeforeStart()));
 }
 
+// The form ignores SIGXFSZ from its start, so that a file-size limit is the write error above:
+// the signal sent from outside ends nothing either, and the form goes on to its file.
+TEST_F(SiteappE2e, FileSizeSignalEndsNothing) {
+    Start(e2e::StdinMode::Pty);
+    Expect(Form, 0, "form painted");
+    screen_.Signal(SIGXFSZ);
+    TypeAnswers(kAnswers);
+    const e2e::ExitStatus status = screen_.WaitExit(kTimeoutMs);
+    ASSERT_TRUE(status.exited) << "signal " << status.signal;
+    EXPECT_EQ(status.code, 0);
+    EXPECT_EQ(Entries(directory_), std::vector<std::string>{"Cinsite.qax"});
+}
+
 // A run killed outright (SIGKILL, a power cut) while writing its temporary left it behind, and
 // nobody holds its writer's lock: the next run removes it, whatever process has that id now.
 // One whose writer holds the lock stays.

@@ -1,6 +1,6 @@
-// DOOR32.SYS values by line: the numbers a door uses are checked against their ranges; the
-// others (baud, the board's and the caller's names, security level, node) are the board's
-// business and not read.
+// DOOR32.SYS values by line: the numbers a door needs are checked against their ranges; the baud
+// is taken where it is a number (it only paces the link); the others (the board's and the
+// caller's names, security level, node) are the board's business and not read.
 #include "console/terminal/door32.h"
 
 #include <string_view>
@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kLinkLine = 1;
 constexpr int kHandleLine = 2;
+constexpr int kBaudLine = 3;
 constexpr int kMinutesLine = 9;
 constexpr int kEmulationLine = 10;
 constexpr long kNumberMax = 1000000000L;
@@ -82,6 +83,8 @@ int ParseDoor32(const char* text, int length, Door32& door) {
     door.handle = static_cast<int>(values[kHandleLine]);
     door.minutesLeft = values[kMinutesLine];
     door.emulation = static_cast<DoorEmulation>(values[kEmulationLine]);
+    door.baud = count >= kBaudLine ? NumberOf(lines[kBaudLine - 1]) : -1;
+    if (door.baud < 0) door.baud = 0;  // a board that writes no number there: pace unknown
     return 0;
 }
 

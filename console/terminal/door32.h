@@ -1,6 +1,7 @@
 // DOOR32.SYS, the drop file a bulletin board writes for a door it starts: eleven lines of text,
 // each a value (comm type, comm or socket handle, baud, board, user record, real name, handle,
-// security level, minutes left, emulation, node), of which a door needs lines 1, 2, 9 and 10.
+// security level, minutes left, emulation, node), of which a door needs lines 1, 2, 9 and 10,
+// and takes line 3's baud where it is a number.
 // Pure parsing; the device opens the file.
 #pragma once
 
@@ -21,6 +22,7 @@ struct Door32 {
     DoorLink link;
     int handle;  // the inherited descriptor of the serial line or the caller's socket
     long minutesLeft;
+    long baud;  // bits a second of the caller's line; 0 where line 3 holds no number
     DoorEmulation emulation;
 };
 

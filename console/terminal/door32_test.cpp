@@ -22,6 +22,7 @@ TEST(Door32, ValuesAsBoardsWriteThem) {
     EXPECT_EQ(door.handle, 7);
     EXPECT_EQ(door.minutesLeft, 41);
     EXPECT_EQ(door.emulation, DoorEmulation::kAnsi);
+    EXPECT_EQ(door.baud, 38400);
     // Linux boards end lines in LF alone and may put more after line 11.
     Door32 lf{};
     ASSERT_EQ(Parse("0\n0\n0\nMystic\n1\nA\nB\n10\n5\n0\n1\nextra\n", lf), 0);
@@ -30,6 +31,11 @@ TEST(Door32, ValuesAsBoardsWriteThem) {
     Door32 noEnd{};
     EXPECT_EQ(Parse("1\n4\n2400\nB\n1\nA\nB\n10\n 60 \n4\n2", noEnd), 0);
     EXPECT_EQ(noEnd.minutesLeft, 60);
+    EXPECT_EQ(noEnd.baud, 2400);
+    // Line 3 only paces the link: words there leave the pace unknown, and refuse nothing.
+    Door32 words{};
+    EXPECT_EQ(Parse("2\n7\nTelnet\nB\n1\nA\nB\n10\n5\n1\n1\n", words), 0);
+    EXPECT_EQ(words.baud, 0);
 }
 
 // Boards on other systems end lines in CR alone, or start the file with a UTF-8 byte order mark;

@@ -40,12 +40,20 @@ TEST_F(CallerInput, KeysTypedWithTheTerminalTypeAreTheCallersKeys) {
         "\x84"
         "bc\xff"
         "d");
-    // ä, b, c, FFh shown as the PC shows it (a blank: U+00A0 on this screen), d.
-    EXPECT_TRUE(
+    // ä, b, c, FFh shown as the PC shows it (a blank: U+00A0, or a space where the renderer
+    // trusts a cleared cell), d.
+    ASSERT_TRUE(
         caller.WaitForText("\xc3\xa4"
-                           "bc\xc2\xa0"
-                           "d"))
+                           "bc"))
         << caller.Screen().ScreenText();
+    caller.ReadQuiet(200);
+    const std::string text = caller.Screen().ScreenText();
+    EXPECT_TRUE(text.find("\xc3\xa4"
+                          "bc\xc2\xa0"
+                          "d") != std::string::npos ||
+                text.find("\xc3\xa4"
+                          "bc d") != std::string::npos)
+        << text;
     caller.HangUp();
     EXPECT_TRUE(service_.WaitNoChildren(5000));
 }

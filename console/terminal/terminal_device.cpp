@@ -71,7 +71,7 @@ struct TerminalDevice {
     long answersDueUntilMs;  // a bare introducer may begin an answer until then (or DA1's answer)
     TerminalReplies replies;
     long firstPaintDeadlineMs;
-    bool painted;  // the first frame went out
+    bool painted;    // the first frame went out
     long lastKeyMs;  // when the caller last typed
     // A caller's link (socket or serial line) holds at most about a second of bytes in the
     // kernel; the rest waits in the queue. 0: the terminal takes frames as they come.

@@ -29,10 +29,12 @@ DoorProcess::~DoorProcess() {
     [[maybe_unused]] int ignored = std::system(command.c_str());
 }
 
-std::string DoorProcess::DropFile(int commType, int handle, int minutes, int emulation) {
+std::string DoorProcess::DropFile(int commType, int handle, int minutes, int emulation,
+                                  long baud) {
     std::ostringstream s;
     s << commType << "\r\n"
-      << handle << "\r\n38400\r\nCinder Hollow BBS 1.0\r\n7\r\nAda Lane\r\nAda\r\n50\r\n"
+      << handle << "\r\n"
+      << baud << "\r\nCinder Hollow BBS 1.0\r\n7\r\nAda Lane\r\nAda\r\n50\r\n"
       << minutes << "\r\n"
       << emulation << "\r\n2\r\n";
     return s.str();
@@ -76,10 +78,12 @@ void DoorProcess::Spawn(const std::string& program, const char* const* argv, int
     _exit(127);
 }
 
-int DoorProcess::StartWithCaller(const std::string& program, int minutes, int emulation) {
+int DoorProcess::StartWithCaller(const std::string& program, int minutes, int emulation,
+                                 long baud, int sendBuffer) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
-    WriteFile("door32.sys", DropFile(2, pair[1], minutes, emulation));
+    if (sendBuffer > 0) setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+    WriteFile("door32.sys", DropFile(2, pair[1], minutes, emulation, baud));
     const char* argv[] = {program.c_str(), "--door32", "door32.sys", nullptr};
     Spawn(program, argv, pair[1]);
     close(pair[1]);  // the caller's hanging up must reach the door

@@ -24,15 +24,17 @@ class DoorProcess {
     const std::string& Folder() const { return folder_; }
     std::string Path(const std::string& name) const { return folder_ + "/" + name; }
     // The text of a DOOR32.SYS for a telnet caller on handle, with those minutes and emulation.
-    static std::string DropFile(int commType, int handle, int minutes, int emulation);
+    static std::string DropFile(int commType, int handle, int minutes, int emulation,
+                                long baud = 38400);
     void WriteFile(const std::string& name, const std::string& text) const;
     std::string ReadFile(const std::string& name) const;  // "" when there is none
     // The names of the application files (*.qax) in the folder.
     std::string QaxFiles() const;
 
     // Starts program --door32 door32.sys with its caller on a socket pair; returns the caller's
-    // end (the test's to close), or -1.
-    int StartWithCaller(const std::string& program, int minutes, int emulation);
+    // end (the test's to close), or -1. sendBuffer: the door's SO_SNDBUF (0: the system's).
+    int StartWithCaller(const std::string& program, int minutes, int emulation,
+                        long baud = 38400, int sendBuffer = 0);
     // Starts program --door32 door32.sys on a serial line (comm type 1), a pseudo-terminal here;
     // returns the line's far end (the caller's), or -1.
     int StartOnSerialLine(const std::string& program, int minutes, int emulation);

@@ -29,8 +29,7 @@ DoorProcess::~DoorProcess() {
     [[maybe_unused]] int ignored = std::system(command.c_str());
 }
 
-std::string DoorProcess::DropFile(int commType, int handle, int minutes, int emulation,
-                                  long baud) {
+std::string DoorProcess::DropFile(int commType, int handle, int minutes, int emulation, long baud) {
     std::ostringstream s;
     s << commType << "\r\n"
       << handle << "\r\n"
@@ -78,8 +77,8 @@ void DoorProcess::Spawn(const std::string& program, const char* const* argv, int
     _exit(127);
 }
 
-int DoorProcess::StartWithCaller(const std::string& program, int minutes, int emulation,
-                                 long baud, int sendBuffer) {
+int DoorProcess::StartWithCaller(const std::string& program, int minutes, int emulation, long baud,
+                                 int sendBuffer) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
     if (sendBuffer > 0) setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);

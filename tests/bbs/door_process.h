@@ -33,8 +33,8 @@ class DoorProcess {
 
     // Starts program --door32 door32.sys with its caller on a socket pair; returns the caller's
     // end (the test's to close), or -1. sendBuffer: the door's SO_SNDBUF (0: the system's).
-    int StartWithCaller(const std::string& program, int minutes, int emulation,
-                        long baud = 38400, int sendBuffer = 0);
+    int StartWithCaller(const std::string& program, int minutes, int emulation, long baud = 38400,
+                        int sendBuffer = 0);
     // Starts program --door32 door32.sys on a serial line (comm type 1), a pseudo-terminal here;
     // returns the line's far end (the caller's), or -1.
     int StartOnSerialLine(const std::string& program, int minutes, int emulation);

@@ -101,8 +101,7 @@ struct Program {
     const char* path;
     const char* firstText;  // on the first screen
 };
-constexpr Program kPrograms[] = {{ISSUEVIEW_PATH, "Introduction"},
-                                 {SITEAPP_PATH, "Board's Name:"}};
+constexpr Program kPrograms[] = {{ISSUEVIEW_PATH, "Introduction"}, {SITEAPP_PATH, "Board's Name:"}};
 
 // What ends a stalled call: the caller's half-close, or one of the break keys.
 struct Ending {
@@ -212,8 +211,8 @@ TEST_F(HostileInetdCaller, TelnetSocketHasKeepalive) {
     StartService(ISSUEVIEW_PATH);
     TelnetCaller caller(TelnetCaller::Connect(service_.Port()), "xterm-256color");
     ASSERT_TRUE(caller.WaitForText("Introduction")) << caller.Screen().ScreenText();
-    const std::string command = "ss -tnoH state established '( sport = :" +
-                                std::to_string(service_.Port()) + " )' 2>&1";
+    const std::string command =
+        "ss -tnoH state established '( sport = :" + std::to_string(service_.Port()) + " )' 2>&1";
     std::string shown;
     // The timer shows as keepalive once no sent data waits for its acknowledgement.
     for (int tries = 0; tries < 20 && shown.find("timer:(keepalive") == std::string::npos;

@@ -29,6 +29,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kAnsi = 1;
 constexpr int kEndBoundMs = 5000;  // what each ending must beat; the real figures are far lower
+// A break or hang-up on a stalled link ends the call within a second, as on a terminal.
+constexpr int kStalledEndMs = 1000;
 constexpr char kIdleLine[] = "No key was pressed for too long.";
 
 long MsSince(Clock::time_point start) {
@@ -134,7 +136,7 @@ TEST(HostileCaller, DoorWithStalledOutputEndsAsBreakAtHalfCloseOrBreak) {
             SleepMs(300);  // the frames pile up against the caller who reads nothing
             const Clock::time_point start = Clock::now();
             EndStalledCall(fd, ending);
-            const bbs::ExitResult result = door.WaitExit(kEndBoundMs);
+            const bbs::ExitResult result = door.WaitExit(kStalledEndMs);
             EXPECT_TRUE(result.exited) << "still running " << MsSince(start) << " ms after";
             EXPECT_EQ(result.code, 255);
             EXPECT_EQ(door.QaxFiles(), "");
@@ -163,7 +165,7 @@ TEST_F(HostileInetdCaller, StalledOutputEndsAtHalfCloseOrBreak) {
             SleepMs(1500);  // past the negotiation's wait for a caller who answers nothing
             const Clock::time_point start = Clock::now();
             EndStalledCall(fd, ending);
-            EXPECT_TRUE(service.WaitNoChildren(kEndBoundMs))
+            EXPECT_TRUE(service.WaitNoChildren(kStalledEndMs))
                 << "still running " << MsSince(start) << " ms after";
             close(fd);
         }
@@ -241,11 +243,10 @@ TEST(HostileCaller, SerialDoorWhoseLineStopsStillSeesTheBreakKey) {
     ASSERT_TRUE(caller.WaitForText("Introduction")) << caller.Screen().ScreenText();
     // The Introduction in and out, a repaint each, never read: more than the line holds, in
     // fewer keys than the program's key queue takes while it waits.
-    std::string keys;
-    for (int i = 0; i < 14; ++i)
-        keys += "\r\x1b";
-    caller.Type(keys);
-    SleepMs(500);
+    for (int i = 0; i < 14; ++i) {
+        caller.Type("\r\x1b");
+        SleepMs(60);
+    }
     ASSERT_FALSE(door.WaitExit(0).exited);
     const Clock::time_point start = Clock::now();
     caller.Type("\x1c");

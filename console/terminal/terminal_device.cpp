@@ -182,13 +182,24 @@ void SendTelnetAnswers() {
     WriteRaw(reinterpret_cast<const char*>(telnet.answer), length);
 }
 
+// Typed bytes came (not telnet commands: a client's IAC NOP keepalive is no key): the idle limit
+// counts from now, and a frame still seconds from the caller has been overtaken.
+void NoteKeysCame() {
+    device.lastKeyMs = NowMs();
+    if (device.queueLimit > 0 && QueuedBytes(frameQueue) > device.queueLimit) {
+        device.overtaken = true;
+    }
+}
+
 // Bytes from a telnet caller: commands answered, the data to the decoder, a new size repainted.
 void DecodeTelnet(const char* bytes, int length) {
     TelnetSession& telnet = terminal::LinkTelnet();
     const int columns = telnet.columns, rows = telnet.rows;
     for (int i = 0; i < length; ++i) {
         const int data = TelnetInputByte(telnet, static_cast<uint8_t>(bytes[i]));
-        if (data >= 0) DecodeByte(device.decoder, static_cast<uint8_t>(data));
+        if (data < 0) continue;
+        NoteKeysCame();
+        DecodeByte(device.decoder, static_cast<uint8_t>(data));
     }
     SendTelnetAnswers();
     if (telnet.columns != columns || telnet.rows != rows) {
@@ -274,17 +285,12 @@ bool ReadInput() {
     const int room = (kKeyQueueSize - device.decoder.queueCount) / 2;
     if (room == 0) return false;
     const ssize_t n = read(terminal::LinkInputFd(), bytes, room < kInputChunk ? room : kInputChunk);
-    if (n > 0) {
-        device.lastKeyMs = NowMs();
-        if (device.queueLimit > 0 && QueuedBytes(frameQueue) > device.queueLimit) {
-            device.overtaken = true;
-        }
-    }
     if (n > 0 && terminal::LinkSpeaksTelnet()) {
         DecodeTelnet(bytes, static_cast<int>(n));
         return true;
     }
     if (n > 0) {
+        NoteKeysCame();
         for (ssize_t i = 0; i < n; ++i)
             if (DecodeByte(device.decoder, static_cast<uint8_t>(bytes[i]))) TakeAnswer();
         return true;

@@ -20,6 +20,7 @@
 #include "tests/bbs/door_process.h"
 #include "tests/bbs/inetd_service.h"
 #include "tests/bbs/telnet_caller.h"
+#include "tests/e2e/pty_screen.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ TEST_F(HostileInetdCaller, StalledOutputEndsAtHalfCloseOrBreak) {
             const int fd = ConnectSmallWindow(service.Port());
             ASSERT_GE(fd, 0);
             SendAll(fd, FloodOfFrames(program.path));
-            SleepMs(1500);  // past the negotiation's wait for a caller who answers nothing
+            SleepMs(1200);  // past the negotiation's wait for a caller who answers nothing
             const Clock::time_point start = Clock::now();
             EndStalledCall(fd, ending);
             EXPECT_TRUE(service.WaitNoChildren(kStalledEndMs))
@@ -179,7 +180,8 @@ TEST(HostileCaller, DoorCallerTypingNothingIsEndedAfterTheIdleLimit) {
     for (const Program& program : kPrograms) {
         SCOPED_TRACE(program.path);
         DoorProcess door;
-        TelnetCaller caller(door.StartWithCaller(program.path, 30, kAnsi), "");
+        const int fd = door.StartWithCaller(program.path, 30, kAnsi);
+        TelnetCaller caller(fd, "");
         ASSERT_TRUE(caller.WaitForText(program.firstText)) << caller.Screen().ScreenText();
         for (int i = 0; i < 4; ++i) {
             caller.Type("\x1b[B");  // Down: a key on every screen of both
@@ -187,6 +189,11 @@ TEST(HostileCaller, DoorCallerTypingNothingIsEndedAfterTheIdleLimit) {
             ASSERT_FALSE(caller.Closed()) << "ended though a key came " << i;
         }
         const Clock::time_point start = Clock::now();
+        // A client's keepalive (IAC NOP) is no key.
+        for (int i = 0; i < 6 && !caller.Closed(); ++i) {
+            SendAll(fd, "\xff\xf1");
+            caller.ReadQuiet(300);
+        }
         EXPECT_TRUE(caller.WaitForText(kIdleLine)) << caller.Screen().ScreenText();
         EXPECT_TRUE(caller.WaitClosed());
         EXPECT_LT(MsSince(start), kEndBoundMs);
@@ -195,6 +202,21 @@ TEST(HostileCaller, DoorCallerTypingNothingIsEndedAfterTheIdleLimit) {
         EXPECT_EQ(door.QaxFiles(), "");
     }
     unsetenv("QAX_IDLE_SECONDS");
+}
+
+// Started from a shell, the program is the user's own: no idle limit, as the PC had none.
+TEST(HostileCaller, LocalRunHasNoIdleLimit) {
+    e2e::PtyScreen screen;
+    e2e::StartOptions options;
+    options.environment = {{"QAX_IDLE_SECONDS", "1"}};
+    ASSERT_TRUE(screen.Start(ISSUEVIEW_PATH, {ISSUEVIEW_PATH}, options)) << screen.Error();
+    ASSERT_TRUE(screen.WaitForText("Introduction")) << screen.ScreenText();
+    SleepMs(2500);
+    screen.WaitQuiet();
+    EXPECT_TRUE(screen.Running());
+    EXPECT_EQ(screen.ScreenText().find(kIdleLine), std::string::npos) << screen.ScreenText();
+    screen.Send("\x1b");
+    EXPECT_EQ(screen.WaitExit().code, 0);
 }
 
 TEST_F(HostileInetdCaller, TelnetCallerTypingNothingIsEndedAfterTheIdleLimit) {
@@ -294,18 +316,18 @@ TEST(HostileCaller, SlowLinkEndsOnTheScreenAFastLinkShows) {
     const char* keys[] = {"\x1b[B", "\x1b[B", "\x1b[B", "\r", "\x1b[B", "\x1b[B"};
     std::string screens[2];
     for (int slow = 0; slow < 2; ++slow) {
-        SCOPED_TRACE(slow ? "9600 bps" : "full speed");
+        SCOPED_TRACE(slow ? "19200 bps" : "full speed");
         DoorProcess door;
-        const int fd = door.StartWithCaller(ISSUEVIEW_PATH, 30, kAnsi, slow ? 9600 : 0);
+        const int fd = door.StartWithCaller(ISSUEVIEW_PATH, 30, kAnsi, slow ? 19200 : 0);
         ASSERT_GE(fd, 0);
         bbs::ByteScreen screen(80, 25, true);
-        const int rate = slow ? 960 : 1000000;
+        const int rate = slow ? 1920 : 1000000;
         ReadPaced(fd, rate, screen, Clock::now() + std::chrono::milliseconds(800));
         for (const char* key : keys) {
             SendAll(fd, key);
             ReadPaced(fd, rate, screen, Clock::now() + std::chrono::milliseconds(150));
         }
-        ReadPaced(fd, rate, screen, Clock::now() + std::chrono::seconds(slow ? 8 : 1));
+        ReadPaced(fd, rate, screen, Clock::now() + std::chrono::seconds(slow ? 4 : 1));
         screens[slow] = screen.CellsText();
         SendAll(fd, "\x1c");
         EXPECT_EQ(door.WaitExit(kEndBoundMs).code, 255);

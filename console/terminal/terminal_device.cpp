@@ -119,6 +119,13 @@ void ReadSize() {
 bool BreakSeen();
 void WaitForInput(int timeoutMs);
 
+// The screen changed behind our back (a resize, a frame cut off): the next frame repaints it,
+// even where the display memory is what was last queued.
+void ForgetShownScreen() {
+    ForgetQueuedScreen(frameQueue, device.renderer);
+    device.queuedCursorColumn = -1;
+}
+
 // While a write waits for room, keys are read too (as far as the key queue has room), so that the
 // break key typed into a terminal that stopped reading is seen.
 int KeyWatchFd() {
@@ -148,7 +155,7 @@ bool WriteRaw(const char* bytes, int length) {
         if (w.status == terminal::WriteStatus::kWoken ||
             w.status == terminal::WriteStatus::kTimedOut) {
             terminal::MarkOutputCut();
-            ForgetQueuedScreen(frameQueue, device.renderer);
+            ForgetShownScreen();
         }
         if (w.status == terminal::WriteStatus::kGone && terminal::LinkIsCaller()) {
             device.callerGone = true;  // EPIPE, ECONNRESET: the caller hung up
@@ -204,7 +211,7 @@ void DecodeTelnet(const char* bytes, int length) {
     SendTelnetAnswers();
     if (telnet.columns != columns || telnet.rows != rows) {
         ReadSize();
-        ForgetQueuedScreen(frameQueue, device.renderer);
+        ForgetShownScreen();
     }
 }
 
@@ -253,8 +260,7 @@ void SendFrame() {
     device.painted = true;
     if (terminal::TakeResize()) {
         ReadSize();
-        ForgetQueuedScreen(frameQueue, device.renderer);
-        device.queuedCursorColumn = -1;
+        ForgetShownScreen();
     }
     if (device.queueLimit > 0) {
         QueueDisplayMemory();

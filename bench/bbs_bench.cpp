@@ -1,9 +1,11 @@
 // On a bulletin board: the ANSI-BBS dialect's bytes per screen and their time at modem speeds
 // (2400 and 9600 bits a second, 8N1: 240 and 960 bytes), beside the title screen's own .ans;
 // then a hundred telnet callers at once through a real inetd, each its own issueview, and the
-// time from each key to the last byte of its frame; last, the CPU a megabyte of typed letters
+// time from each key to the last byte of its frame; how soon a key that leaves ends a call at
+// 2400 bits a second, with frames still on their way; last, the CPU a megabyte of typed letters
 // costs the program, on standard input and from a telnet caller.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/bbs/door_process.h"
 #include "tests/bbs/inetd_service.h"
 #include "tests/bbs/telnet_caller.h"
 
@@ -200,6 +204,41 @@ void KeyFlood() {
     std::printf("  from a telnet caller: %.2f\n", FloodCpu(true));
 }
 
+// issueview as a door at 2400 bps (DOOR32.SYS line 3), its caller reading 240 bytes a second;
+// keys at the given ms from the start. Ms from the last key to the end of the call, and the
+// bytes the caller read.
+void LeavingAtModemSpeed(const char* what, std::vector<std::pair<int, const char*>> keys) {
+    bbs::DoorProcess door;
+    const int fd = door.StartWithCaller(ISSUEVIEW_PATH, 30, 1, {.baud = 2400});
+    if (fd < 0) return;
+    const auto start = std::chrono::steady_clock::now();
+    auto sinceStart = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    long lastKeyMs = 0, bytes = 0;
+    size_t next = 0;
+    char buffer[24];  // a tenth of a second at 240 bytes a second
+    while (sinceStart() < 60000) {
+        while (next < keys.size() && sinceStart() >= keys[next].first) {
+            const std::string key = keys[next++].second;
+            [[maybe_unused]] ssize_t n = send(fd, key.data(), key.size(), MSG_NOSIGNAL);
+            lastKeyMs = sinceStart();
+        }
+        pollfd in{fd, POLLIN, 0};
+        if (poll(&in, 1, 100) > 0) {
+            const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n == 0) break;
+            if (n > 0) bytes += n;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::printf("%-44s %6ld ms %6ld bytes\n", what, sinceStart() - lastKeyMs, bytes);
+    close(fd);
+    door.WaitExit(5000);
+}
+
 }  // namespace
 
 int main() {
@@ -208,5 +247,11 @@ int main() {
     std::printf("\n");
     DialectBytes("syncterm", "CTerm (SyncTERM over telnet)", "DECSTBM and DL");
     HundredCallers();
+    std::printf(
+        "\nLeaving at 2400 bps (a door, its caller reading 240 bytes a second): ms from\n"
+        "the last key to the end of the call (goal: under 2000), bytes the caller read\n");
+    LeavingAtModemSpeed("Esc 3 s into the title", {{3000, "\x1b"}});
+    LeavingAtModemSpeed("Enter at 3 s, Esc at 4 s, Esc at 5 s",
+                        {{3000, "\r"}, {4000, "\x1b"}, {5000, "\x1b"}});
     KeyFlood();
 }

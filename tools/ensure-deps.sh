@@ -23,7 +23,7 @@ group_packages() {
     test) echo "pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
         libansilove-dev libpng-dev clang libclang-rt-14-dev clang-format less dialog whiptail scdoc
         man-db lintian dpkg-dev file unzip xterm xvfb xauth socat
-        inetutils-inetd openssh-server openssh-client" ;;
+        inetutils-inetd iproute2 openssh-server openssh-client" ;;
     # The web edition: Emscripten, the acorn its optimiser needs, the two browsers the tests drive,
     # and node with npm for those tests (any node 18 or later will do, Debian's if there is none).
     web)

@@ -17,6 +17,7 @@
 #include <exception>
 
 #include "console/device.h"
+#include "console/terminal/frame_queue.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/output_dialect.h"
 #include "console/terminal/renderer.h"
@@ -48,6 +49,14 @@ constexpr int kFirstPaintWaitMs = 50;
 constexpr int kTelnetAnswerWaitMs = 1000;
 constexpr int kTelnetAgreedWaitMs = 3000;
 constexpr std::string_view kTimeUpLine = "\r\nYour time on the board has run out.\r\n";
+constexpr std::string_view kIdleLine = "\r\nNo key was pressed for too long.\r\n";
+// A link whose speed nobody told (a telnet caller) is taken as this fast: fast enough that a
+// fast link never waits on the queue, slow enough that a modem behind a telnet gateway gets
+// a newer frame in place of an older one within seconds.
+constexpr long kDefaultBitsPerSecond = 115200;
+constexpr int kMinQueuedBytes = 64;
+// While frames wait for a slow link, the kernel's queue is looked at this often.
+constexpr int kPaceStepMs = 20;
 
 struct TerminalDevice {
     KeyDecoder decoder;
@@ -76,9 +85,17 @@ struct TerminalDevice {
     bool escDelayGiven;       // ESCDELAY set it; the link does not
     long negotiationStartMs;  // our telnet requests went out
     int roundTripMs;          // from those requests to the first answer; -1 before
+    long lastKeyMs;           // when the caller last typed
+    // A caller's link (socket or serial line) holds at most about a second of bytes in the
+    // kernel; the rest waits in the queue. 0: the terminal takes frames as they come.
+    int queueLimit;
+    bool overtaken;  // a key came while more than the kernel's share was still to be sent
+    uint8_t queuedCells[kScreenBytes];  // the display memory the queued frame shows
+    int queuedCursorColumn, queuedCursorRow;
 };
 
 TerminalDevice device;
+FrameQueue frameQueue;
 
 using terminal::NowMs;
 
@@ -115,6 +132,13 @@ void ReadSize() {
 bool BreakSeen();
 void WaitForInput(int timeoutMs);
 
+// The screen changed behind our back (a resize, a frame cut off): the next frame repaints it,
+// even where the display memory is what was last queued.
+void ForgetShownScreen() {
+    ForgetQueuedScreen(frameQueue, device.renderer);
+    device.queuedCursorColumn = -1;
+}
+
 int HeldRoom() {
     if (device.heldStart == device.heldEnd) device.heldStart = device.heldEnd = 0;
     return kInputBlock - device.heldEnd;
@@ -148,7 +172,7 @@ bool WriteRaw(const char* bytes, int length) {
         if (w.status == terminal::WriteStatus::kWoken ||
             w.status == terminal::WriteStatus::kTimedOut) {
             terminal::MarkOutputCut();
-            ForgetScreen(device.renderer);
+            ForgetShownScreen();
         }
         if (w.status == terminal::WriteStatus::kGone && terminal::LinkIsCaller()) {
             device.callerGone = true;  // EPIPE, ECONNRESET: the caller hung up
@@ -158,20 +182,19 @@ bool WriteRaw(const char* bytes, int length) {
     return true;
 }
 
-// Sends bytes to the terminal, as telnet data where the link speaks it.
-void WriteToTerminal(const char* bytes, int length) {
-    if (!terminal::LinkSpeaksTelnet()) {
-        WriteRaw(bytes, length);
-        return;
-    }
+// Sends bytes to the terminal, as telnet data where the link speaks it; false when they were
+// abandoned.
+bool WriteToTerminal(const char* bytes, int length) {
+    if (!terminal::LinkSpeaksTelnet()) return WriteRaw(bytes, length);
     char encoded[4096];
     int taken = 0;
     while (taken < length) {
         int used = 0;
         taken += EncodeTelnet(terminal::LinkTelnet(), bytes + taken, length - taken, encoded,
                               static_cast<int>(sizeof encoded), used);
-        if (!WriteRaw(encoded, used)) return;
+        if (!WriteRaw(encoded, used)) return false;
     }
+    return true;
 }
 
 // The telnet answers the caller's requests called for, as they are (they are commands).
@@ -185,6 +208,15 @@ void SendTelnetAnswers() {
 
 void FollowLinkWithEscDelay();
 
+// Typed bytes came (not telnet commands: a client's IAC NOP keepalive is no key): the idle limit
+// counts from now, and a frame still seconds from the caller has been overtaken.
+void NoteKeysCame() {
+    device.lastKeyMs = NowMs();
+    if (device.queueLimit > 0 && QueuedBytes(frameQueue) > device.queueLimit) {
+        device.overtaken = true;
+    }
+}
+
 // Bytes from a telnet caller: commands answered, the data held for the decoder (it is never
 // longer than the bytes), a new size repainted.
 void DecodeTelnet(const uint8_t* bytes, int length) {
@@ -193,7 +225,9 @@ void DecodeTelnet(const uint8_t* bytes, int length) {
     const bool answeredBefore = telnet.answered;
     for (int i = 0; i < length; ++i) {
         const int data = TelnetInputByte(telnet, bytes[i]);
-        if (data >= 0) device.held[device.heldEnd++] = static_cast<uint8_t>(data);
+        if (data < 0) continue;
+        NoteKeysCame();
+        device.held[device.heldEnd++] = static_cast<uint8_t>(data);
     }
     if (telnet.answered && !answeredBefore) {
         device.roundTripMs = static_cast<int>(NowMs() - device.negotiationStartMs);
@@ -202,18 +236,63 @@ void DecodeTelnet(const uint8_t* bytes, int length) {
     SendTelnetAnswers();
     if (telnet.columns != columns || telnet.rows != rows) {
         ReadSize();
-        ForgetScreen(device.renderer);
+        ForgetShownScreen();
     }
 }
 
 void AwaitAnswersForFirstPaint();
+
+// What the kernel's queue has room for goes out of the frame queue.
+void SendQueued() {
+    while (QueuedBytes(frameQueue) > 0 && !device.outputStalled) {
+        const int inKernel = terminal::QueuedOutputBytes();
+        const int room = device.queueLimit - (inKernel > 0 ? inKernel : 0);
+        if (room <= 0) return;
+        const char* bytes = nullptr;
+        const int count = BytesToSend(frameQueue, device.renderer, room, bytes);
+        if (!WriteToTerminal(bytes, count)) {
+            DropQueued(frameQueue, device.renderer);
+            break;
+        }
+        TakeSent(frameQueue, count);
+    }
+    if (QueuedBytes(frameQueue) == 0) device.overtaken = false;
+}
+
+// How long until the kernel's queue is looked at again; -1 when nothing waits for it.
+int QueueWaitMs() {
+    return QueuedBytes(frameQueue) > 0 && !device.outputStalled ? kPaceStepMs : -1;
+}
+
+bool SameAsQueued() {
+    return QueuedBytes(frameQueue) > 0 && !device.beepPending &&
+           device.queuedCursorColumn == Console.cursorColumn &&
+           device.queuedCursorRow == Console.cursorRow &&
+           std::memcmp(device.queuedCells, Console.displayMemory, kScreenBytes) == 0;
+}
+
+void QueueDisplayMemory() {
+    if (SameAsQueued()) return;  // the queued frame shows it already
+    QueueFrame(frameQueue, device.renderer, Console.displayMemory, Console.cursorColumn,
+               Console.cursorRow, device.columns, device.rows, device.beepPending, device.frame);
+    std::memcpy(device.queuedCells, Console.displayMemory, kScreenBytes);
+    device.queuedCursorColumn = Console.cursorColumn;
+    device.queuedCursorRow = Console.cursorRow;
+}
 
 void SendFrame() {
     if (!device.painted) AwaitAnswersForFirstPaint();
     device.painted = true;
     if (terminal::TakeResize()) {
         ReadSize();
-        ForgetScreen(device.renderer);
+        ForgetShownScreen();
+    }
+    if (device.queueLimit > 0) {
+        QueueDisplayMemory();
+        device.beepPending = false;
+        if (QueuedBytes(frameQueue) > 0) terminal::MarkOutputChanged();
+        SendQueued();
+        return;
     }
     BuildFrame(device.renderer, Console.displayMemory, Console.cursorColumn, Console.cursorRow,
                device.columns, device.rows, device.beepPending, device.frame);
@@ -259,6 +338,7 @@ bool ReadInput() {
         if (terminal::LinkSpeaksTelnet()) {
             DecodeTelnet(block, static_cast<int>(n));
         } else {
+            NoteKeysCame();
             std::memcpy(device.held + device.heldEnd, block, static_cast<size_t>(n));
             device.heldEnd += static_cast<int>(n);
         }
@@ -267,8 +347,10 @@ bool ReadInput() {
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
     // End of a pipe or file, EIO from a terminal that hung up, a caller's socket closed or reset:
-    // the keys have run out (those held are still decoded first).
+    // the keys have run out (those held are still decoded first). A caller who shut down its
+    // side has hung up, however the output is doing.
     device.inputEnded = true;
+    if (terminal::LinkIsCaller()) device.callerGone = true;
     DecodeHeld();
     if (device.heldStart == device.heldEnd) DecodeEndOfInput(device.decoder);
     return false;
@@ -314,7 +396,7 @@ void FollowLinkWithEscDelay() {
     if (terminal::LinkSpeaksTelnet()) {
         device.decoder.escDelayMs = EscDelayForRoundTrip(device.roundTripMs);
     } else if (terminal::LinkIsTerminal() && !terminal::LinkIsStandardStreams()) {
-        device.decoder.escDelayMs = EscDelayForBaud(terminal::LinkBaud());
+        device.decoder.escDelayMs = EscDelayForBaud(terminal::LinkBitsPerSecond());
     }
 }
 
@@ -375,6 +457,7 @@ void SettleProbe() {
         const TerminalCapabilities answered =
             CapabilitiesFromAnswers(device.guessed, device.replies);
         ChangeCapabilities(device.renderer, answered);
+        ChangeCapabilities(frameQueue.atBoundary, answered);
         if (answered.cursorShape) SetCursorShape();
     } else if (NowMs() >= device.probeDeadlineMs) {
         device.probing = false;
@@ -496,6 +579,29 @@ int EndForTime() {
     return kBreakOrEnd;
 }
 
+// How long until the caller has typed nothing for the idle limit; -1 without a limit.
+int IdleLeftMs() {
+    const long limit = terminal::LinkIdleLimitMs();
+    if (limit < 0) return -1;
+    const long left = device.lastKeyMs + limit - NowMs();
+    return left <= 0 ? 0 : (left > kMaxSilenceMs ? kMaxSilenceMs : static_cast<int>(left));
+}
+
+// As the minutes' end, for a caller who has stopped typing.
+int EndForIdle() {
+    WriteText(kIdleLine);
+    device.breakRequested = true;
+    return kBreakOrEnd;
+}
+
+// The link's share of the kernel's queue: about a second at its speed.
+void ChooseQueueLimit() {
+    if (terminal::LinkIsStandardStreams() || terminal::QueuedOutputBytes() < 0) return;
+    const long speed = terminal::LinkBitsPerSecond();
+    const long perSecond = (speed > 0 ? speed : kDefaultBitsPerSecond) / 10;
+    device.queueLimit = perSecond > kMinQueuedBytes ? static_cast<int>(perSecond) : kMinQueuedBytes;
+}
+
 }  // namespace
 
 void DeviceStart() {
@@ -513,6 +619,8 @@ void DeviceStart() {
     device.replies = kNoReplies;
     tzset();  // localtime_r needs the zone; load it now rather than at the first date
     terminal::OpenOutput(terminal::LinkOutputFd());
+    ChooseQueueLimit();
+    device.lastKeyMs = NowMs();
     terminal::InstallSignalHandlers();
     std::set_terminate(OnTerminate);
     // No termios on a socket: a telnet caller's terminal is the caller's business.
@@ -544,6 +652,7 @@ int DeviceReadKeyByte() {
         SettleProbe();  // the answer wait's end may settle an open Esc into a key
         if (BreakSeen()) return kBreakOrEnd;
         if (TimeLeftMs() == 0) return EndForTime();
+        if (IdleLeftMs() == 0) return EndForIdle();
         const int key = TakeKeyByte(device.decoder);
         if (key >= 0) return key;
         DecodeHeld();
@@ -555,8 +664,9 @@ int DeviceReadKeyByte() {
         }
         SendFrame();                // the program is about to wait: show it what it drew
         if (BreakSeen()) continue;  // it came while the frame waited for room
-        WaitForInput(
-            ShorterWait(ShorterWait(DecoderWaitMs(device.decoder), ProbeWaitLeft()), TimeLeftMs()));
+        const int limits = ShorterWait(TimeLeftMs(), IdleLeftMs());
+        WaitForInput(ShorterWait(ShorterWait(DecoderWaitMs(device.decoder), ProbeWaitLeft()),
+                                 ShorterWait(limits, QueueWaitMs())));
     }
 }
 
@@ -578,10 +688,31 @@ CalendarDate DeviceCalendarDate() {
                         static_cast<uint16_t>(local.tm_mday)};
 }
 
-void DeviceEndProgram(int exitCode) {
+// The last frame through the queue: all of it, unless a break came (then what the kernel has
+// room for now), the caller hung up, stopped reading or typing for the idle limit. Frames a key
+// overtook are not finished: the caller did not wait for them.
+void SendLastFrame() {
+    if (device.overtaken) {
+        DropBegunFrame(frameQueue, device.renderer);
+        terminal::MarkOutputCut();
+    }
     SendFrame();
-    FinishProbe();
-    SendFrame();  // in the colours the answers chose, if they came only now
+    while (QueuedBytes(frameQueue) > 0 && !BreakSeen() && !device.outputStalled &&
+           !device.inputEnded && IdleLeftMs() != 0) {
+        WaitForInput(ShorterWait(QueueWaitMs(), IdleLeftMs()));
+        SendQueued();
+    }
+    if (DropQueued(frameQueue, device.renderer)) terminal::MarkOutputCut();
+}
+
+void DeviceEndProgram(int exitCode) {
+    if (device.queueLimit > 0) {
+        SendLastFrame();
+    } else {
+        SendFrame();
+        FinishProbe();
+        SendFrame();  // in the colours the answers chose, if they came only now
+    }
     terminal::LeaveTerminal();
     std::exit(exitCode);
 }

@@ -4,8 +4,11 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -22,6 +25,13 @@ namespace {
 
 constexpr int kBadDoorFile = 2;  // as a refused argument: the board's setup is at fault
 constexpr long kMsPerMinute = 60L * 1000L;
+constexpr long kDefaultIdleSeconds = 600;  // as boards' doors: ten minutes without a key
+constexpr long kMaxIdleSeconds = 24L * 60L * 60L;
+// A dead link (a caller's modem or router gone without a word) ends the call within about two
+// minutes: the first probe after a minute of silence, then four more 15 s apart.
+constexpr int kKeepIdleSeconds = 60;
+constexpr int kKeepIntervalSeconds = 15;
+constexpr int kKeepCount = 4;
 
 struct Link {
     int inputFd = STDIN_FILENO;
@@ -31,8 +41,9 @@ struct Link {
     bool telnet = false;
     bool negotiates = false;
     int doorEmulation = -1;
-    long baud = 0;
     long deadlineMs = -1;
+    long idleLimitMs = -1;
+    long bitsPerSecond = 0;
     TelnetSession telnetSession;
 };
 
@@ -142,14 +153,75 @@ void OpenDoor(const char* path) {
     const int badLine = ParseDoor32(text, length, door);
     if (badLine != 0) RefuseDoorFile(path, kLineNames[badLine], " is missing or out of range");
     link.doorEmulation = static_cast<int>(door.emulation);
-    link.baud = door.baud;
     link.deadlineMs = NowMs() + door.minutesLeft * kMsPerMinute;
     if (door.link == DoorLink::kLocal) return;  // the door's own terminal: standard streams
     CheckHandle(path, door);
     link.inputFd = link.outputFd = door.handle;
     link.terminal = door.link == DoorLink::kSerial && isatty(door.handle);
+    link.bitsPerSecond = door.baud;
     link.caller = door.link == DoorLink::kTelnet;
     link.telnet = door.link == DoorLink::kTelnet;
+}
+
+// QAX_IDLE_SECONDS: whole seconds, 0 for no limit; anything else is the default.
+long IdleLimitMsFromText(const char* text) {
+    long seconds = kDefaultIdleSeconds;
+    if (text != nullptr && *text != '\0') {
+        long value = 0;
+        const char* c = text;
+        for (; *c >= '0' && *c <= '9' && value <= kMaxIdleSeconds; ++c)
+            value = value * 10 + (*c - '0');
+        if (*c == '\0' && value <= kMaxIdleSeconds) seconds = value;
+    }
+    return seconds == 0 ? -1 : seconds * 1000L;
+}
+
+// Keepalive probes on a caller's TCP socket; the board's (or inetd's) other settings of it stay.
+void KeepTcpLinkAlive(int fd) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    int type = 0;
+    socklen_t typeLength = sizeof type;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        (address.ss_family != AF_INET && address.ss_family != AF_INET6) ||
+        getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeLength) != 0 || type != SOCK_STREAM) {
+        return;
+    }
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kKeepIdleSeconds, sizeof kKeepIdleSeconds);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kKeepIntervalSeconds, sizeof kKeepIntervalSeconds);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &kKeepCount, sizeof kKeepCount);
+}
+
+// The speed a serial line is set to, in bits a second (0 when it says none).
+long LineBitsPerSecond(int fd) {
+    termios settings{};
+    if (tcgetattr(fd, &settings) != 0) return 0;
+    switch (cfgetospeed(&settings)) {
+        case B300:
+            return 300;
+        case B1200:
+            return 1200;
+        case B2400:
+            return 2400;
+        case B4800:
+            return 4800;
+        case B9600:
+            return 9600;
+        case B19200:
+            return 19200;
+        case B38400:
+            return 38400;
+        case B57600:
+            return 57600;
+        case B115200:
+            return 115200;
+        case B230400:
+            return 230400;
+        default:
+            return 0;
+    }
 }
 
 }  // namespace
@@ -160,6 +232,13 @@ void OpenLink() {
     } else if (RequestedConnection.transport == Transport::kTelnet) {
         link.terminal = false;
         link.caller = link.telnet = link.negotiates = true;
+    }
+    if (RequestedConnection.transport != Transport::kTerminal) {
+        link.idleLimitMs = IdleLimitMsFromText(std::getenv("QAX_IDLE_SECONDS"));
+    }
+    if (link.caller) KeepTcpLinkAlive(link.inputFd);
+    if (link.bitsPerSecond == 0 && link.terminal && !LinkIsStandardStreams()) {
+        link.bitsPerSecond = LineBitsPerSecond(link.inputFd);
     }
     if (link.telnet) StartTelnet(link.telnetSession, link.negotiates);
 }
@@ -191,11 +270,14 @@ TelnetSession& LinkTelnet() {
 int LinkDoorEmulation() {
     return link.doorEmulation;
 }
-long LinkBaud() {
-    return link.baud;
-}
 long LinkDeadlineMs() {
     return link.deadlineMs;
+}
+long LinkIdleLimitMs() {
+    return link.idleLimitMs;
+}
+long LinkBitsPerSecond() {
+    return link.bitsPerSecond;
 }
 
 }  // namespace console::terminal

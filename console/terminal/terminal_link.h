@@ -26,9 +26,12 @@ bool LinkNegotiates();
 TelnetSession& LinkTelnet();
 // The door file's emulation (0 ASCII, 1 ANSI, ...), or -1 without a door.
 int LinkDoorEmulation();
-// The door file's baud rate (bits a second), or 0 when it says none or there is no door.
-long LinkBaud();
 // The moment the door's minutes run out (CLOCK_MONOTONIC ms), or -1 without a limit.
 long LinkDeadlineMs();
+// How long a caller may type nothing before the call ends (ms), or -1 without a limit: only a
+// caller (telnet or door) has one, from QAX_IDLE_SECONDS.
+long LinkIdleLimitMs();
+// The link's speed in bits a second where the door file or the line tells it, else 0.
+long LinkBitsPerSecond();
 
 }  // namespace console::terminal

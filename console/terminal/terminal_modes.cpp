@@ -94,18 +94,21 @@ constexpr char kCancel = 0x18;  // CAN: ends an escape sequence a cut frame left
 
 // The restore string whole, so that the terminal is sane when it reads again: after a frame given
 // up half-way, or a restore that found no room, what it has not taken is dropped and CAN ends the
-// sequence it may be inside. True once all of it is in the terminal's queue.
+// sequence it may be inside. True once all of it is in the terminal's queue. A second try only
+// where the drop made room: a socket keeps its queue, and a second wait would find none either.
 bool SendRestoreString() {
     bool cut = OutputMayBeCut();
     for (int attempt = 0; attempt < 2; ++attempt) {
+        const long deadline = NowMs() + kRestoreWaitMs;
         if (cut) {
-            DiscardUnsentOutput();
+            if (!DiscardUnsentOutput() && attempt > 0) return false;
             WriteOutput(&kCancel, 1, kRestoreWaitMs, kNoWake);
         }
+        const long left = deadline - NowMs();
         const int length = restoreWithShapeLength;
         const char* bytes = length != 0 ? restoreWithShape : restoreString->bytes;
         const Written w = WriteOutput(bytes, length != 0 ? length : restoreString->length,
-                                      kRestoreWaitMs, kNoWake);
+                                      left > 0 ? static_cast<int>(left) : 0, kNoWake);
         if (w.status != WriteStatus::kTimedOut) return w.status == WriteStatus::kDone;
         cut = true;
     }

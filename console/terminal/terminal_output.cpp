@@ -4,6 +4,7 @@
 // description of the terminal keeps its flags.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -40,20 +41,24 @@ long NowMs() {
 
 void OpenOutput(int fd) {
     struct stat status {};
+    outputFd = fd;
     if (fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode)) {
-        outputFd = fd;
         outputIsSocket = true;
         return;
     }
-    if (fd != STDOUT_FILENO) {
-        outputFd = fd;  // a door's serial line
-        return;
-    }
-    if (!isatty(STDOUT_FILENO)) return;  // files never block; pipes are written as they are
+    // Files never block; pipes are written as they are. A terminal, or a door's serial line that
+    // flow control may stop, gets a description of its own.
+    if (!isatty(fd)) return;
     char path[256];
-    if (ttyname_r(STDOUT_FILENO, path, sizeof path) != 0) return;
+    if (ttyname_r(fd, path, sizeof path) != 0) return;
     const int own = open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (own >= 0) outputFd = own;
+}
+
+int QueuedOutputBytes() {
+    int queued = 0;
+    // SIOCOUTQ on a socket is TIOCOUTQ's number on Linux.
+    return ioctl(outputFd, TIOCOUTQ, &queued) == 0 ? queued : -1;
 }
 
 Written WriteOutput(const char* bytes, int length, int waitMs, WakeFds wake) {
@@ -94,8 +99,8 @@ Written WriteOutput(const char* bytes, int length, int waitMs, WakeFds wake) {
 
 // Output nobody reads is of no use once the program ends, and it would keep the restore from
 // getting out: what the terminal has not taken yet is dropped.
-void DiscardUnsentOutput() {
-    tcflush(outputFd, TCOFLUSH);  // not a terminal: ENOTTY, nothing to drop
+bool DiscardUnsentOutput() {
+    return tcflush(outputFd, TCOFLUSH) == 0;  // not a terminal: ENOTTY, nothing to drop
 }
 
 void MarkOutputCut() {

@@ -43,8 +43,12 @@ inline constexpr WakeFds kNoWake = {-1, -1};
 // Writes the bytes, waiting for room at most waitMs in all (-1: no limit) and stopping early when
 // one of wake becomes readable (or hangs up). Async-signal-safe.
 Written WriteOutput(const char* bytes, int length, int waitMs, WakeFds wake);
-// Drops what was written and the terminal has not taken yet. Async-signal-safe.
-void DiscardUnsentOutput();
+// Drops what was written and the terminal has not taken yet; false when nothing could be dropped
+// (a socket keeps it). Async-signal-safe.
+bool DiscardUnsentOutput();
+// The bytes written that the link has not sent on yet (the kernel's queue), or -1 when it cannot
+// tell.
+int QueuedOutputBytes();
 // A frame was given up half-way: the terminal may be inside an escape sequence.
 void MarkOutputCut();
 bool OutputMayBeCut();

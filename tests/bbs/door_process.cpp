@@ -35,7 +35,7 @@ std::string DoorProcess::DropFile(int commType, int handle, int minutes, int emu
                                   const DropFileShape& shape) {
     const std::string values[] = {std::to_string(commType),
                                   std::to_string(handle),
-                                  "38400",
+                                  std::to_string(shape.baud),
                                   "Cinder Hollow BBS 1.0",
                                   "7",
                                   "Ada Lane",
@@ -113,9 +113,10 @@ void DoorProcess::Spawn(const std::string& program, const char* const* argv, int
 }
 
 int DoorProcess::StartWithCaller(const std::string& program, int minutes, int emulation,
-                                 const DropFileShape& shape) {
+                                 const DropFileShape& shape, int sendBuffer) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+    if (sendBuffer > 0) setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
     WriteFile("door32.sys", DropFile(2, pair[1], minutes, emulation, shape));
     const std::string dropFile = DropFileArgument();
     const char* argv[] = {program.c_str(), "--door32", dropFile.c_str(), nullptr};

@@ -20,6 +20,7 @@ struct DropFileShape {
     const char* lineEnd = "\r\n";
     bool byteOrderMark = false;
     int lines = 11;
+    long baud = 38400;  // line 3
 };
 
 class DoorProcess {
@@ -44,9 +45,9 @@ class DoorProcess {
     std::string QaxFiles() const;
 
     // Starts program --door32 door32.sys with its caller on a socket pair; returns the caller's
-    // end (the test's to close), or -1.
+    // end (the test's to close), or -1. sendBuffer: the door's SO_SNDBUF (0: the system's).
     int StartWithCaller(const std::string& program, int minutes, int emulation,
-                        const DropFileShape& shape = {});
+                        const DropFileShape& shape = {}, int sendBuffer = 0);
     // Starts program --door32 door32.sys on a serial line (comm type 1), a pseudo-terminal here;
     // returns the line's far end (the caller's), or -1.
     int StartOnSerialLine(const std::string& program, int minutes, int emulation);

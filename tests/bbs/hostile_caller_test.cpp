@@ -1,0 +1,339 @@
+// Callers a service must survive, as doors on a socket pair and as telnet services under a real
+// inetd: one that stops reading and then shuts its sending side, one that breaks while its output
+// is stalled, one that types nothing, one whose link is slow (a paced reader at a modem's speed),
+// and the keepalive a dropped link needs. Each ends within a bound; the real figures are in the
+// notes of whoever measured them.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "tests/bbs/byte_screen.h"
+#include "tests/bbs/door_process.h"
+#include "tests/bbs/inetd_service.h"
+#include "tests/bbs/telnet_caller.h"
+#include "tests/e2e/pty_screen.h"
+
+namespace {
+
+using bbs::DoorProcess;
+using bbs::TelnetCaller;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kAnsi = 1;
+constexpr int kEndBoundMs = 5000;  // what each ending must beat; the real figures are far lower
+// A break or hang-up on a stalled link ends the call within a second, as on a terminal.
+constexpr int kStalledEndMs = 1000;
+constexpr char kIdleLine[] = "No key was pressed for too long.";
+
+long MsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+void SleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void SendAll(int fd, const std::string& bytes) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        pollfd out{fd, POLLOUT, 0};
+        if (poll(&out, 1, 2000) <= 0) return;  // the program stopped reading keys too
+        const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        sent += static_cast<size_t>(n);
+    }
+}
+
+// Keys that each bring a new screen, far more than the caller's side of the link holds.
+std::string FloodOfFrames(const std::string& program) {
+    std::string keys;
+    const bool form = program.find("siteapp") != std::string::npos;
+    for (int i = 0; i < 60; ++i)
+        keys += form ? "Cinder Hollow\b\b\b\b\b\b\b\b\b\b\b\b\b" : "\r\x1b";
+    return keys;
+}
+
+// A TCP connection whose receive window is small, so that a caller who stops reading stalls the
+// program's output soon.
+int ConnectSmallWindow(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int small = 2048;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reads as a link of bytesPerSecond delivers, in tenths of a second, into screen; until the
+// program closes (true) or deadline passes.
+bool ReadPaced(int fd, int bytesPerSecond, bbs::ByteScreen& screen, Clock::time_point deadline,
+               long* bytesRead = nullptr) {
+    char buffer[4096];
+    const int tick = bytesPerSecond / 10 < 4096 ? bytesPerSecond / 10 : 4096;
+    while (Clock::now() < deadline) {
+        pollfd in{fd, POLLIN, 0};
+        if (poll(&in, 1, 100) > 0) {
+            const ssize_t n = recv(fd, buffer, static_cast<size_t>(tick), MSG_DONTWAIT);
+            if (n == 0) return true;
+            if (n > 0) {
+                screen.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+                if (bytesRead) *bytesRead += n;
+            }
+        }
+        SleepMs(100);
+    }
+    return false;
+}
+
+struct Program {
+    const char* path;
+    const char* firstText;  // on the first screen
+};
+constexpr Program kPrograms[] = {{ISSUEVIEW_PATH, "Introduction"}, {SITEAPP_PATH, "Board's Name:"}};
+
+// What ends a stalled call: the caller's half-close, or one of the break keys.
+struct Ending {
+    const char* what;
+    std::string bytes;  // empty: shutdown(SHUT_WR)
+};
+const Ending kStalledEndings[] = {
+    {"half-close", ""},
+    {"Ctrl-\\", "\x1c"},
+    {"IAC IP", "\xff\xf4"},
+    {"IAC BRK", "\xff\xf3"},
+};
+
+void EndStalledCall(int fd, const Ending& ending) {
+    if (ending.bytes.empty()) {
+        shutdown(fd, SHUT_WR);
+    } else {
+        SendAll(fd, ending.bytes);
+    }
+}
+
+TEST(HostileCaller, DoorWithStalledOutputEndsAsBreakAtHalfCloseOrBreak) {
+    for (const Program& program : kPrograms) {
+        for (const Ending& ending : kStalledEndings) {
+            SCOPED_TRACE(std::string(program.path) + ", " + ending.what);
+            DoorProcess door;
+            const int fd = door.StartWithCaller(program.path, 30, kAnsi, {}, 4096);
+            ASSERT_GE(fd, 0);
+            SendAll(fd, FloodOfFrames(program.path));
+            SleepMs(300);  // the frames pile up against the caller who reads nothing
+            const Clock::time_point start = Clock::now();
+            EndStalledCall(fd, ending);
+            const bbs::ExitResult result = door.WaitExit(kStalledEndMs);
+            EXPECT_TRUE(result.exited) << "still running " << MsSince(start) << " ms after";
+            EXPECT_EQ(result.code, 255);
+            EXPECT_EQ(door.QaxFiles(), "");
+            close(fd);
+        }
+    }
+}
+
+class HostileInetdCaller : public testing::Test {
+  protected:
+    void StartService(const char* program) {
+        if (!service_.Start(program)) GTEST_SKIP() << service_.Error();
+    }
+    bbs::InetdService service_;
+};
+
+TEST_F(HostileInetdCaller, StalledOutputEndsAtHalfCloseOrBreak) {
+    for (const Program& program : kPrograms) {
+        bbs::InetdService service;
+        if (!service.Start(program.path)) GTEST_SKIP() << service.Error();
+        for (const Ending& ending : kStalledEndings) {
+            SCOPED_TRACE(std::string(program.path) + ", " + ending.what);
+            const int fd = ConnectSmallWindow(service.Port());
+            ASSERT_GE(fd, 0);
+            SendAll(fd, FloodOfFrames(program.path));
+            SleepMs(1200);  // past the negotiation's wait for a caller who answers nothing
+            const Clock::time_point start = Clock::now();
+            EndStalledCall(fd, ending);
+            EXPECT_TRUE(service.WaitNoChildren(kStalledEndMs))
+                << "still running " << MsSince(start) << " ms after";
+            close(fd);
+        }
+    }
+}
+
+// The idle limit counts from the last key: keys typed more often keep the call; then one line
+// says why it ends, and it ends as a break.
+TEST(HostileCaller, DoorCallerTypingNothingIsEndedAfterTheIdleLimit) {
+    setenv("QAX_IDLE_SECONDS", "1", 1);
+    for (const Program& program : kPrograms) {
+        SCOPED_TRACE(program.path);
+        DoorProcess door;
+        const int fd = door.StartWithCaller(program.path, 30, kAnsi);
+        TelnetCaller caller(fd, "");
+        ASSERT_TRUE(caller.WaitForText(program.firstText)) << caller.Screen().ScreenText();
+        for (int i = 0; i < 4; ++i) {
+            caller.Type("\x1b[B");  // Down: a key on every screen of both
+            caller.ReadQuiet(500);
+            ASSERT_FALSE(caller.Closed()) << "ended though a key came " << i;
+        }
+        const Clock::time_point start = Clock::now();
+        // A client's keepalive (IAC NOP) is no key.
+        for (int i = 0; i < 6 && !caller.Closed(); ++i) {
+            SendAll(fd, "\xff\xf1");
+            caller.ReadQuiet(300);
+        }
+        EXPECT_TRUE(caller.WaitForText(kIdleLine)) << caller.Screen().ScreenText();
+        EXPECT_TRUE(caller.WaitClosed());
+        EXPECT_LT(MsSince(start), kEndBoundMs);
+        const bbs::ExitResult result = door.WaitExit(kEndBoundMs);
+        EXPECT_EQ(result.code, 255);
+        EXPECT_EQ(door.QaxFiles(), "");
+    }
+    unsetenv("QAX_IDLE_SECONDS");
+}
+
+// Started from a shell, the program is the user's own: no idle limit, as the PC had none.
+TEST(HostileCaller, LocalRunHasNoIdleLimit) {
+    e2e::PtyScreen screen;
+    e2e::StartOptions options;
+    options.environment = {{"QAX_IDLE_SECONDS", "1"}};
+    ASSERT_TRUE(screen.Start(ISSUEVIEW_PATH, {ISSUEVIEW_PATH}, options)) << screen.Error();
+    ASSERT_TRUE(screen.WaitForText("Introduction")) << screen.ScreenText();
+    SleepMs(2500);
+    screen.WaitQuiet();
+    EXPECT_TRUE(screen.Running());
+    EXPECT_EQ(screen.ScreenText().find(kIdleLine), std::string::npos) << screen.ScreenText();
+    screen.Send("\x1b");
+    EXPECT_EQ(screen.WaitExit().code, 0);
+}
+
+TEST_F(HostileInetdCaller, TelnetCallerTypingNothingIsEndedAfterTheIdleLimit) {
+    setenv("QAX_IDLE_SECONDS", "2", 1);  // inetd hands its environment to the programs it starts
+    StartService(ISSUEVIEW_PATH);
+    unsetenv("QAX_IDLE_SECONDS");
+    TelnetCaller caller(TelnetCaller::Connect(service_.Port()), "xterm-256color");
+    ASSERT_TRUE(caller.WaitForText("Introduction")) << caller.Screen().ScreenText();
+    EXPECT_TRUE(caller.WaitForText(kIdleLine)) << caller.Screen().ScreenText();
+    EXPECT_TRUE(caller.WaitClosed());
+    EXPECT_TRUE(service_.WaitNoChildren(kEndBoundMs));
+}
+
+// The keepalive timer shows on the program's end of the connection.
+TEST_F(HostileInetdCaller, TelnetSocketHasKeepalive) {
+    StartService(ISSUEVIEW_PATH);
+    TelnetCaller caller(TelnetCaller::Connect(service_.Port()), "xterm-256color");
+    ASSERT_TRUE(caller.WaitForText("Introduction")) << caller.Screen().ScreenText();
+    const std::string command =
+        "ss -tnoH state established '( sport = :" + std::to_string(service_.Port()) + " )' 2>&1";
+    std::string shown;
+    // The timer shows as keepalive once no sent data waits for its acknowledgement.
+    for (int tries = 0; tries < 20 && shown.find("timer:(keepalive") == std::string::npos;
+         ++tries) {
+        caller.ReadQuiet(100);
+        shown.clear();
+        if (FILE* ss = popen(command.c_str(), "r")) {
+            char line[512];
+            while (fgets(line, sizeof line, ss))
+                shown += line;
+            pclose(ss);
+        }
+    }
+    EXPECT_NE(shown.find("timer:(keepalive"), std::string::npos) << shown;
+    caller.HangUp();
+    EXPECT_TRUE(service_.WaitNoChildren(kEndBoundMs));
+}
+
+// A serial line that takes nothing more (a modem's flow control, here a pseudo-terminal nobody
+// reads) must not hold the program in write(): the break key still ends it.
+TEST(HostileCaller, SerialDoorWhoseLineStopsStillSeesTheBreakKey) {
+    DoorProcess door;
+    const int line = door.StartOnSerialLine(ISSUEVIEW_PATH, 30, kAnsi);
+    ASSERT_GE(line, 0);
+    TelnetCaller caller(line, "");  // reads the line's bytes; nothing of telnet is ever sent
+    ASSERT_TRUE(caller.WaitForText("Introduction")) << caller.Screen().ScreenText();
+    // The Introduction in and out, a repaint each, never read: more than the line holds, in
+    // fewer keys than the program's key queue takes while it waits.
+    for (int i = 0; i < 14; ++i) {
+        caller.Type("\r\x1b");
+        SleepMs(60);
+    }
+    ASSERT_FALSE(door.WaitExit(0).exited);
+    const Clock::time_point start = Clock::now();
+    caller.Type("\x1c");
+    const bbs::ExitResult result = door.WaitExit(kEndBoundMs);
+    EXPECT_TRUE(result.exited) << "still running " << MsSince(start) << " ms after";
+    EXPECT_EQ(result.code, 255);
+}
+
+// At 2400 bps (a door file's line 3) the caller reads 240 bytes a second. A key that leaves
+// ends the call soon after, not once every frame drawn before it has crawled through.
+struct SlowKeys {
+    const char* what;
+    const char* keys[3];  // a second apart, the first three seconds into the title
+};
+constexpr SlowKeys kSlowKeys[] = {
+    {"Esc during the title", {"\x1b", nullptr, nullptr}},
+    {"Enter, Esc during the Introduction, Esc", {"\r", "\x1b", "\x1b"}},
+};
+
+TEST(HostileCaller, SlowLinkEndsSoonAfterTheLeavingKey) {
+    for (const SlowKeys& slow : kSlowKeys) {
+        SCOPED_TRACE(slow.what);
+        DoorProcess door;
+        const int fd = door.StartWithCaller(ISSUEVIEW_PATH, 30, kAnsi, {.baud = 2400});
+        ASSERT_GE(fd, 0);
+        bbs::ByteScreen screen(80, 25, true);
+        ASSERT_FALSE(ReadPaced(fd, 240, screen, Clock::now() + std::chrono::seconds(3)));
+        Clock::time_point lastKey;
+        for (const char* key : slow.keys) {
+            if (key == nullptr) break;
+            SendAll(fd, key);
+            lastKey = Clock::now();
+            if (ReadPaced(fd, 240, screen, lastKey + std::chrono::seconds(1))) break;
+        }
+        EXPECT_TRUE(ReadPaced(fd, 240, screen, lastKey + std::chrono::milliseconds(kEndBoundMs)))
+            << "still open " << MsSince(lastKey) << " ms after the last key";
+        EXPECT_EQ(door.WaitExit(kEndBoundMs).code, 0);
+        close(fd);
+    }
+}
+
+// Keys during a slow paint: the screen the caller ends up with is the one a fast link shows
+// after the same keys, and it comes in fewer bytes than every frame sent in full would take.
+TEST(HostileCaller, SlowLinkEndsOnTheScreenAFastLinkShows) {
+    const char* keys[] = {"\x1b[B", "\x1b[B", "\x1b[B", "\r", "\x1b[B", "\x1b[B"};
+    std::string screens[2];
+    for (int slow = 0; slow < 2; ++slow) {
+        SCOPED_TRACE(slow ? "19200 bps" : "full speed");
+        DoorProcess door;
+        const int fd = door.StartWithCaller(ISSUEVIEW_PATH, 30, kAnsi, {.baud = slow ? 19200 : 0});
+        ASSERT_GE(fd, 0);
+        bbs::ByteScreen screen(80, 25, true);
+        const int rate = slow ? 1920 : 1000000;
+        ReadPaced(fd, rate, screen, Clock::now() + std::chrono::milliseconds(800));
+        for (const char* key : keys) {
+            SendAll(fd, key);
+            ReadPaced(fd, rate, screen, Clock::now() + std::chrono::milliseconds(150));
+        }
+        ReadPaced(fd, rate, screen, Clock::now() + std::chrono::seconds(slow ? 4 : 1));
+        screens[slow] = screen.CellsText();
+        SendAll(fd, "\x1c");
+        EXPECT_EQ(door.WaitExit(kEndBoundMs).code, 255);
+        close(fd);
+    }
+    EXPECT_EQ(screens[1], screens[0]);
+}
+
+}  // namespace

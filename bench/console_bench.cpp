@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "console/cp437/cp437.h"
-#include "console/terminal/key_decoder.h"
-#include "console/terminal/renderer.h"
+#include "console/terminal/input/key_decoder.h"
+#include "console/terminal/render/renderer.h"
 #include "content/article_store.h"
 #include "content/issue_pictures.h"
 

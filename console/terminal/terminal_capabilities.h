@@ -1,5 +1,6 @@
 // What the terminal can do, as one record the renderer reads: first guessed from TERM, COLORTERM
-// and the locale, then corrected by what the terminal itself answers at start.
+// and the locale, then corrected by what the terminal itself answers at start. Every room of the
+// terminal device (render, input, link, tty) may include this; it includes none of them.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,13 @@ constexpr bool IsPcDialect(OutputDialect d) {
     return d != OutputDialect::kXterm;
 }
 
+// The dialect, and whether the glyphs must keep to 7-bit ASCII (a door's caller on ASCII).
+struct DialectChoice {
+    OutputDialect dialect;
+    bool asciiOnly;
+    bool operator==(const DialectChoice&) const = default;
+};
+
 // Built by field name only (a positional list once put one field's value in the next one's).
 struct TerminalCapabilities {
     ColourMode colours = ColourMode::kSixteen;
@@ -45,6 +53,13 @@ struct TerminalCapabilities {
 };
 
 // terminal_names.cpp: the guesses from names alone.
+// The capabilities before the terminal has answered anything, from the dialect chosen. Of the
+// PC's kind: what ANSI.SYS and its kin do (16 colours, code page 437 or ASCII, erases and scrolls
+// in the SGR background, none of xterm's modes), whatever the names say. Today's kind: what the
+// names (TERM and COLORTERM, or a telnet caller's type) say, in UTF-8 or the locale's
+// look-alikes. The probe's answers correct the latter (CapabilitiesFromAnswers).
+TerminalCapabilities CapabilitiesFor(DialectChoice choice, const char* term, const char* colorTerm,
+                                     bool utf8);
 // From TERM and COLORTERM (either may be null).
 ColourMode ColourModeFor(const char* term, const char* colorTerm);
 // Whether the terminal that TERM names fills erased cells (ECH, EL) with the background colour in

@@ -17,15 +17,16 @@
 #include <exception>
 
 #include "console/device.h"
-#include "console/terminal/frame_queue.h"
-#include "console/terminal/key_decoder.h"
-#include "console/terminal/output_dialect.h"
-#include "console/terminal/renderer.h"
-#include "console/terminal/telnet.h"
-#include "console/terminal/terminal_link.h"
-#include "console/terminal/terminal_modes.h"
-#include "console/terminal/terminal_parts.h"
-#include "console/terminal/terminal_probe.h"
+#include "console/terminal/input/key_decoder.h"
+#include "console/terminal/input/terminal_probe.h"
+#include "console/terminal/link/frame_queue.h"
+#include "console/terminal/link/output.h"
+#include "console/terminal/link/output_dialect.h"
+#include "console/terminal/link/telnet.h"
+#include "console/terminal/link/terminal_link.h"
+#include "console/terminal/render/modes.h"
+#include "console/terminal/render/renderer.h"
+#include "console/terminal/tty/tty.h"
 
 namespace console {
 namespace {

@@ -2,7 +2,6 @@
 // terminals that do not answer when asked; and the capability record before any answer.
 #include <string_view>
 
-#include "console/terminal/output_dialect.h"
 #include "console/terminal/terminal_capabilities.h"
 
 namespace console {

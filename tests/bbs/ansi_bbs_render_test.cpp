@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal/pc_glyphs.h"
+#include "console/terminal/render/pc_glyphs.h"
 #include "tests/bbs/telnet_caller.h"
 #include "tools/content/render.h"
 

@@ -1,0 +1,106 @@
+// Turns the bytes a terminal sends for keys into the PC's key codes: a character code, or 0 and
+// a scan code for an extended key. Fed one byte at a time; the caller reports silence so that a
+// lone Esc can be told from the start of a sequence. The terminal's answers to the start-up
+// questions are framed here and handed out whole, never as keys; what they mean is the probe's
+// (terminal_probe.h). Pure and deterministic, no allocation.
+#pragma once
+
+#include <cstdint>
+
+#include "console/cp437/utf8.h"
+#include "console/terminal/input/terminal_probe.h"
+
+namespace console {
+
+constexpr int kDefaultEscDelayMs = 25;
+constexpr int kMinEscDelayMs = 10;
+constexpr int kMaxEscDelayMs = 500;
+constexpr int kKeyQueueSize = 64;
+constexpr int kSequenceMax = kAnswerMax;
+// A terminal's answer cut by a pause (over ssh, a slow link) is awaited this long for its rest:
+// longer than any Esc delay and than the longest probe wait.
+constexpr int kReplyPauseMaxMs = 1000;
+static_assert(kReplyPauseMaxMs >= kMaxProbeWaitMs);
+
+// kString: an OSC, DCS, APC, PM or SOS string, read to its ST (or BEL) and dropped; kMouse: the
+// three coordinates of an X10 mouse report.
+enum class DecoderMode : uint8_t {
+    kGround,
+    kEscape,
+    kCsi,
+    kSs3,
+    kString,
+    kStringEscape,
+    kMouse,
+    kUtf8,
+    kDoorway,  // a NUL from a terminal of the PC's kind: the PC's scan code follows
+};
+
+struct KeyDecoder {
+    int escDelayMs;
+    int silentMs;  // since the last byte, while a sequence is open
+    DecoderMode mode;
+    uint8_t sequence[kSequenceMax];  // CSI parameters and intermediates, or a string's text
+    int sequenceLength;
+    bool sequenceTooLong;    // dropped whole at its final byte
+    bool eightBit;           // opened by a C1 control (9Bh CSI ...), not by ESC
+    uint8_t introducer;      // of an open string: ']' OSC, 'P' DCS, '_' APC, '^' PM, 'X' SOS
+    int mouseBytesLeft;      // coordinates still to come
+    bool mouseLead;          // the last one began a UTF-8 character (mode 1005)
+    uint8_t stringUtf8Left;  // continuation bytes a string's UTF-8 character still has
+    uint8_t stringLead;      // that character's first byte
+    // The open answer outlived the Esc delay: from now on only bytes its form allows continue
+    // it, and any other byte is a key again.
+    bool replyPaused;
+    // Set by the device from the questions until DA1's answer (or the answer wait's end): a bare
+    // introducer followed by a pause may be an answer's start, and waits as one.
+    bool answersExpected;
+    Utf8Decoder utf8;
+    bool lastWasCr;
+    // LF is Enter from a pipe or a file; from a terminal it is Ctrl-J (Ctrl-Enter), code 10 as
+    // the PC gives. Set by StartDecoder to true; the device clears it for a terminal.
+    bool lineFeedIsEnter;
+    bool breakSeen;  // Ctrl-\ (byte 28)
+    // The terminal is of the PC's kind (code page 437): bytes 80h-FFh are typed characters as
+    // they are, and NUL then a byte is the PC's extended key (doorway mode), as ANSI.SYS-era
+    // terminals send them.
+    bool cp437Input;
+    FramedAnswer answer;  // the last answer finished, until the next byte
+    uint8_t queue[kKeyQueueSize];
+    int queueHead, queueCount;
+};
+
+// ESCDELAY as curses programs read it (ms); null, empty or garbage gives the default.
+int EscDelayFromText(const char* text);
+// ESCDELAY holds a number: it sets the wait, whatever the link.
+bool EscDelayGiven(const char* text);
+// Over a link a key's bytes may come as far apart as the link's jitter, which grows with its
+// round trip: the wait is the default and twice the round trip (ms; -1 unknown: kLinkEscDelayMs),
+// within the bounds.
+constexpr int kLinkEscDelayMs = 100;
+int EscDelayForRoundTrip(int roundTripMs);
+// On a serial line of that speed (bits a second, 10 a byte; 0 unknown: kLinkEscDelayMs): the
+// default and four bytes' time, within the bounds.
+int EscDelayForBaud(long baud);
+
+void StartDecoder(KeyDecoder& decoder, int escDelayMs);
+// True when the byte finished a terminal's answer: decoder.answer holds it until the next byte.
+bool DecodeByte(KeyDecoder& decoder, uint8_t byte);
+// The caller saw no byte for ms milliseconds (report it before feeding the bytes that ended it).
+void DecodeSilence(KeyDecoder& decoder, int ms);
+// The input ended: whatever is open is settled as silence would settle it.
+void DecodeEndOfInput(KeyDecoder& decoder);
+// How long the caller may wait before reporting silence; -1 when nothing is open.
+int DecoderWaitMs(const KeyDecoder& decoder);
+// A terminal's answer has begun and its rest is awaited.
+bool AnswerOpen(const KeyDecoder& decoder);
+// The answers are in (or no longer awaited): from now on a bare introducer and a pause is the
+// key it looks like again, and one open longer than the Esc delay is settled now.
+void StopExpectingAnswers(KeyDecoder& decoder);
+
+bool HasKeyByte(const KeyDecoder& decoder);
+// The next key byte, or -1 when none is queued.
+int TakeKeyByte(KeyDecoder& decoder);
+void DropKeyBytes(KeyDecoder& decoder);
+
+}  // namespace console

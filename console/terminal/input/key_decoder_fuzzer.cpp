@@ -1,0 +1,50 @@
+// Fuzzes the key decoder with arbitrary bytes and silences, the answers it frames read by the
+// probe: it must never crash, never hand out a bare 0 that is not followed by a scan code, never
+// wait longer than its bounds, and settle everything at the end of input.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "console/terminal/input/key_decoder.h"
+#include "console/terminal/input/terminal_probe.h"
+
+namespace {
+
+// Takes every queued key byte and checks that each 0 is followed by a nonzero scan code.
+void Drain(console::KeyDecoder& d, bool& afterZero) {
+    for (int k; (k = console::TakeKeyByte(d)) >= 0;) {
+        if (k < 0 || k > 255) std::abort();
+        if (afterZero && k == 0) std::abort();
+        afterZero = !afterZero && k == 0;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    console::KeyDecoder d;
+    console::StartDecoder(d, console::kMinEscDelayMs + data[0] % 40);
+    d.answersExpected = data[0] & 0x80;  // as while the start-up questions are out
+    console::TerminalReplies replies = console::kNoReplies;
+    bool afterZero = false;
+    // 0xFE never occurs in UTF-8, so the fuzzer uses it to mean "silence for the next byte's ms".
+    for (size_t i = 1; i < size; ++i) {
+        if (data[i] == 0xFE && i + 1 < size) {
+            console::DecodeSilence(d, data[++i]);
+        } else if (console::DecodeByte(d, data[i])) {
+            if (d.answer.length < 0 || d.answer.length > console::kAnswerMax) std::abort();
+            console::RecordAnswer(replies, d.answer);
+            if (replies.deviceAttributes > 0) console::StopExpectingAnswers(d);
+        }
+        // Only an answer on its way waits longer than the Esc delay, and it too is bounded.
+        const int longest = console::AnswerOpen(d) ? console::kReplyPauseMaxMs : d.escDelayMs;
+        if (console::DecoderWaitMs(d) > longest) std::abort();
+        if (i % 7 == 0) Drain(d, afterZero);
+    }
+    console::DecodeEndOfInput(d);
+    if (console::DecoderWaitMs(d) != -1) std::abort();
+    Drain(d, afterZero);
+    if (afterZero) std::abort();
+    return 0;
+}

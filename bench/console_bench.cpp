@@ -97,10 +97,10 @@ Screen Pager(int lineOffset) {
     return s;
 }
 
-std::unique_ptr<console::Frame> frame = std::make_unique<console::Frame>();
+std::unique_ptr<console::render::Frame> frame = std::make_unique<console::render::Frame>();
 
-int Render(console::Renderer& r, const Screen& s) {
-    console::BuildFrame(r, s.cells, s.column, s.row, 80, 25, false, *frame);
+int Render(console::render::Renderer& r, const Screen& s) {
+    console::render::BuildFrame(r, s.cells, s.column, s.row, 80, 25, false, *frame);
     return frame->length;
 }
 
@@ -124,7 +124,7 @@ int NaiveBytes(const Screen& s, console::ColourMode mode) {
 }
 
 // The frame's bytes with control bytes written as \x.., for CONSOLE_BENCH_DUMP.
-void PrintEscaped(const console::Frame& f) {
+void PrintEscaped(const console::render::Frame& f) {
     std::printf("    ");
     for (int i = 0; i < f.length; ++i) {
         const unsigned char c = static_cast<unsigned char>(f.bytes[i]);
@@ -158,8 +158,8 @@ struct Scenario {
 };
 
 double MicrosPerFrame(console::ColourMode mode, Kind kind, const Screen& a, const Screen& b) {
-    auto r = std::make_unique<console::Renderer>();
-    console::StartRenderer(*r, Terminal(mode, kind));
+    auto r = std::make_unique<console::render::Renderer>();
+    console::render::StartRenderer(*r, Terminal(mode, kind));
     Render(*r, a);
     constexpr int kRounds = 2000;
     const auto start = std::chrono::steady_clock::now();
@@ -195,8 +195,8 @@ void ByteTable() {
             std::printf("%-30s %9s %9s %8s %9s  %s\n", "scenario", "renderer", "naive", "ratio",
                         "us/frame", "goal");
             for (const Scenario& s : scenarios) {
-                auto r = std::make_unique<console::Renderer>();
-                console::StartRenderer(*r, Terminal(m.mode, k.kind));
+                auto r = std::make_unique<console::render::Renderer>();
+                console::render::StartRenderer(*r, Terminal(m.mode, k.kind));
                 int bytes;
                 if (s.goal == std::string("ratio to naive")) {
                     bytes = Render(*r, s.after);
@@ -210,8 +210,8 @@ void ByteTable() {
                             MicrosPerFrame(m.mode, k.kind, s.before, s.after), s.goal);
                 if (std::getenv("CONSOLE_BENCH_DUMP") != nullptr && bytes < 400) {
                     // The timing runs above used the frame buffer: build this frame again.
-                    auto again = std::make_unique<console::Renderer>();
-                    console::StartRenderer(*again, Terminal(m.mode, k.kind));
+                    auto again = std::make_unique<console::render::Renderer>();
+                    console::render::StartRenderer(*again, Terminal(m.mode, k.kind));
                     Render(*again, s.before);
                     Render(*again, s.after);
                     PrintEscaped(*frame);
@@ -222,10 +222,10 @@ void ByteTable() {
 
 // Renderer and decoder over a long scripted run: pager scrolls, menu moves, key bytes.
 void AllocationRun() {
-    auto r = std::make_unique<console::Renderer>();
-    console::StartRenderer(*r, Terminal(console::ColourMode::kTrueColour, Kind::kXterm));
-    console::KeyDecoder d;
-    console::StartDecoder(d, 25);
+    auto r = std::make_unique<console::render::Renderer>();
+    console::render::StartRenderer(*r, Terminal(console::ColourMode::kTrueColour, Kind::kXterm));
+    console::input::KeyDecoder d;
+    console::input::StartDecoder(d, 25);
     const Screen menus[2] = {Menu(5), Menu(6)};
     const std::string keys = "\x1b[A\x1b[B\x1bOP\x1b[1;5D\xc3\xa9x\r\n\x1b[6~\x1b";
     counting = true;
@@ -235,9 +235,9 @@ void AllocationRun() {
         Render(*r, menus[round & 1]);
         frames += 2;
         for (char c : keys)
-            console::DecodeByte(d, static_cast<uint8_t>(c));
-        console::DecodeSilence(d, 100);
-        while (console::TakeKeyByte(d) >= 0)
+            console::input::DecodeByte(d, static_cast<uint8_t>(c));
+        console::input::DecodeSilence(d, 100);
+        while (console::input::TakeKeyByte(d) >= 0)
             ++keyBytes;
     }
     counting = false;

@@ -60,9 +60,9 @@ constexpr int kMinQueuedBytes = 64;
 constexpr int kPaceStepMs = 20;
 
 struct TerminalDevice {
-    KeyDecoder decoder;
-    Renderer renderer;
-    Frame frame;
+    input::KeyDecoder decoder;
+    render::Renderer renderer;
+    render::Frame frame;
     int columns, rows;
     bool inputEnded;
     bool breakRequested;
@@ -74,7 +74,7 @@ struct TerminalDevice {
     bool probing;                  // asked, and neither DA1's answer nor the deadline came yet
     long probeDeadlineMs;
     long answersDueUntilMs;  // a bare introducer may begin an answer until then (or DA1's answer)
-    TerminalReplies replies;
+    input::TerminalReplies replies;
     long firstPaintDeadlineMs;
     bool painted;  // the first frame went out
     // Bytes read and not yet decoded. Until the dialect is known (a telnet caller's type) they
@@ -96,9 +96,7 @@ struct TerminalDevice {
 };
 
 TerminalDevice device;
-FrameQueue frameQueue;
-
-using terminal::NowMs;
+link::FrameQueue frameQueue;
 
 // A closed standard stream would hand its number to the next file the program opens, and our
 // frames, key reads or a library's error message would land in that file: give it /dev/null.
@@ -117,12 +115,12 @@ void KeepStandardStreamsOpen() {
 // telnet caller's as its NAWS says (80x25 until it does).
 void ReadSize() {
     winsize size{};
-    const TelnetSession& telnet = terminal::LinkTelnet();
-    if (!terminal::LinkIsTerminal()) {
-        const bool told = terminal::LinkSpeaksTelnet() && telnet.columns > 0 && telnet.rows > 0;
+    const link::TelnetSession& telnet = link::LinkTelnet();
+    if (!link::LinkIsTerminal()) {
+        const bool told = link::LinkSpeaksTelnet() && telnet.columns > 0 && telnet.rows > 0;
         size.ws_col = static_cast<unsigned short>(told ? telnet.columns : kColumns);
         size.ws_row = static_cast<unsigned short>(told ? telnet.rows : kRows);
-    } else if (ioctl(terminal::LinkOutputFd(), TIOCGWINSZ, &size) != 0) {
+    } else if (ioctl(link::LinkOutputFd(), TIOCGWINSZ, &size) != 0) {
         size.ws_col = kColumns;
         size.ws_row = kRows;
     }
@@ -136,7 +134,7 @@ void WaitForInput(int timeoutMs);
 // The screen changed behind our back (a resize, a frame cut off): the next frame repaints it,
 // even where the display memory is what was last queued.
 void ForgetShownScreen() {
-    ForgetQueuedScreen(frameQueue, device.renderer);
+    link::ForgetQueuedScreen(frameQueue, device.renderer);
     device.queuedCursorColumn = -1;
 }
 
@@ -148,7 +146,7 @@ int HeldRoom() {
 // While a write waits for room, keys are read too (as far as the held buffer has room), so that
 // the break key typed into a terminal that stopped reading is seen.
 int KeyWatchFd() {
-    return device.inputEnded || HeldRoom() == 0 ? -1 : terminal::LinkInputFd();
+    return device.inputEnded || HeldRoom() == 0 ? -1 : link::LinkInputFd();
 }
 
 // Sends bytes to the terminal as they are. A break (a signal, or the break key read meanwhile)
@@ -159,23 +157,22 @@ bool WriteRaw(const char* bytes, int length) {
     int sent = 0;
     while (sent < length) {
         const bool ending = BreakSeen();
-        const terminal::WakeFds wake =
-            ending ? terminal::kNoWake : terminal::WakeFds{terminal::SignalPipeFd(), KeyWatchFd()};
-        const terminal::Written w = terminal::WriteOutput(bytes + sent, length - sent,
-                                                          ending ? kBreakWriteWaitMs : -1, wake);
+        const link::WakeFds wake =
+            ending ? link::kNoWake : link::WakeFds{tty::SignalPipeFd(), KeyWatchFd()};
+        const link::Written w =
+            link::WriteOutput(bytes + sent, length - sent, ending ? kBreakWriteWaitMs : -1, wake);
         sent += w.count;
-        if (w.status == terminal::WriteStatus::kDone) return true;
-        if (w.status == terminal::WriteStatus::kWoken) {
+        if (w.status == link::WriteStatus::kDone) return true;
+        if (w.status == link::WriteStatus::kWoken) {
             WaitForInput(0);             // drains the signal pipe and reads the keys that woke it
             if (!BreakSeen()) continue;  // a resize, a continue or a key: keep writing
         }
-        if (w.status == terminal::WriteStatus::kTimedOut) device.outputStalled = true;
-        if (w.status == terminal::WriteStatus::kWoken ||
-            w.status == terminal::WriteStatus::kTimedOut) {
-            terminal::MarkOutputCut();
+        if (w.status == link::WriteStatus::kTimedOut) device.outputStalled = true;
+        if (w.status == link::WriteStatus::kWoken || w.status == link::WriteStatus::kTimedOut) {
+            link::MarkOutputCut();
             ForgetShownScreen();
         }
-        if (w.status == terminal::WriteStatus::kGone && terminal::LinkIsCaller()) {
+        if (w.status == link::WriteStatus::kGone && link::LinkIsCaller()) {
             device.callerGone = true;  // EPIPE, ECONNRESET: the caller hung up
         }
         return false;
@@ -186,13 +183,13 @@ bool WriteRaw(const char* bytes, int length) {
 // Sends bytes to the terminal, as telnet data where the link speaks it; false when they were
 // abandoned.
 bool WriteToTerminal(const char* bytes, int length) {
-    if (!terminal::LinkSpeaksTelnet()) return WriteRaw(bytes, length);
+    if (!link::LinkSpeaksTelnet()) return WriteRaw(bytes, length);
     char encoded[4096];
     int taken = 0;
     while (taken < length) {
         int used = 0;
-        taken += EncodeTelnet(terminal::LinkTelnet(), bytes + taken, length - taken, encoded,
-                              static_cast<int>(sizeof encoded), used);
+        taken += link::EncodeTelnet(link::LinkTelnet(), bytes + taken, length - taken, encoded,
+                                    static_cast<int>(sizeof encoded), used);
         if (!WriteRaw(encoded, used)) return false;
     }
     return true;
@@ -200,7 +197,7 @@ bool WriteToTerminal(const char* bytes, int length) {
 
 // The telnet answers the caller's requests called for, as they are (they are commands).
 void SendTelnetAnswers() {
-    TelnetSession& telnet = terminal::LinkTelnet();
+    link::TelnetSession& telnet = link::LinkTelnet();
     if (telnet.answerLength == 0) return;
     const int length = telnet.answerLength;
     telnet.answerLength = 0;
@@ -212,8 +209,8 @@ void FollowLinkWithEscDelay();
 // Typed bytes came (not telnet commands: a client's IAC NOP keepalive is no key): the idle limit
 // counts from now, and a frame still seconds from the caller has been overtaken.
 void NoteKeysCame() {
-    device.lastKeyMs = NowMs();
-    if (device.queueLimit > 0 && QueuedBytes(frameQueue) > device.queueLimit) {
+    device.lastKeyMs = link::NowMs();
+    if (device.queueLimit > 0 && link::QueuedBytes(frameQueue) > device.queueLimit) {
         device.overtaken = true;
     }
 }
@@ -221,17 +218,17 @@ void NoteKeysCame() {
 // Bytes from a telnet caller: commands answered, the data held for the decoder (it is never
 // longer than the bytes), a new size repainted.
 void DecodeTelnet(const uint8_t* bytes, int length) {
-    TelnetSession& telnet = terminal::LinkTelnet();
+    link::TelnetSession& telnet = link::LinkTelnet();
     const int columns = telnet.columns, rows = telnet.rows;
     const bool answeredBefore = telnet.answered;
     for (int i = 0; i < length; ++i) {
-        const int data = TelnetInputByte(telnet, bytes[i]);
+        const int data = link::TelnetInputByte(telnet, bytes[i]);
         if (data < 0) continue;
         NoteKeysCame();
         device.held[device.heldEnd++] = static_cast<uint8_t>(data);
     }
     if (telnet.answered && !answeredBefore) {
-        device.roundTripMs = static_cast<int>(NowMs() - device.negotiationStartMs);
+        device.roundTripMs = static_cast<int>(link::NowMs() - device.negotiationStartMs);
         FollowLinkWithEscDelay();
     }
     SendTelnetAnswers();
@@ -245,28 +242,28 @@ void AwaitAnswersForFirstPaint();
 
 // What the kernel's queue has room for goes out of the frame queue.
 void SendQueued() {
-    while (QueuedBytes(frameQueue) > 0 && !device.outputStalled) {
-        const int inKernel = terminal::QueuedOutputBytes();
+    while (link::QueuedBytes(frameQueue) > 0 && !device.outputStalled) {
+        const int inKernel = link::QueuedOutputBytes();
         const int room = device.queueLimit - (inKernel > 0 ? inKernel : 0);
         if (room <= 0) return;
         const char* bytes = nullptr;
-        const int count = BytesToSend(frameQueue, device.renderer, room, bytes);
+        const int count = link::BytesToSend(frameQueue, device.renderer, room, bytes);
         if (!WriteToTerminal(bytes, count)) {
-            DropQueued(frameQueue, device.renderer);
+            link::DropQueued(frameQueue, device.renderer);
             break;
         }
-        TakeSent(frameQueue, count);
+        link::TakeSent(frameQueue, count);
     }
-    if (QueuedBytes(frameQueue) == 0) device.overtaken = false;
+    if (link::QueuedBytes(frameQueue) == 0) device.overtaken = false;
 }
 
 // How long until the kernel's queue is looked at again; -1 when nothing waits for it.
 int QueueWaitMs() {
-    return QueuedBytes(frameQueue) > 0 && !device.outputStalled ? kPaceStepMs : -1;
+    return link::QueuedBytes(frameQueue) > 0 && !device.outputStalled ? kPaceStepMs : -1;
 }
 
 bool SameAsQueued() {
-    return QueuedBytes(frameQueue) > 0 && !device.beepPending &&
+    return link::QueuedBytes(frameQueue) > 0 && !device.beepPending &&
            device.queuedCursorColumn == Console.cursorColumn &&
            device.queuedCursorRow == Console.cursorRow &&
            std::memcmp(device.queuedCells, Console.displayMemory, kScreenBytes) == 0;
@@ -274,8 +271,9 @@ bool SameAsQueued() {
 
 void QueueDisplayMemory() {
     if (SameAsQueued()) return;  // the queued frame shows it already
-    QueueFrame(frameQueue, device.renderer, Console.displayMemory, Console.cursorColumn,
-               Console.cursorRow, device.columns, device.rows, device.beepPending, device.frame);
+    link::QueueFrame(frameQueue, device.renderer, Console.displayMemory, Console.cursorColumn,
+                     Console.cursorRow, device.columns, device.rows, device.beepPending,
+                     device.frame);
     std::memcpy(device.queuedCells, Console.displayMemory, kScreenBytes);
     device.queuedCursorColumn = Console.cursorColumn;
     device.queuedCursorRow = Console.cursorRow;
@@ -284,29 +282,30 @@ void QueueDisplayMemory() {
 void SendFrame() {
     if (!device.painted) AwaitAnswersForFirstPaint();
     device.painted = true;
-    if (terminal::TakeResize()) {
+    if (tty::TakeResize()) {
         ReadSize();
         ForgetShownScreen();
     }
     if (device.queueLimit > 0) {
         QueueDisplayMemory();
         device.beepPending = false;
-        if (QueuedBytes(frameQueue) > 0) terminal::MarkOutputChanged();
+        if (link::QueuedBytes(frameQueue) > 0) tty::MarkOutputChanged();
         SendQueued();
         return;
     }
-    BuildFrame(device.renderer, Console.displayMemory, Console.cursorColumn, Console.cursorRow,
-               device.columns, device.rows, device.beepPending, device.frame);
+    render::BuildFrame(device.renderer, Console.displayMemory, Console.cursorColumn,
+                       Console.cursorRow, device.columns, device.rows, device.beepPending,
+                       device.frame);
     device.beepPending = false;
     if (device.frame.length == 0) return;
-    terminal::MarkOutputChanged();
+    tty::MarkOutputChanged();
     WriteToTerminal(device.frame.bytes, device.frame.length);
 }
 
 // A finished answer to the start-up questions; once DA1's has come, no more are awaited.
 void TakeAnswer() {
-    RecordAnswer(device.replies, device.decoder.answer);
-    if (device.replies.deviceAttributes > 0) StopExpectingAnswers(device.decoder);
+    input::RecordAnswer(device.replies, device.decoder.answer);
+    if (device.replies.deviceAttributes > 0) input::StopExpectingAnswers(device.decoder);
 }
 
 // Decodes the held bytes while the key queue has room for what each may give, so that piped or
@@ -314,8 +313,8 @@ void TakeAnswer() {
 void DecodeHeld() {
     if (!device.decoding) return;
     while (device.heldStart < device.heldEnd &&
-           kKeyQueueSize - device.decoder.queueCount >= kKeyBytesPerInputByteMax) {
-        if (DecodeByte(device.decoder, device.held[device.heldStart++])) TakeAnswer();
+           input::kKeyQueueSize - device.decoder.queueCount >= kKeyBytesPerInputByteMax) {
+        if (input::DecodeByte(device.decoder, device.held[device.heldStart++])) TakeAnswer();
     }
 }
 
@@ -334,9 +333,9 @@ bool ReadInput() {
         device.heldEnd -= device.heldStart;
         device.heldStart = 0;
     }
-    const ssize_t n = read(terminal::LinkInputFd(), block, static_cast<size_t>(HeldRoom()));
+    const ssize_t n = read(link::LinkInputFd(), block, static_cast<size_t>(HeldRoom()));
     if (n > 0) {
-        if (terminal::LinkSpeaksTelnet()) {
+        if (link::LinkSpeaksTelnet()) {
             DecodeTelnet(block, static_cast<int>(n));
         } else {
             NoteKeysCame();
@@ -351,9 +350,9 @@ bool ReadInput() {
     // the keys have run out (those held are still decoded first). A caller who shut down its
     // side has hung up, however the output is doing.
     device.inputEnded = true;
-    if (terminal::LinkIsCaller()) device.callerGone = true;
+    if (link::LinkIsCaller()) device.callerGone = true;
     DecodeHeld();
-    if (device.heldStart == device.heldEnd) DecodeEndOfInput(device.decoder);
+    if (device.heldStart == device.heldEnd) input::DecodeEndOfInput(device.decoder);
     return false;
 }
 
@@ -362,27 +361,27 @@ bool InputUsedUp() {
     if (!device.inputEnded) return false;
     DecodeHeld();
     if (device.heldStart != device.heldEnd) return false;
-    DecodeEndOfInput(device.decoder);
+    input::DecodeEndOfInput(device.decoder);
     return true;
 }
 
 // Waits for key bytes, a signal, or the moment an open Esc is settled; timeoutMs -1: no limit.
 void WaitForInput(int timeoutMs) {
     // With the held buffer full the input is not looked at (it would wake every poll at once).
-    const int inputFd = device.inputEnded || HeldRoom() == 0 ? -1 : terminal::LinkInputFd();
-    pollfd fds[2] = {{inputFd, POLLIN, 0}, {terminal::SignalPipeFd(), POLLIN, 0}};
-    const long start = NowMs();
+    const int inputFd = device.inputEnded || HeldRoom() == 0 ? -1 : link::LinkInputFd();
+    pollfd fds[2] = {{inputFd, POLLIN, 0}, {tty::SignalPipeFd(), POLLIN, 0}};
+    const long start = link::NowMs();
     const int ready = poll(fds, 2, timeoutMs);
     // The wait was silence, however it ended; the decoder hears of it before the new bytes, and
     // only when it has had every byte before the silence.
-    const long waited = NowMs() - start;
+    const long waited = link::NowMs() - start;
     int silence = waited > kMaxSilenceMs ? kMaxSilenceMs : static_cast<int>(waited);
     if (ready == 0 && timeoutMs > silence) silence = timeoutMs;
     if (silence > 0 && device.decoding && device.heldStart == device.heldEnd) {
-        DecodeSilence(device.decoder, silence);
+        input::DecodeSilence(device.decoder, silence);
     }
     if (ready <= 0) return;
-    if (fds[1].revents & POLLIN) terminal::DrainSignalPipe();
+    if (fds[1].revents & POLLIN) tty::DrainSignalPipe();
     if (fds[0].revents & POLLNVAL) {
         device.inputEnded = true;  // InputUsedUp settles what is open once the held bytes are in
     } else if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -394,10 +393,10 @@ void WaitForInput(int timeoutMs) {
 // round trip the caller's answers showed, and on a serial line the time a byte takes.
 void FollowLinkWithEscDelay() {
     if (device.escDelayGiven) return;
-    if (terminal::LinkSpeaksTelnet()) {
-        device.decoder.escDelayMs = EscDelayForRoundTrip(device.roundTripMs);
-    } else if (terminal::LinkIsTerminal() && !terminal::LinkIsStandardStreams()) {
-        device.decoder.escDelayMs = EscDelayForBaud(terminal::LinkBitsPerSecond());
+    if (link::LinkSpeaksTelnet()) {
+        device.decoder.escDelayMs = input::EscDelayForRoundTrip(device.roundTripMs);
+    } else if (link::LinkIsTerminal() && !link::LinkIsStandardStreams()) {
+        device.decoder.escDelayMs = input::EscDelayForBaud(link::LinkBitsPerSecond());
     }
 }
 
@@ -405,7 +404,7 @@ void FollowLinkWithEscDelay() {
 bool InputAndOutputAreOneTerminal() {
     struct stat in {
     }, out{};
-    return terminal::LinkIsStandardStreams() && isatty(STDOUT_FILENO) &&
+    return link::LinkIsStandardStreams() && isatty(STDOUT_FILENO) &&
            fstat(STDIN_FILENO, &in) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
            S_ISCHR(in.st_mode) && in.st_rdev == out.st_rdev;
 }
@@ -415,52 +414,54 @@ bool InputAndOutputAreOneTerminal() {
 // answers come back on the socket like keys), the waits longer by the link's round trip. Where
 // the locale says nothing of the character set, the terminal is asked that too.
 void StartProbe(bool localeSilent) {
-    const int waitMs = ProbeWaitFromText(std::getenv("QAX_PROBE_MS"));
-    const bool telnet = terminal::LinkSpeaksTelnet();
+    const int waitMs = input::ProbeWaitFromText(std::getenv("QAX_PROBE_MS"));
+    const bool telnet = link::LinkSpeaksTelnet();
     if (waitMs == 0 || !(telnet || InputAndOutputAreOneTerminal())) return;
     // xterm's questions would show as junk on a terminal of the PC's kind.
     if (device.dialect.dialect != OutputDialect::kXterm) return;
-    const ProbeBurst& burst = localeSilent && !telnet ? kProbeBurstWithGlyph : kProbeBurst;
-    terminal::MarkOutputChanged();
+    const input::ProbeBurst& burst =
+        localeSilent && !telnet ? input::kProbeBurstWithGlyph : input::kProbeBurst;
+    tty::MarkOutputChanged();
     WriteToTerminal(burst.bytes, burst.length);
-    const int trip =
-        telnet && device.roundTripMs > 0
-            ? (device.roundTripMs < kMaxProbeWaitMs ? device.roundTripMs : kMaxProbeWaitMs)
-            : 0;
+    const int trip = telnet && device.roundTripMs > 0
+                         ? (device.roundTripMs < input::kMaxProbeWaitMs ? device.roundTripMs
+                                                                        : input::kMaxProbeWaitMs)
+                         : 0;
     device.probing = true;
-    device.probeDeadlineMs = NowMs() + waitMs + trip;
+    device.probeDeadlineMs = link::NowMs() + waitMs + trip;
     device.decoder.answersExpected = true;
     // A local terminal's answer may be cut by a pause (over ssh); a telnet caller's comes within
     // the round trip, and a bare Esc typed after the wait is the caller's key again.
-    device.answersDueUntilMs = telnet ? device.probeDeadlineMs : NowMs() + kReplyPauseMaxMs;
+    device.answersDueUntilMs =
+        telnet ? device.probeDeadlineMs : link::NowMs() + input::kReplyPauseMaxMs;
     device.firstPaintDeadlineMs =
-        NowMs() + (waitMs < kFirstPaintWaitMs ? waitMs : kFirstPaintWaitMs) + trip;
+        link::NowMs() + (waitMs < kFirstPaintWaitMs ? waitMs : kFirstPaintWaitMs) + trip;
 }
 
 // The terminal said its cursor shape: that one goes back on every way out, and the PC's blinking
 // underline is set now (and again with every full repaint).
 void SetCursorShape() {
-    terminal::GiveBackCursorShape(device.replies.cursorShape);
-    terminal::MarkOutputChanged();
-    constexpr std::string_view shape = terminal::ModeOn(terminal::Mode::kCursorShape);
+    tty::GiveBackCursorShape(device.replies.cursorShape);
+    tty::MarkOutputChanged();
+    constexpr std::string_view shape = render::ModeOn(render::Mode::kCursorShape);
     WriteToTerminal(shape.data(), static_cast<int>(shape.size()));
 }
 
 // DA1's answer settles the probe with what came before it; the deadline settles it with the
 // names' guesses. Answers after that are still dropped by the decoder, never used.
 void SettleProbe() {
-    if (device.decoder.answersExpected && NowMs() >= device.answersDueUntilMs) {
-        StopExpectingAnswers(device.decoder);
+    if (device.decoder.answersExpected && link::NowMs() >= device.answersDueUntilMs) {
+        input::StopExpectingAnswers(device.decoder);
     }
     if (!device.probing) return;
     if (device.replies.deviceAttributes > 0) {
         device.probing = false;
         const TerminalCapabilities answered =
-            CapabilitiesFromAnswers(device.guessed, device.replies);
-        ChangeCapabilities(device.renderer, answered);
-        ChangeCapabilities(frameQueue.atBoundary, answered);
+            input::CapabilitiesFromAnswers(device.guessed, device.replies);
+        render::ChangeCapabilities(device.renderer, answered);
+        render::ChangeCapabilities(frameQueue.atBoundary, answered);
         if (answered.cursorShape) SetCursorShape();
-    } else if (NowMs() >= device.probeDeadlineMs) {
+    } else if (link::NowMs() >= device.probeDeadlineMs) {
         device.probing = false;
     }
 }
@@ -475,22 +476,23 @@ int ShorterWait(int a, int b) {
 // Keys that come meanwhile wait in the decoder's queue; a break ends the wait.
 void AwaitAnswersForFirstPaint() {
     while (device.probing && !InputUsedUp() && !BreakSeen()) {
-        const long left = device.firstPaintDeadlineMs - NowMs();
+        const long left = device.firstPaintDeadlineMs - link::NowMs();
         if (left <= 0) return;
-        WaitForInput(ShorterWait(static_cast<int>(left), DecoderWaitMs(device.decoder)));
+        WaitForInput(ShorterWait(static_cast<int>(left), input::DecoderWaitMs(device.decoder)));
         SettleProbe();
     }
 }
 
 int MsUntil(long momentMs) {
-    const long left = momentMs - NowMs();
+    const long left = momentMs - link::NowMs();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
 // Until the probe is settled; and while a sequence is open, until the answers are no longer
 // awaited, when a bare introducer is settled by the Esc delay again.
 int ProbeWaitLeft() {
-    const bool open = device.decoder.answersExpected && device.decoder.mode != DecoderMode::kGround;
+    const bool open =
+        device.decoder.answersExpected && device.decoder.mode != input::DecoderMode::kGround;
     const int answers = open ? MsUntil(device.answersDueUntilMs) : -1;
     return ShorterWait(device.probing ? MsUntil(device.probeDeadlineMs) : -1, answers);
 }
@@ -500,25 +502,26 @@ int ProbeWaitLeft() {
 // the held bytes behind them are decoded.
 void FinishProbe() {
     for (;;) {
-        DropKeyBytes(device.decoder);
+        input::DropKeyBytes(device.decoder);
         DecodeHeld();
-        const bool answerOpen = AnswerOpen(device.decoder);
+        const bool answerOpen = input::AnswerOpen(device.decoder);
         if (!(device.probing || answerOpen) || InputUsedUp()) return;
-        WaitForInput(ShorterWait(ProbeWaitLeft(), answerOpen ? DecoderWaitMs(device.decoder) : -1));
+        WaitForInput(
+            ShorterWait(ProbeWaitLeft(), answerOpen ? input::DecoderWaitMs(device.decoder) : -1));
         SettleProbe();
     }
 }
 
 bool BreakSeen() {
-    if (terminal::BreakSignalled() || device.decoder.breakSeen || device.callerGone ||
-        terminal::LinkTelnet().breakSeen) {
+    if (tty::BreakSignalled() || device.decoder.breakSeen || device.callerGone ||
+        link::LinkTelnet().breakSeen) {
         device.breakRequested = true;
     }
     return device.breakRequested;
 }
 
 void OnTerminate() {
-    terminal::LeaveTerminal();
+    tty::LeaveTerminal();
     std::abort();
 }
 
@@ -530,14 +533,16 @@ namespace {
 // terminal type it reports decides the dialect of the very first frame. Keys typed meanwhile
 // are kept.
 void NegotiateTelnet() {
-    if (!terminal::LinkNegotiates()) return;
-    device.negotiationStartMs = NowMs();
+    if (!link::LinkNegotiates()) return;
+    device.negotiationStartMs = link::NowMs();
     SendTelnetAnswers();
-    const TelnetSession& telnet = terminal::LinkTelnet();
-    const long start = NowMs();
-    while (!TelnetSettled(telnet) && !device.inputEnded && !BreakSeen()) {
-        const bool agreed = telnet.theirs[kOptionTtype].on || telnet.theirs[kOptionNaws].on;
-        const long left = start + (agreed ? kTelnetAgreedWaitMs : kTelnetAnswerWaitMs) - NowMs();
+    const link::TelnetSession& telnet = link::LinkTelnet();
+    const long start = link::NowMs();
+    while (!link::TelnetSettled(telnet) && !device.inputEnded && !BreakSeen()) {
+        const bool agreed =
+            telnet.theirs[link::kOptionTtype].on || telnet.theirs[link::kOptionNaws].on;
+        const long left =
+            start + (agreed ? kTelnetAgreedWaitMs : kTelnetAnswerWaitMs) - link::NowMs();
         if (left <= 0) break;
         WaitForInput(static_cast<int>(left));
     }
@@ -548,27 +553,27 @@ void NegotiateTelnet() {
 void ChooseCapabilities() {
     const char* codeset = nl_langinfo(CODESET);
     const char* term = std::getenv("TERM");
-    const TelnetSession& telnet = terminal::LinkTelnet();
-    const bool asked = terminal::LinkNegotiates();
-    device.dialect =
-        ChooseDialect(DialectClues{std::getenv("QAX_DIALECT"), terminal::LinkDoorEmulation(),
-                                   asked ? telnet.terminalType : nullptr, term, codeset});
+    const link::TelnetSession& telnet = link::LinkTelnet();
+    const bool asked = link::LinkNegotiates();
+    device.dialect = link::ChooseDialect(
+        link::DialectClues{std::getenv("QAX_DIALECT"), link::LinkDoorEmulation(),
+                           asked ? telnet.terminalType : nullptr, term, codeset});
     // A telnet caller's locale is not ours: today's terminals that call in speak UTF-8.
     device.guessed = asked ? CapabilitiesFor(device.dialect, telnet.terminalType, nullptr, true)
                            : CapabilitiesFor(device.dialect, term, std::getenv("COLORTERM"),
                                              std::strcmp(codeset, "UTF-8") == 0);
-    StartRenderer(device.renderer, device.guessed);
+    render::StartRenderer(device.renderer, device.guessed);
     device.decoder.cp437Input = device.dialect.dialect != OutputDialect::kXterm;
-    terminal::UseRestoreFor(device.dialect.dialect);
+    tty::UseRestoreFor(device.dialect.dialect);
     device.decoding = true;  // the keys typed ahead, as this terminal sends them
     DecodeHeld();
 }
 
 // How long until the door's minutes run out; -1 without a limit.
 int TimeLeftMs() {
-    const long deadline = terminal::LinkDeadlineMs();
+    const long deadline = link::LinkDeadlineMs();
     if (deadline < 0) return -1;
-    const long left = deadline - NowMs();
+    const long left = deadline - link::NowMs();
     return left <= 0 ? 0 : (left > kMaxSilenceMs ? kMaxSilenceMs : static_cast<int>(left));
 }
 
@@ -582,9 +587,9 @@ int EndForTime() {
 
 // How long until the caller has typed nothing for the idle limit; -1 without a limit.
 int IdleLeftMs() {
-    const long limit = terminal::LinkIdleLimitMs();
+    const long limit = link::LinkIdleLimitMs();
     if (limit < 0) return -1;
-    const long left = device.lastKeyMs + limit - NowMs();
+    const long left = device.lastKeyMs + limit - link::NowMs();
     return left <= 0 ? 0 : (left > kMaxSilenceMs ? kMaxSilenceMs : static_cast<int>(left));
 }
 
@@ -597,8 +602,8 @@ int EndForIdle() {
 
 // The link's share of the kernel's queue: about a second at its speed.
 void ChooseQueueLimit() {
-    if (terminal::LinkIsStandardStreams() || terminal::QueuedOutputBytes() < 0) return;
-    const long speed = terminal::LinkBitsPerSecond();
+    if (link::LinkIsStandardStreams() || link::QueuedOutputBytes() < 0) return;
+    const long speed = link::LinkBitsPerSecond();
     const long perSecond = (speed > 0 ? speed : kDefaultBitsPerSecond) / 10;
     device.queueLimit = perSecond > kMinQueuedBytes ? static_cast<int>(perSecond) : kMinQueuedBytes;
 }
@@ -611,39 +616,39 @@ void DeviceStart() {
     // LANG unset, C or POSIX: the locale says nothing of what the terminal shows.
     const bool localeSilent =
         locale == nullptr || std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0;
-    terminal::OpenLink();
+    link::OpenLink();
     const char* escDelay = std::getenv("ESCDELAY");
-    StartDecoder(device.decoder, EscDelayFromText(escDelay));
-    device.escDelayGiven = EscDelayGiven(escDelay);
+    input::StartDecoder(device.decoder, input::EscDelayFromText(escDelay));
+    device.escDelayGiven = input::EscDelayGiven(escDelay);
     device.roundTripMs = -1;
     FollowLinkWithEscDelay();
-    device.replies = kNoReplies;
+    device.replies = input::kNoReplies;
     tzset();  // localtime_r needs the zone; load it now rather than at the first date
-    terminal::OpenOutput(terminal::LinkOutputFd());
+    link::OpenOutput(link::LinkOutputFd());
     ChooseQueueLimit();
-    device.lastKeyMs = NowMs();
-    terminal::InstallSignalHandlers();
+    device.lastKeyMs = link::NowMs();
+    tty::InstallSignalHandlers();
     std::set_terminate(OnTerminate);
     // No termios on a socket: a telnet caller's terminal is the caller's business.
     device.decoder.lineFeedIsEnter =
-        !(terminal::LinkIsTerminal() && terminal::EnterRawMode(terminal::LinkInputFd()));
+        !(link::LinkIsTerminal() && tty::EnterRawMode(link::LinkInputFd()));
     NegotiateTelnet();
     ChooseCapabilities();
     ReadSize();
     // Raw first: answers must not echo.
-    if (!device.decoder.lineFeedIsEnter || terminal::LinkSpeaksTelnet()) StartProbe(localeSilent);
+    if (!device.decoder.lineFeedIsEnter || link::LinkSpeaksTelnet()) StartProbe(localeSilent);
 }
 
 // The PC noticed Ctrl-Break at screen writes too, so look at the keyboard without waiting. A
 // signal held meanwhile counts as a break: released, one that ends the program otherwise does.
 bool DeviceBreakRequested() {
-    if (terminal::EndingSignalHeld()) device.breakRequested = true;
+    if (tty::EndingSignalHeld()) device.breakRequested = true;
     if (BreakSeen()) return true;
     // Bytes still held wait for room in the key queue; a break key among or after them shows
     // only once they are decoded, so there is no need to look at the input again meanwhile.
     DecodeHeld();
     if (device.heldStart != device.heldEnd) return BreakSeen();
-    pollfd input{terminal::LinkInputFd(), POLLIN, 0};
+    pollfd input{link::LinkInputFd(), POLLIN, 0};
     if (!device.inputEnded && poll(&input, 1, 0) > 0 && (input.revents & POLLIN)) ReadInput();
     return BreakSeen();
 }
@@ -654,26 +659,26 @@ int DeviceReadKeyByte() {
         if (BreakSeen()) return kBreakOrEnd;
         if (TimeLeftMs() == 0) return EndForTime();
         if (IdleLeftMs() == 0) return EndForIdle();
-        const int key = TakeKeyByte(device.decoder);
+        const int key = input::TakeKeyByte(device.decoder);
         if (key >= 0) return key;
         DecodeHeld();
-        if (HasKeyByte(device.decoder)) continue;
+        if (input::HasKeyByte(device.decoder)) continue;
         if (InputUsedUp()) {
-            if (HasKeyByte(device.decoder)) continue;  // the end settled an open Esc
+            if (input::HasKeyByte(device.decoder)) continue;  // the end settled an open Esc
             device.breakRequested = true;  // the end of piped keys ends the program as a break
             return kBreakOrEnd;
         }
         SendFrame();                // the program is about to wait: show it what it drew
         if (BreakSeen()) continue;  // it came while the frame waited for room
         const int limits = ShorterWait(TimeLeftMs(), IdleLeftMs());
-        WaitForInput(ShorterWait(ShorterWait(DecoderWaitMs(device.decoder), ProbeWaitLeft()),
+        WaitForInput(ShorterWait(ShorterWait(input::DecoderWaitMs(device.decoder), ProbeWaitLeft()),
                                  ShorterWait(limits, QueueWaitMs())));
     }
 }
 
 void DeviceDropPendingKeys() {
-    DropKeyBytes(device.decoder);
-    if (isatty(terminal::LinkInputFd())) tcflush(terminal::LinkInputFd(), TCIFLUSH);
+    input::DropKeyBytes(device.decoder);
+    if (isatty(link::LinkInputFd())) tcflush(link::LinkInputFd(), TCIFLUSH);
 }
 
 void DeviceBeep() {
@@ -694,16 +699,16 @@ CalendarDate DeviceCalendarDate() {
 // overtook are not finished: the caller did not wait for them.
 void SendLastFrame() {
     if (device.overtaken) {
-        DropBegunFrame(frameQueue, device.renderer);
-        terminal::MarkOutputCut();
+        link::DropBegunFrame(frameQueue, device.renderer);
+        link::MarkOutputCut();
     }
     SendFrame();
-    while (QueuedBytes(frameQueue) > 0 && !BreakSeen() && !device.outputStalled &&
+    while (link::QueuedBytes(frameQueue) > 0 && !BreakSeen() && !device.outputStalled &&
            !device.inputEnded && IdleLeftMs() != 0) {
         WaitForInput(ShorterWait(QueueWaitMs(), IdleLeftMs()));
         SendQueued();
     }
-    if (DropQueued(frameQueue, device.renderer)) terminal::MarkOutputCut();
+    if (link::DropQueued(frameQueue, device.renderer)) link::MarkOutputCut();
 }
 
 void DeviceEndProgram(int exitCode) {
@@ -714,28 +719,28 @@ void DeviceEndProgram(int exitCode) {
         FinishProbe();
         SendFrame();  // in the colours the answers chose, if they came only now
     }
-    terminal::LeaveTerminal();
+    tty::LeaveTerminal();
     std::exit(exitCode);
 }
 
 void DeviceFinishDespiteBreak() {
-    terminal::FinishDespiteSignals();
+    tty::FinishDespiteSignals();
 }
 
 void DeviceRemoveOnAbruptEnd(const char* path) {
-    terminal::RemoveOnAbruptEnd(path);
+    tty::RemoveOnAbruptEnd(path);
 }
 
 void DeviceHoldBreaks() {
-    terminal::HoldEndingSignals();
+    tty::HoldEndingSignals();
 }
 
 void DeviceReleaseBreaks() {
-    terminal::ReleaseEndingSignals();
+    tty::ReleaseEndingSignals();
 }
 
 void DeviceFailWritesPastSizeLimit() {
-    terminal::IgnoreFileSizeSignal();
+    tty::IgnoreFileSizeSignal();
 }
 
 }  // namespace console

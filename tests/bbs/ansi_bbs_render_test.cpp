@@ -122,7 +122,7 @@ const std::string* ScreenAfter(const std::vector<std::string>& screens,
 // difference from the PC's screen), so that everything else must match pixel for pixel.
 std::string AsTheDialectDrawsThem(std::string cells) {
     for (size_t i = 0; i < cells.size(); i += 2)
-        cells[i] = static_cast<char>(console::kPcGlyphs[static_cast<uint8_t>(cells[i])]);
+        cells[i] = static_cast<char>(console::render::kPcGlyphs[static_cast<uint8_t>(cells[i])]);
     return cells;
 }
 

@@ -9,7 +9,7 @@
 #include "console/cp437/utf8.h"
 #include "console/model/key_codes.h"
 
-namespace console {
+namespace console::input {
 namespace {
 
 constexpr uint8_t kEscByte = 0x1B;
@@ -665,4 +665,4 @@ void DropKeyBytes(KeyDecoder& d) {
     d.queueCount = 0;
 }
 
-}  // namespace console
+}  // namespace console::input

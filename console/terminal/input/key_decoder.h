@@ -10,7 +10,7 @@
 #include "console/cp437/utf8.h"
 #include "console/terminal/input/terminal_probe.h"
 
-namespace console {
+namespace console::input {
 
 constexpr int kDefaultEscDelayMs = 25;
 constexpr int kMinEscDelayMs = 10;
@@ -103,4 +103,4 @@ bool HasKeyByte(const KeyDecoder& decoder);
 int TakeKeyByte(KeyDecoder& decoder);
 void DropKeyBytes(KeyDecoder& decoder);
 
-}  // namespace console
+}  // namespace console::input

@@ -11,8 +11,8 @@
 namespace {
 
 // Takes every queued key byte and checks that each 0 is followed by a nonzero scan code.
-void Drain(console::KeyDecoder& d, bool& afterZero) {
-    for (int k; (k = console::TakeKeyByte(d)) >= 0;) {
+void Drain(console::input::KeyDecoder& d, bool& afterZero) {
+    for (int k; (k = console::input::TakeKeyByte(d)) >= 0;) {
         if (k < 0 || k > 255) std::abort();
         if (afterZero && k == 0) std::abort();
         afterZero = !afterZero && k == 0;
@@ -23,27 +23,28 @@ void Drain(console::KeyDecoder& d, bool& afterZero) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    console::KeyDecoder d;
-    console::StartDecoder(d, console::kMinEscDelayMs + data[0] % 40);
+    console::input::KeyDecoder d;
+    console::input::StartDecoder(d, console::input::kMinEscDelayMs + data[0] % 40);
     d.answersExpected = data[0] & 0x80;  // as while the start-up questions are out
-    console::TerminalReplies replies = console::kNoReplies;
+    console::input::TerminalReplies replies = console::input::kNoReplies;
     bool afterZero = false;
     // 0xFE never occurs in UTF-8, so the fuzzer uses it to mean "silence for the next byte's ms".
     for (size_t i = 1; i < size; ++i) {
         if (data[i] == 0xFE && i + 1 < size) {
-            console::DecodeSilence(d, data[++i]);
-        } else if (console::DecodeByte(d, data[i])) {
-            if (d.answer.length < 0 || d.answer.length > console::kAnswerMax) std::abort();
-            console::RecordAnswer(replies, d.answer);
-            if (replies.deviceAttributes > 0) console::StopExpectingAnswers(d);
+            console::input::DecodeSilence(d, data[++i]);
+        } else if (console::input::DecodeByte(d, data[i])) {
+            if (d.answer.length < 0 || d.answer.length > console::input::kAnswerMax) std::abort();
+            console::input::RecordAnswer(replies, d.answer);
+            if (replies.deviceAttributes > 0) console::input::StopExpectingAnswers(d);
         }
         // Only an answer on its way waits longer than the Esc delay, and it too is bounded.
-        const int longest = console::AnswerOpen(d) ? console::kReplyPauseMaxMs : d.escDelayMs;
-        if (console::DecoderWaitMs(d) > longest) std::abort();
+        const int longest =
+            console::input::AnswerOpen(d) ? console::input::kReplyPauseMaxMs : d.escDelayMs;
+        if (console::input::DecoderWaitMs(d) > longest) std::abort();
         if (i % 7 == 0) Drain(d, afterZero);
     }
-    console::DecodeEndOfInput(d);
-    if (console::DecoderWaitMs(d) != -1) std::abort();
+    console::input::DecodeEndOfInput(d);
+    if (console::input::DecoderWaitMs(d) != -1) std::abort();
     Drain(d, afterZero);
     if (afterZero) std::abort();
     return 0;

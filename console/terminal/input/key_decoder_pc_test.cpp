@@ -12,14 +12,14 @@ namespace {
 using namespace std::string_literals;
 
 std::string Decode(const std::string& input, bool cp437Input) {
-    console::KeyDecoder d;
-    console::StartDecoder(d, console::kDefaultEscDelayMs);
+    console::input::KeyDecoder d;
+    console::input::StartDecoder(d, console::input::kDefaultEscDelayMs);
     d.cp437Input = cp437Input;
     for (char c : input)
-        console::DecodeByte(d, static_cast<uint8_t>(c));
-    console::DecodeSilence(d, 1000);
+        console::input::DecodeByte(d, static_cast<uint8_t>(c));
+    console::input::DecodeSilence(d, 1000);
     std::string keys;
-    for (int k; (k = console::TakeKeyByte(d)) >= 0;)
+    for (int k; (k = console::input::TakeKeyByte(d)) >= 0;)
         keys += static_cast<char>(k);
     return keys;
 }

@@ -10,7 +10,7 @@
 namespace {
 
 using namespace std::string_literals;
-using console::KeyDecoder;
+using console::input::KeyDecoder;
 
 struct Case {
     const char* name;
@@ -21,7 +21,7 @@ struct Case {
 // Every key byte the decoder has ready.
 std::string TakeKeys(KeyDecoder& d) {
     std::string out;
-    for (int k; (k = console::TakeKeyByte(d)) >= 0;)
+    for (int k; (k = console::input::TakeKeyByte(d)) >= 0;)
         out += static_cast<char>(k);
     return out;
 }
@@ -29,21 +29,21 @@ std::string TakeKeys(KeyDecoder& d) {
 // Decodes input with a silence of pauseMs before byte cut (none when cut is past the end), then
 // reports a long silence; answersExpected as the device sets it while the questions are out.
 std::string DecodeWithPause(const std::string& input, size_t cut, int pauseMs,
-                            int escDelay = console::kDefaultEscDelayMs,
+                            int escDelay = console::input::kDefaultEscDelayMs,
                             bool answersExpected = false) {
     KeyDecoder d;
-    console::StartDecoder(d, escDelay);
+    console::input::StartDecoder(d, escDelay);
     d.answersExpected = answersExpected;
     for (size_t i = 0; i < input.size(); ++i) {
-        if (i == cut) console::DecodeSilence(d, pauseMs);
-        console::DecodeByte(d, static_cast<uint8_t>(input[i]));
+        if (i == cut) console::input::DecodeSilence(d, pauseMs);
+        console::input::DecodeByte(d, static_cast<uint8_t>(input[i]));
     }
-    console::DecodeSilence(d, 1000);
+    console::input::DecodeSilence(d, 1000);
     return TakeKeys(d);
 }
 
 // Decodes input as one burst, then reports a long silence.
-std::string Decode(const std::string& input, int escDelay = console::kDefaultEscDelayMs) {
+std::string Decode(const std::string& input, int escDelay = console::input::kDefaultEscDelayMs) {
     return DecodeWithPause(input, input.size(), 0, escDelay);
 }
 
@@ -388,25 +388,25 @@ TEST(KeyDecoder, BareIntroducerWhileAnswersAreExpected) {
     };
     for (const auto& c : cases) {
         KeyDecoder d;
-        console::StartDecoder(d, 25);
+        console::input::StartDecoder(d, 25);
         d.answersExpected = true;
         for (char b : c.first)
-            console::DecodeByte(d, static_cast<uint8_t>(b));
-        console::DecodeSilence(d, 200);
-        EXPECT_FALSE(console::HasKeyByte(d) && c.first != "\x1b]") << c.name;
+            console::input::DecodeByte(d, static_cast<uint8_t>(b));
+        console::input::DecodeSilence(d, 200);
+        EXPECT_FALSE(console::input::HasKeyByte(d) && c.first != "\x1b]") << c.name;
         for (char b : c.then)
-            console::DecodeByte(d, static_cast<uint8_t>(b));
-        console::DecodeSilence(d, 1000);
+            console::input::DecodeByte(d, static_cast<uint8_t>(b));
+        console::input::DecodeSilence(d, 1000);
         EXPECT_EQ(TakeKeys(d), c.keys) << c.name;
     }
     // Once they are no longer expected, an Esc waiting past the Esc delay comes at once.
     KeyDecoder d;
-    console::StartDecoder(d, 25);
+    console::input::StartDecoder(d, 25);
     d.answersExpected = true;
-    console::DecodeByte(d, 0x1b);
-    console::DecodeSilence(d, 200);
-    EXPECT_FALSE(console::HasKeyByte(d));
-    console::StopExpectingAnswers(d);
+    console::input::DecodeByte(d, 0x1b);
+    console::input::DecodeSilence(d, 200);
+    EXPECT_FALSE(console::input::HasKeyByte(d));
+    console::input::StopExpectingAnswers(d);
     EXPECT_EQ(TakeKeys(d), "\x1b");
 }
 
@@ -421,13 +421,13 @@ TEST(KeyDecoder, LineFeedFromATerminalIsCtrlJ) {
                  {"a\nb\n\n", "a\nb\n\n"}};  // | : a pause between keys
     for (const auto& c : cases) {
         KeyDecoder d;
-        console::StartDecoder(d, 25);
+        console::input::StartDecoder(d, 25);
         d.lineFeedIsEnter = false;
         for (char b : c.input) {
             if (b == '|') {
-                console::DecodeSilence(d, 1);
+                console::input::DecodeSilence(d, 1);
             } else {
-                console::DecodeByte(d, static_cast<uint8_t>(b));
+                console::input::DecodeByte(d, static_cast<uint8_t>(b));
             }
         }
         EXPECT_EQ(TakeKeys(d), c.keys) << testing::PrintToString(c.input);
@@ -436,66 +436,66 @@ TEST(KeyDecoder, LineFeedFromATerminalIsCtrlJ) {
 
 TEST(KeyDecoder, LoneEscWaitsForSilenceThenComes) {
     KeyDecoder d;
-    console::StartDecoder(d, 40);
-    EXPECT_EQ(console::DecoderWaitMs(d), -1);
-    console::DecodeByte(d, 0x1b);
-    EXPECT_FALSE(console::HasKeyByte(d)) << "Esc delivered before the silence";
-    EXPECT_EQ(console::DecoderWaitMs(d), 40);
-    console::DecodeSilence(d, 15);
-    console::DecodeSilence(d, 15);
-    EXPECT_EQ(console::DecoderWaitMs(d), 10);
-    EXPECT_FALSE(console::HasKeyByte(d));
-    console::DecodeSilence(d, 10);
-    EXPECT_EQ(console::TakeKeyByte(d), 27);
-    EXPECT_EQ(console::DecoderWaitMs(d), -1);
+    console::input::StartDecoder(d, 40);
+    EXPECT_EQ(console::input::DecoderWaitMs(d), -1);
+    console::input::DecodeByte(d, 0x1b);
+    EXPECT_FALSE(console::input::HasKeyByte(d)) << "Esc delivered before the silence";
+    EXPECT_EQ(console::input::DecoderWaitMs(d), 40);
+    console::input::DecodeSilence(d, 15);
+    console::input::DecodeSilence(d, 15);
+    EXPECT_EQ(console::input::DecoderWaitMs(d), 10);
+    EXPECT_FALSE(console::input::HasKeyByte(d));
+    console::input::DecodeSilence(d, 10);
+    EXPECT_EQ(console::input::TakeKeyByte(d), 27);
+    EXPECT_EQ(console::input::DecoderWaitMs(d), -1);
     // A byte resets the silence: 30 ms, a byte of the sequence, 30 ms more is not yet settled.
-    console::DecodeByte(d, 0x1b);
-    console::DecodeSilence(d, 30);
-    console::DecodeByte(d, '[');
-    console::DecodeSilence(d, 30);
-    EXPECT_FALSE(console::HasKeyByte(d));
-    console::DecodeByte(d, 'B');
-    EXPECT_EQ(console::TakeKeyByte(d), 0);
-    EXPECT_EQ(console::TakeKeyByte(d), 80);
+    console::input::DecodeByte(d, 0x1b);
+    console::input::DecodeSilence(d, 30);
+    console::input::DecodeByte(d, '[');
+    console::input::DecodeSilence(d, 30);
+    EXPECT_FALSE(console::input::HasKeyByte(d));
+    console::input::DecodeByte(d, 'B');
+    EXPECT_EQ(console::input::TakeKeyByte(d), 0);
+    EXPECT_EQ(console::input::TakeKeyByte(d), 80);
 }
 
 TEST(KeyDecoder, EndOfInputSettlesAnOpenEsc) {
     KeyDecoder d;
-    console::StartDecoder(d, 25);
+    console::input::StartDecoder(d, 25);
     for (uint8_t b : {uint8_t('a'), uint8_t(0x1b)})
-        console::DecodeByte(d, b);
-    console::DecodeEndOfInput(d);
-    EXPECT_EQ(console::TakeKeyByte(d), 'a');
-    EXPECT_EQ(console::TakeKeyByte(d), 27);
-    EXPECT_EQ(console::TakeKeyByte(d), -1);
+        console::input::DecodeByte(d, b);
+    console::input::DecodeEndOfInput(d);
+    EXPECT_EQ(console::input::TakeKeyByte(d), 'a');
+    EXPECT_EQ(console::input::TakeKeyByte(d), 27);
+    EXPECT_EQ(console::input::TakeKeyByte(d), -1);
 }
 
 TEST(KeyDecoder, BreakIsAFlagNotAKey) {
     KeyDecoder d;
-    console::StartDecoder(d, 25);
-    console::DecodeByte(d, 'a');
+    console::input::StartDecoder(d, 25);
+    console::input::DecodeByte(d, 'a');
     EXPECT_FALSE(d.breakSeen);
-    console::DecodeByte(d, 0x1c);
+    console::input::DecodeByte(d, 0x1c);
     EXPECT_TRUE(d.breakSeen);
-    EXPECT_EQ(console::TakeKeyByte(d), 'a');
-    EXPECT_EQ(console::TakeKeyByte(d), -1);
+    EXPECT_EQ(console::input::TakeKeyByte(d), 'a');
+    EXPECT_EQ(console::input::TakeKeyByte(d), -1);
 }
 
 // A full queue drops new keys whole: never the first half of an extended key.
 TEST(KeyDecoder, FullQueueNeverSplitsAnExtendedKey) {
     KeyDecoder d;
-    console::StartDecoder(d, 25);
-    for (int i = 0; i < console::kKeyQueueSize - 1; ++i)
-        console::DecodeByte(d, 'x');
+    console::input::StartDecoder(d, 25);
+    for (int i = 0; i < console::input::kKeyQueueSize - 1; ++i)
+        console::input::DecodeByte(d, 'x');
     for (char c : std::string("\x1b[A"))
-        console::DecodeByte(d, static_cast<uint8_t>(c));
+        console::input::DecodeByte(d, static_cast<uint8_t>(c));
     int count = 0;
-    for (int k; (k = console::TakeKeyByte(d)) >= 0; ++count)
+    for (int k; (k = console::input::TakeKeyByte(d)) >= 0; ++count)
         EXPECT_EQ(k, 'x');
-    EXPECT_EQ(count, console::kKeyQueueSize - 1);
-    console::DecodeByte(d, 'y');
-    console::DropKeyBytes(d);
-    EXPECT_FALSE(console::HasKeyByte(d));
+    EXPECT_EQ(count, console::input::kKeyQueueSize - 1);
+    console::input::DecodeByte(d, 'y');
+    console::input::DropKeyBytes(d);
+    EXPECT_FALSE(console::input::HasKeyByte(d));
 }
 
 // Reads with a silence between them: longer than the Esc delay (25 ms) settles what is open.
@@ -537,13 +537,13 @@ const TimedCase kTimed[] = {
 TEST(KeyDecoder, SilenceBetweenReads) {
     for (const TimedCase& c : kTimed) {
         KeyDecoder d;
-        console::StartDecoder(d, console::kDefaultEscDelayMs);
+        console::input::StartDecoder(d, console::input::kDefaultEscDelayMs);
         for (size_t r = 0; r < c.reads.size(); ++r) {
-            if (r > 0) console::DecodeSilence(d, c.silenceMs);
+            if (r > 0) console::input::DecodeSilence(d, c.silenceMs);
             for (char b : c.reads[r])
-                console::DecodeByte(d, static_cast<uint8_t>(b));
+                console::input::DecodeByte(d, static_cast<uint8_t>(b));
         }
-        console::DecodeSilence(d, 1000);
+        console::input::DecodeSilence(d, 1000);
         EXPECT_EQ(TakeKeys(d), c.keys) << c.name;
     }
 }
@@ -557,13 +557,13 @@ TEST(KeyDecoder, EscDelayFromEnvironmentText) {
         {"99999999999999", 500}, {"abc", 25}, {"-50", 25},  {"40ms", 25},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(console::EscDelayFromText(c.text), c.ms) << (c.text ? c.text : "(null)");
+        EXPECT_EQ(console::input::EscDelayFromText(c.text), c.ms) << (c.text ? c.text : "(null)");
     }
     // A number sets the wait whatever the link; garbage leaves it to the link.
     for (const char* text : {"100", "0", "99999999999999"})
-        EXPECT_TRUE(console::EscDelayGiven(text)) << text;
+        EXPECT_TRUE(console::input::EscDelayGiven(text)) << text;
     for (const char* text : {static_cast<const char*>(nullptr), "", "abc", "-50", "40ms"})
-        EXPECT_FALSE(console::EscDelayGiven(text)) << (text ? text : "(null)");
+        EXPECT_FALSE(console::input::EscDelayGiven(text)) << (text ? text : "(null)");
 }
 
 // Over a link the Esc wait follows the round trip; on a serial line the time a byte takes.
@@ -574,14 +574,14 @@ TEST(KeyDecoder, EscDelayFollowsTheLink) {
     } trips[] = {{-1, 100},  {0, 25},    {1, 27},    {20, 65},
                  {100, 225}, {237, 499}, {238, 500}, {5000, 500}};
     for (const auto& t : trips)
-        EXPECT_EQ(console::EscDelayForRoundTrip(t.roundTripMs), t.ms) << t.roundTripMs;
+        EXPECT_EQ(console::input::EscDelayForRoundTrip(t.roundTripMs), t.ms) << t.roundTripMs;
     const struct {
         long baud;
         int ms;
     } speeds[] = {{0, 100},   {300, 158},   {1200, 58}, {2400, 41},
                   {9600, 29}, {115200, 25}, {110, 388}};
     for (const auto& s : speeds)
-        EXPECT_EQ(console::EscDelayForBaud(s.baud), s.ms) << s.baud;
+        EXPECT_EQ(console::input::EscDelayForBaud(s.baud), s.ms) << s.baud;
 }
 
 }  // namespace

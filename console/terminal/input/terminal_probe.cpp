@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-namespace console {
+namespace console::input {
 namespace {
 
 bool IsDigit(uint8_t b) {
@@ -154,4 +154,4 @@ TerminalCapabilities CapabilitiesFromAnswers(const TerminalCapabilities& guessed
     return c;
 }
 
-}  // namespace console
+}  // namespace console::input

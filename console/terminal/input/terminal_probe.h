@@ -10,7 +10,7 @@
 
 #include "console/terminal/terminal_capabilities.h"
 
-namespace console {
+namespace console::input {
 
 // A terminal's answer as the key decoder framed it: after CSI, a text that starts with '?' and
 // ends in its final byte; after DCS, the string up to its ST.
@@ -146,4 +146,4 @@ int ProbeWaitFromText(const char* text);
 TerminalCapabilities CapabilitiesFromAnswers(const TerminalCapabilities& guessed,
                                              const TerminalReplies& replies);
 
-}  // namespace console
+}  // namespace console::input

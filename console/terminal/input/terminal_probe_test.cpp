@@ -13,28 +13,28 @@ namespace {
 
 using console::ColourMode;
 using console::TerminalCapabilities;
-using console::TerminalReplies;
+using console::input::TerminalReplies;
 
 // The answers in reads with a pause of pauseMs between them, every finished one recorded.
 TerminalReplies Replies(const std::vector<std::string>& reads, int pauseMs = 0) {
-    console::KeyDecoder d;
-    console::StartDecoder(d, console::kDefaultEscDelayMs);
-    TerminalReplies replies = console::kNoReplies;
+    console::input::KeyDecoder d;
+    console::input::StartDecoder(d, console::input::kDefaultEscDelayMs);
+    TerminalReplies replies = console::input::kNoReplies;
     for (const std::string& read : reads) {
-        console::DecodeSilence(d, pauseMs);
+        console::input::DecodeSilence(d, pauseMs);
         for (char b : read) {
-            if (console::DecodeByte(d, static_cast<uint8_t>(b))) {
-                console::RecordAnswer(replies, d.answer);
+            if (console::input::DecodeByte(d, static_cast<uint8_t>(b))) {
+                console::input::RecordAnswer(replies, d.answer);
             }
         }
     }
-    EXPECT_FALSE(console::HasKeyByte(d)) << "an answer was taken for keys";
+    EXPECT_FALSE(console::input::HasKeyByte(d)) << "an answer was taken for keys";
     return replies;
 }
 
 TerminalCapabilities Decided(const char* term, const char* colorTerm, const std::string& answers) {
-    return console::CapabilitiesFromAnswers(console::CapabilitiesFromNames(term, colorTerm, true),
-                                            Replies({answers}));
+    return console::input::CapabilitiesFromAnswers(
+        console::CapabilitiesFromNames(term, colorTerm, true), Replies({answers}));
 }
 
 TEST(TerminalProbe, AnswersDecide) {
@@ -143,11 +143,11 @@ TEST(TerminalProbe, AnswerCutByAPauseIsRecorded) {
 // silent locale.
 TEST(TerminalProbe, OneBurstWithDa1Last) {
     for (bool glyph : {false, true}) {
-        const std::string burst(glyph ? console::kProbeBurstWithGlyph.View()
-                                      : console::kProbeBurst.View());
+        const std::string burst(glyph ? console::input::kProbeBurstWithGlyph.View()
+                                      : console::input::kProbeBurst.View());
         EXPECT_TRUE(burst.ends_with("\x1b[c")) << testing::PrintToString(burst);
-        for (const console::ProbeQuestion& q : console::kProbeQuestions) {
-            const bool asked = q.meaning != console::AnswerMeaning::kGlyphColumn || glyph;
+        for (const console::input::ProbeQuestion& q : console::input::kProbeQuestions) {
+            const bool asked = q.meaning != console::input::AnswerMeaning::kGlyphColumn || glyph;
             EXPECT_EQ(burst.find(q.asks) != std::string::npos, asked)
                 << testing::PrintToString(std::string(q.asks));
         }
@@ -170,7 +170,7 @@ TEST(TerminalProbe, GlyphColumnDecidesUtf8) {
     for (const auto& c : cases) {
         const TerminalCapabilities guessed = console::CapabilitiesFromNames("xterm", "", false);
         const TerminalCapabilities decided =
-            console::CapabilitiesFromAnswers(guessed, Replies({c.answers}));
+            console::input::CapabilitiesFromAnswers(guessed, Replies({c.answers}));
         EXPECT_EQ(decided.utf8, c.utf8) << testing::PrintToString(std::string(c.answers));
     }
 }
@@ -203,7 +203,7 @@ TEST(TerminalProbe, WaitFromEnvironmentText) {
                  {"off", 0},     {"5000", 1000}, {"99999999999", 1000}, {"fast", 100},
                  {"-1", 100}};
     for (const auto& c : cases)
-        EXPECT_EQ(console::ProbeWaitFromText(c.text), c.ms) << (c.text ? c.text : "(null)");
+        EXPECT_EQ(console::input::ProbeWaitFromText(c.text), c.ms) << (c.text ? c.text : "(null)");
 }
 
 // A terminal that answers nothing keeps what its name says: terminfo's -direct entries are the

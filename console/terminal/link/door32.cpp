@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace console {
+namespace console::link {
 namespace {
 
 constexpr int kLinkLine = 1;
@@ -88,4 +88,4 @@ int ParseDoor32(const char* text, int length, Door32& door) {
     return 0;
 }
 
-}  // namespace console
+}  // namespace console::link

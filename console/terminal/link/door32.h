@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace console {
+namespace console::link {
 
 enum class DoorLink : uint8_t { kLocal = 0, kSerial = 1, kTelnet = 2 };
 enum class DoorEmulation : uint8_t {
@@ -35,4 +35,4 @@ constexpr int kDoor32FileMax = 4096;  // far more than eleven short lines
 // value is missing or out of its range.
 int ParseDoor32(const char* text, int length, Door32& door);
 
-}  // namespace console
+}  // namespace console::link

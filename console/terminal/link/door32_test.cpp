@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace console;
+using namespace console::link;
 
 int Parse(const std::string& text, Door32& door) {
     return ParseDoor32(text.data(), static_cast<int>(text.size()), door);

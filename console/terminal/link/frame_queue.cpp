@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace console {
+namespace console::link {
 namespace {
 
 constexpr char kCancel = 0x18;
@@ -23,14 +23,15 @@ void Append(FrameQueue& queue, const char* bytes, int length) {
     queue.end += length;
 }
 
-bool UsesDecGraphics(const Renderer& renderer) {
+bool UsesDecGraphics(const render::Renderer& renderer) {
     return !renderer.capabilities.utf8 && !IsPcDialect(renderer.capabilities.dialect);
 }
 
 }  // namespace
 
-void QueueFrame(FrameQueue& queue, Renderer& renderer, const uint8_t* cells, int cursorColumn,
-                int cursorRow, int columns, int rows, bool beep, Frame& frame) {
+void QueueFrame(FrameQueue& queue, render::Renderer& renderer, const uint8_t* cells,
+                int cursorColumn, int cursorRow, int columns, int rows, bool beep,
+                render::Frame& frame) {
     if (queue.end == queue.start) {
         queue.start = queue.boundary = queue.end = 0;
         queue.atBoundary = renderer;
@@ -38,14 +39,15 @@ void QueueFrame(FrameQueue& queue, Renderer& renderer, const uint8_t* cells, int
     // The frames not begun give way to this one, drawn from where the begun one leaves.
     queue.end = queue.boundary;
     renderer = queue.atBoundary;
-    BuildFrame(renderer, cells, cursorColumn, cursorRow, columns, rows, beep, frame);
+    render::BuildFrame(renderer, cells, cursorColumn, cursorRow, columns, rows, beep, frame);
     const int begunRest = queue.boundary - queue.start;
     if (frame.length == 0) return;
     if (begunRest > 0) {
-        Renderer& repaint = queue.atBoundary;  // not needed once the begun frame is dropped
-        const Renderer before = repaint;
-        ForgetScreen(repaint);
-        BuildFrame(repaint, cells, cursorColumn, cursorRow, columns, rows, beep, queue.full);
+        render::Renderer& repaint = queue.atBoundary;  // not needed once the begun frame is dropped
+        const render::Renderer before = repaint;
+        render::ForgetScreen(repaint);
+        render::BuildFrame(repaint, cells, cursorColumn, cursorRow, columns, rows, beep,
+                           queue.full);
         const int prefix = 1 + (UsesDecGraphics(repaint) ? 3 : 0);
         if (prefix + queue.full.length < begunRest + frame.length) {
             renderer = repaint;
@@ -63,7 +65,8 @@ void QueueFrame(FrameQueue& queue, Renderer& renderer, const uint8_t* cells, int
     Append(queue, frame.bytes, frame.length);
 }
 
-int BytesToSend(FrameQueue& queue, const Renderer& renderer, int limit, const char*& bytes) {
+int BytesToSend(FrameQueue& queue, const render::Renderer& renderer, int limit,
+                const char*& bytes) {
     if (queue.start == queue.boundary) {
         // The frames not begun begin now: they are the begun one.
         queue.boundary = queue.end;
@@ -78,18 +81,18 @@ void TakeSent(FrameQueue& queue, int count) {
     queue.start += count;
 }
 
-bool DropQueued(FrameQueue& queue, Renderer& renderer) {
+bool DropQueued(FrameQueue& queue, render::Renderer& renderer) {
     if (queue.start == queue.end) return false;
     queue.start = queue.boundary = queue.end = 0;
-    ForgetScreen(renderer);
+    render::ForgetScreen(renderer);
     return true;
 }
 
-void DropBegunFrame(FrameQueue& queue, Renderer& renderer) {
+void DropBegunFrame(FrameQueue& queue, render::Renderer& renderer) {
     if (queue.start == queue.end) return;
     renderer = queue.atBoundary;
     queue.start = queue.boundary = queue.end = 0;
-    TerminalState& t = renderer.terminal;
+    render::TerminalState& t = renderer.terminal;
     t.column = t.row = t.attribute = -1;
     t.decGraphics = false;
     t.regionTop0 = t.regionBottom0 = -1;
@@ -100,9 +103,9 @@ void DropBegunFrame(FrameQueue& queue, Renderer& renderer) {
     queue.atBoundary = renderer;
 }
 
-void ForgetQueuedScreen(FrameQueue& queue, Renderer& renderer) {
-    ForgetScreen(renderer);
-    ForgetScreen(queue.atBoundary);
+void ForgetQueuedScreen(FrameQueue& queue, render::Renderer& renderer) {
+    render::ForgetScreen(renderer);
+    render::ForgetScreen(queue.atBoundary);
 }
 
-}  // namespace console
+}  // namespace console::link

@@ -3,7 +3,7 @@
 // device includes this.
 #pragma once
 
-namespace console::terminal {
+namespace console::link {
 
 long NowMs();  // CLOCK_MONOTONIC in ms; async-signal-safe
 // From now on output goes to fd: for the terminal on standard output through a non-blocking
@@ -34,4 +34,4 @@ int QueuedOutputBytes();
 void MarkOutputCut();
 bool OutputMayBeCut();
 
-}  // namespace console::terminal
+}  // namespace console::link

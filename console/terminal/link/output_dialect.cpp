@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace console {
+namespace console::link {
 namespace {
 
 // Terminal types of the PC's kind, as TERM or a telnet caller's TTYPE gives them (compared in
@@ -111,4 +111,4 @@ DialectChoice ChooseDialect(const DialectClues& clues) {
     return kToday;
 }
 
-}  // namespace console
+}  // namespace console::link

@@ -8,7 +8,7 @@
 
 #include "console/terminal/terminal_capabilities.h"
 
-namespace console {
+namespace console::link {
 
 // What QAX_DIALECT forces: "ansi-bbs", "cterm", "ascii" or "xterm"; false for anything else.
 bool DialectFromText(const char* text, DialectChoice& choice);
@@ -30,4 +30,4 @@ struct DialectClues {
 // In that order: forced, door, telnet caller, TERM, locale; else today's terminal.
 DialectChoice ChooseDialect(const DialectClues& clues);
 
-}  // namespace console
+}  // namespace console::link

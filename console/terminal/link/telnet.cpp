@@ -2,7 +2,7 @@
 // changes, so that two sides that both answer every request never loop (RFC 854, RFC 1143).
 #include "console/terminal/link/telnet.h"
 
-namespace console {
+namespace console::link {
 namespace {
 
 constexpr uint8_t kNul = 0;
@@ -205,4 +205,4 @@ int EncodeTelnet(const TelnetSession& s, const char* bytes, int length, char* ou
     return taken;
 }
 
-}  // namespace console
+}  // namespace console::link

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace console {
+namespace console::link {
 
 constexpr uint8_t kTelnetIac = 255;
 constexpr uint8_t kTelnetDont = 254;
@@ -70,4 +70,4 @@ bool TelnetSettled(const TelnetSession& session);
 int EncodeTelnet(const TelnetSession& session, const char* bytes, int length, char* out,
                  int outRoom, int& outLength);
 
-}  // namespace console
+}  // namespace console::link

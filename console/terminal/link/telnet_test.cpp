@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace console;
+using namespace console::link;
 
 std::string Bytes(std::initializer_list<int> bytes) {
     std::string s;

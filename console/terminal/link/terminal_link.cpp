@@ -20,7 +20,7 @@
 #include "console/terminal/link/door32.h"
 #include "console/terminal/link/output.h"
 
-namespace console::terminal {
+namespace console::link {
 namespace {
 
 constexpr int kBadDoorFile = 2;  // as a refused argument: the board's setup is at fault
@@ -280,4 +280,4 @@ long LinkBitsPerSecond() {
     return link.bitsPerSecond;
 }
 
-}  // namespace console::terminal
+}  // namespace console::link

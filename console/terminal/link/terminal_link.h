@@ -6,7 +6,7 @@
 
 #include "console/terminal/link/telnet.h"
 
-namespace console::terminal {
+namespace console::link {
 
 // Opens what RequestedConnection asks for. A door file that cannot be read or is not one, or
 // names a handle that is not open or not of its comm type's kind, is one line on standard error
@@ -34,4 +34,4 @@ long LinkIdleLimitMs();
 // The link's speed in bits a second where the door file or the line tells it, else 0.
 long LinkBitsPerSecond();
 
-}  // namespace console::terminal
+}  // namespace console::link

@@ -16,7 +16,7 @@
 
 #include "console/terminal/link/output.h"
 
-namespace console::terminal {
+namespace console::link {
 namespace {
 
 int outputFd = STDOUT_FILENO;
@@ -111,4 +111,4 @@ bool OutputMayBeCut() {
     return cut != 0 || writing != 0;
 }
 
-}  // namespace console::terminal
+}  // namespace console::link

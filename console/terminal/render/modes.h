@@ -7,7 +7,7 @@
 
 #include "console/terminal/terminal_capabilities.h"
 
-namespace console::terminal {
+namespace console::render {
 
 enum class Mode : uint8_t {
     kColours,             // SGR colours of the last cell drawn
@@ -127,4 +127,4 @@ inline constexpr RestoreString kRestoreString = BuildRestoreString(OutputDialect
 inline constexpr RestoreString kAnsiBbsRestoreString = BuildRestoreString(OutputDialect::kAnsiBbs);
 inline constexpr RestoreString kCtermRestoreString = BuildRestoreString(OutputDialect::kCterm);
 
-}  // namespace console::terminal
+}  // namespace console::render

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace console {
+namespace console::render {
 
 struct ActedOnByte {
     uint8_t byte;        // what the terminal (SyncTERM/CTerm, ANSI.SYS, libansilove) acts on
@@ -45,4 +45,4 @@ constexpr bool SubstitutesAreDrawn() {
 }
 static_assert(SubstitutesAreDrawn(), "a substitute would itself be acted on");
 
-}  // namespace console
+}  // namespace console::render

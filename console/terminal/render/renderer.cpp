@@ -9,10 +9,8 @@
 #include "console/model/colours.h"
 #include "console/terminal/render/renderer_parts.h"
 
-namespace console {
+namespace console::render {
 namespace {
-
-using namespace terminal;
 
 constexpr int kMaxScrolls = 3;
 // A frame this long or shorter goes out in one write that terminals read and show at once;
@@ -559,4 +557,4 @@ void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorR
     PutFrameEnd(d.out);
 }
 
-}  // namespace console
+}  // namespace console::render

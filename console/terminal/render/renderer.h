@@ -11,7 +11,7 @@
 #include "console/terminal/render/renderer_costs.h"
 #include "console/terminal/terminal_capabilities.h"
 
-namespace console {
+namespace console::render {
 
 // The worst frame: every cell with a move, both colours in 24-bit form and a DEC switch.
 constexpr int kFrameMax = kCells * 64 + 1024;
@@ -39,7 +39,7 @@ struct TerminalState {
 
 struct Renderer {
     TerminalCapabilities capabilities;
-    terminal::SearchCosts costs;  // from the capabilities
+    SearchCosts costs;  // from the capabilities
     TerminalState terminal;
     // What the terminal shows: each cell's glyph and the attribute in force when it was written,
     // which may differ from display memory in a half its glyph does not show; bit 7 set: an
@@ -64,4 +64,4 @@ void ChangeCapabilities(Renderer& renderer, const TerminalCapabilities& capabili
 void BuildFrame(Renderer& renderer, const uint8_t* cells, int cursorColumn, int cursorRow,
                 int columns, int rows, bool beep, Frame& frame);
 
-}  // namespace console
+}  // namespace console::render

@@ -6,7 +6,7 @@
 #include "console/terminal/render/pc_glyphs.h"
 #include "console/terminal/render/renderer_parts.h"
 
-namespace console::terminal {
+namespace console::render {
 namespace {
 
 // What a byte draws: its code point, or outside UTF-8 its look-alike (DEC ones apart); on a
@@ -98,4 +98,4 @@ bool NoDamage(const FrameDamage& damage) {
     return true;
 }
 
-}  // namespace console::terminal
+}  // namespace console::render

@@ -8,7 +8,7 @@
 #include "console/terminal/render/renderer_sequences.h"
 #include "console/terminal/terminal_capabilities.h"
 
-namespace console::terminal {
+namespace console::render {
 
 struct SearchCosts {
     int move;         // a cursor move of the usual kind: CUP with a row and a column
@@ -70,4 +70,4 @@ static_assert(CostsFor(kTodaysTerminal).erase == 5);
 static_assert(CostsFor(kTodaysTerminal).scrollSetUp + CostsFor(kTodaysTerminal).regionSet == 16);
 static_assert(CostsFor(kTodaysTerminal).gapFillMax == 3);
 
-}  // namespace console::terminal
+}  // namespace console::render

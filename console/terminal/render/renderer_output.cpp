@@ -8,7 +8,7 @@
 #include "console/terminal/render/pc_glyphs.h"
 #include "console/terminal/render/renderer_parts.h"
 
-namespace console::terminal {
+namespace console::render {
 namespace {
 
 // The nearest xterm 256-colour indices to the VGA palette.
@@ -321,4 +321,4 @@ void PutGlyph(Output& out, uint8_t byte) {
     NoteArrival(out);
 }
 
-}  // namespace console::terminal
+}  // namespace console::render

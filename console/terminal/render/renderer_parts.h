@@ -10,7 +10,7 @@
 #include "console/terminal/render/renderer.h"
 #include "console/terminal/render/renderer_sequences.h"
 
-namespace console::terminal {
+namespace console::render {
 
 constexpr int kUnknown = -1;
 constexpr int kRowBytes = kColumns * 2;
@@ -171,4 +171,4 @@ struct Scroll {
 Scroll BestScroll(const Renderer& r, const uint8_t* cells, const Place& cursor,
                   const FrameDamage& damage, const bool (&moved)[kRows]);
 
-}  // namespace console::terminal
+}  // namespace console::render

@@ -4,7 +4,7 @@
 #include "console/model/colours.h"
 #include "console/terminal/render/renderer_parts.h"
 
-namespace console::terminal {
+namespace console::render {
 namespace {
 
 // A row that moved but for more cells than this is not worth carrying along in a scroll.
@@ -390,4 +390,4 @@ Scroll BestScroll(const Renderer& r, const uint8_t* cells, const Place& cursor,
     return best;
 }
 
-}  // namespace console::terminal
+}  // namespace console::render

@@ -19,7 +19,7 @@
 
 #include "console/terminal/terminal_capabilities.h"
 
-namespace console::terminal {
+namespace console::render {
 
 enum class Sequence : uint8_t {
     kCursorPlace,        // CUP row;column, either left out when 1
@@ -141,4 +141,4 @@ constexpr int SequenceBytes(OutputDialect dialect, Sequence sequence, int parame
     return static_cast<int>(f.start.size() + f.end.size()) + parameterBytes;
 }
 
-}  // namespace console::terminal
+}  // namespace console::render

@@ -72,7 +72,7 @@ struct Emulator {
         vterm_screen_reset(screen, 1);
     }
     ~Emulator() { vterm_free(vt); }
-    void Feed(const console::Frame& f) {
+    void Feed(const console::render::Frame& f) {
         if (fillsOnScroll) {
             vterm_input_write(vt, f.bytes, f.length);
         } else {
@@ -143,19 +143,21 @@ testing::AssertionResult ShowsScreen(const Emulator& e, const Screen& s, ColourM
 
 // Renderer and frame are large: keep them off the stack.
 struct Rig {
-    std::unique_ptr<console::Renderer> renderer = std::make_unique<console::Renderer>();
-    std::unique_ptr<console::Frame> frame = std::make_unique<console::Frame>();
+    std::unique_ptr<console::render::Renderer> renderer =
+        std::make_unique<console::render::Renderer>();
+    std::unique_ptr<console::render::Frame> frame = std::make_unique<console::render::Frame>();
     Rig(ColourMode mode = ColourMode::kSixteen, bool utf8 = true, bool erase = false,
         bool margins = false, bool scrollFills = true) {
-        console::StartRenderer(*renderer, {.colours = mode,
-                                           .utf8 = utf8,
-                                           .backgroundErase = erase,
-                                           .backgroundScroll = erase && scrollFills,
-                                           .synchronizedOutput = true,
-                                           .leftRightMargins = margins});
+        console::render::StartRenderer(*renderer, {.colours = mode,
+                                                   .utf8 = utf8,
+                                                   .backgroundErase = erase,
+                                                   .backgroundScroll = erase && scrollFills,
+                                                   .synchronizedOutput = true,
+                                                   .leftRightMargins = margins});
     }
     std::string_view Render(const Screen& s, int columns = 80, int rows = 25, bool beep = false) {
-        console::BuildFrame(*renderer, s.cells, s.column, s.row, columns, rows, beep, *frame);
+        console::render::BuildFrame(*renderer, s.cells, s.column, s.row, columns, rows, beep,
+                                    *frame);
         return {frame->bytes, size_t(frame->length)};
     }
 };
@@ -390,15 +392,15 @@ TEST(Renderer, FrameEnvelopeAndFirstFrame) {
     EXPECT_EQ(rig.Render(s, 80, 25, true), "\x1b[?2026h\a\x1b[?2026l");
     // Where the terminal said its own shape, which the way out gives back, the PC's is set.
     Rig told;
-    console::StartRenderer(*told.renderer, {.colours = ColourMode::kSixteen,
-                                            .utf8 = true,
-                                            .synchronizedOutput = true,
-                                            .cursorShape = true});
+    console::render::StartRenderer(*told.renderer, {.colours = ColourMode::kSixteen,
+                                                    .utf8 = true,
+                                                    .synchronizedOutput = true,
+                                                    .cursorShape = true});
     EXPECT_NE(std::string(told.Render(s)).find("\x1b[3 q"), std::string::npos)
         << "no blinking underline cursor";
 
-    console::Renderer& r = *rig.renderer;
-    console::ChangeCapabilities(r, {.colours = ColourMode::kSixteen, .utf8 = true});
+    console::render::Renderer& r = *rig.renderer;
+    console::render::ChangeCapabilities(r, {.colours = ColourMode::kSixteen, .utf8 = true});
     s.column = 11;
     EXPECT_EQ(rig.Render(s), "\x1b[C") << "a short frame needs no envelope";
     FillNoise(s, 7);
@@ -414,7 +416,7 @@ TEST(Renderer, FrameEnvelopeAndFirstFrame) {
 // restores it.
 TEST(Renderer, AltAsEscapeSavedOnceSetOnEveryRepaint) {
     constexpr std::string_view save = "\x1b[?1036s", set = "\x1b[?1036h", restore = "\x1b[?1036r";
-    EXPECT_NE(console::terminal::kRestoreString.View().find(restore), std::string_view::npos);
+    EXPECT_NE(console::render::kRestoreString.View().find(restore), std::string_view::npos);
     for (const bool startsSmall : {false, true}) {
         SCOPED_TRACE(startsSmall ? "starts too small" : "starts at 80x25");
         Rig rig;
@@ -425,7 +427,7 @@ TEST(Renderer, AltAsEscapeSavedOnceSetOnEveryRepaint) {
         sent += rig.Render(s);
         EXPECT_EQ(Count(sent, save), 1) << sent;
         EXPECT_LT(sent.find(save), sent.find(set));
-        console::ForgetScreen(*rig.renderer);
+        console::render::ForgetScreen(*rig.renderer);
         const std::string repaint(rig.Render(s));
         EXPECT_EQ(Count(repaint, save), 0) << repaint;
         EXPECT_EQ(Count(repaint, set), 1) << repaint;
@@ -546,7 +548,7 @@ TEST(Renderer, MovedRowsGoOutAsAScroll) {
             EXPECT_EQ(again.find("\x1b[8;22r"), std::string::npos) << again;
             EXPECT_NE(again.find(std::string_view(c.scroll).substr(7)), std::string::npos) << again;
         }
-        console::ForgetScreen(*rig.renderer);
+        console::render::ForgetScreen(*rig.renderer);
         const std::string repaint(rig.Render(s));
         EXPECT_LT(repaint.find("\x1b[r"), repaint.find("\x1b[2J")) << "region not reset";
     }
@@ -759,13 +761,13 @@ TEST(Renderer, ScrollBetweenMarginsWhereTheTerminalHasThem) {
         EXPECT_EQ(Count(sent, leftGlyph) + Count(sent, rightGlyph), 0) << "the frame drawn again";
         EXPECT_LE(Count(sent, "s\x1b["), 3) << "margins set again and again: " << sent;
         EXPECT_LT(largest, 100u) << sent;  // the envelope, a place, LF, the line, the cursor
-        console::ForgetScreen(*rig.renderer);
+        console::render::ForgetScreen(*rig.renderer);
         const std::string repaint(rig.Render(s));
         EXPECT_LT(repaint.find("\x1b[?69l"), repaint.find("\x1b[2J")) << "margins kept";
         e.Feed(*rig.frame);
         EXPECT_TRUE(ShowsScreen(e, s, ColourMode::kTrueColour, true));
     }
-    EXPECT_NE(console::terminal::kRestoreString.View().find("\x1b[?69l"), std::string_view::npos);
+    EXPECT_NE(console::render::kRestoreString.View().find("\x1b[?69l"), std::string_view::npos);
 }
 
 // Erases (ED's clear, ECH, the rows a scroll exposes) only where TERM names a terminal that fills
@@ -840,7 +842,7 @@ TEST(Renderer, ForgetScreenRepaintsAll) {
     Screen s;
     s.Fill('w', 0x07);  // a letter no escape sequence of the frame holds
     rig.Render(s);
-    console::ForgetScreen(*rig.renderer);
+    console::render::ForgetScreen(*rig.renderer);
     EXPECT_EQ(Count(rig.Render(s), "w"), console::kCells);
 }
 

@@ -11,7 +11,7 @@
 #include "console/terminal/render/modes.h"
 #include "console/terminal/tty/tty.h"
 
-namespace console::terminal {
+namespace console::tty {
 namespace {
 
 termios savedSettings;
@@ -21,10 +21,10 @@ volatile sig_atomic_t rawActive = 0;
 volatile sig_atomic_t outputChanged = 0;
 volatile sig_atomic_t finished = 0;  // on the way out: nothing may take raw mode again
 // The way out speaks the dialect the frames did; set before the first frame, read by handlers.
-const RestoreString* volatile restoreString = &kRestoreString;
+const render::RestoreString* volatile restoreString = &render::kRestoreString;
 // The restore string with the cursor shape to give back, once the terminal said it; the handlers
 // read it only once its length is set.
-char restoreWithShape[sizeof kRestoreString.bytes + 8];
+char restoreWithShape[sizeof render::kRestoreString.bytes + 8];
 volatile sig_atomic_t restoreWithShapeLength = 0;
 
 void ApplyRaw(int when) {
@@ -68,16 +68,16 @@ void MarkOutputChanged() {
 }
 
 void UseRestoreFor(OutputDialect dialect) {
-    restoreString = dialect == OutputDialect::kAnsiBbs ? &kAnsiBbsRestoreString
-                    : dialect == OutputDialect::kCterm ? &kCtermRestoreString
-                                                       : &kRestoreString;
+    restoreString = dialect == OutputDialect::kAnsiBbs ? &render::kAnsiBbsRestoreString
+                    : dialect == OutputDialect::kCterm ? &render::kCtermRestoreString
+                                                       : &render::kRestoreString;
 }
 
 void GiveBackCursorShape(int shape) {
     if (restoreWithShapeLength != 0 || shape < 0 || shape > 9) return;
-    if (restoreString != &kRestoreString) return;  // a terminal without cursor shapes
+    if (restoreString != &render::kRestoreString) return;  // a terminal without cursor shapes
     int length = 0;
-    for (char c : kRestoreString.View())
+    for (char c : render::kRestoreString.View())
         restoreWithShape[length++] = c;
     for (char c : {'\x1b', '[', static_cast<char>('0' + shape), ' ', 'q'})
         restoreWithShape[length++] = c;
@@ -97,19 +97,20 @@ constexpr char kCancel = 0x18;  // CAN: ends an escape sequence a cut frame left
 // sequence it may be inside. True once all of it is in the terminal's queue. A second try only
 // where the drop made room: a socket keeps its queue, and a second wait would find none either.
 bool SendRestoreString() {
-    bool cut = OutputMayBeCut();
+    bool cut = link::OutputMayBeCut();
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const long deadline = NowMs() + kRestoreWaitMs;
+        const long deadline = link::NowMs() + kRestoreWaitMs;
         if (cut) {
-            if (!DiscardUnsentOutput() && attempt > 0) return false;
-            WriteOutput(&kCancel, 1, kRestoreWaitMs, kNoWake);
+            if (!link::DiscardUnsentOutput() && attempt > 0) return false;
+            link::WriteOutput(&kCancel, 1, kRestoreWaitMs, link::kNoWake);
         }
-        const long left = deadline - NowMs();
+        const long left = deadline - link::NowMs();
         const int length = restoreWithShapeLength;
         const char* bytes = length != 0 ? restoreWithShape : restoreString->bytes;
-        const Written w = WriteOutput(bytes, length != 0 ? length : restoreString->length,
-                                      left > 0 ? static_cast<int>(left) : 0, kNoWake);
-        if (w.status != WriteStatus::kTimedOut) return w.status == WriteStatus::kDone;
+        const link::Written w =
+            link::WriteOutput(bytes, length != 0 ? length : restoreString->length,
+                              left > 0 ? static_cast<int>(left) : 0, link::kNoWake);
+        if (w.status != link::WriteStatus::kTimedOut) return w.status == link::WriteStatus::kDone;
         cut = true;
     }
     return false;
@@ -137,4 +138,4 @@ void LeaveTerminal() {
     SuspendTerminal();
 }
 
-}  // namespace console::terminal
+}  // namespace console::tty

@@ -13,7 +13,7 @@
 
 #include "console/terminal/tty/tty.h"
 
-namespace console::terminal {
+namespace console::tty {
 namespace {
 
 constexpr int kBreakExitCode = 255;
@@ -209,4 +209,4 @@ void RemoveOnAbruptEnd(const char* path) {
     leftoverKept = 1;
 }
 
-}  // namespace console::terminal
+}  // namespace console::tty

@@ -4,7 +4,7 @@
 
 #include "console/terminal/terminal_capabilities.h"
 
-namespace console::terminal {
+namespace console::tty {
 
 // terminal_modes.cpp
 // Saves the settings of fd once and puts it in raw mode; false when fd is not a terminal.
@@ -41,4 +41,4 @@ void IgnoreFileSizeSignal();
 // A signal that ends the program without coming back to it unlinks path first (nullptr: none).
 void RemoveOnAbruptEnd(const char* path);
 
-}  // namespace console::terminal
+}  // namespace console::tty

@@ -8,6 +8,7 @@
 #include "console/cp437/cp437.h"
 #include "console/cp437/utf8.h"
 #include "console/model/key_codes.h"
+#include "console/terminal/ascii.h"
 
 namespace console::input {
 namespace {
@@ -108,10 +109,6 @@ const SequenceKey* FindKey(const SequenceKey (&table)[N], int code) {
     return FindKey(table, N, code);
 }
 
-bool IsDigit(uint8_t b) {
-    return b >= '0' && b <= '9';
-}
-
 void Push(KeyDecoder& d, uint8_t byte) {
     if (d.queueCount == kKeyQueueSize) return;  // typed ahead too far: dropped, as the PC did
     d.queue[(d.queueHead + d.queueCount) % kKeyQueueSize] = byte;
@@ -149,7 +146,7 @@ bool ParseParameters(const KeyDecoder& d, int first, int (&numbers)[3], int& cou
         if (b == ';') {
             if (count == 3) return false;
             ++count;
-        } else if (IsDigit(b)) {
+        } else if (IsAsciiDigit(b)) {
             int& n = numbers[count - 1];
             if (n < 1000) n = n * 10 + (b - '0');
         } else {
@@ -345,7 +342,7 @@ void AbandonSequence(KeyDecoder& d, uint8_t byte) {
 bool OnlyDigits(const KeyDecoder& d) {
     if (d.sequenceLength == 0) return false;
     for (int i = 0; i < d.sequenceLength; ++i) {
-        if (!IsDigit(d.sequence[i])) return false;
+        if (!IsAsciiDigit(d.sequence[i])) return false;
     }
     return true;
 }
@@ -427,7 +424,7 @@ bool DecodeCsi(KeyDecoder& d, uint8_t byte) {
 }
 
 void DecodeSs3(KeyDecoder& d, uint8_t byte) {
-    if (IsDigit(byte) || byte == ';') {
+    if (IsAsciiDigit(byte) || byte == ';') {
         Remember(d, byte);
     } else if (byte >= 0x20 && byte <= 0x7E) {
         d.mode = DecoderMode::kGround;

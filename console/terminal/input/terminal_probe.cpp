@@ -3,12 +3,10 @@
 
 #include <cstring>
 
+#include "console/terminal/ascii.h"
+
 namespace console::input {
 namespace {
-
-bool IsDigit(uint8_t b) {
-    return b >= '0' && b <= '9';
-}
 
 bool FitsQuestion(const ProbeQuestion& q, const uint8_t* text, int length) {
     const int start = static_cast<int>(q.answerStart.size());
@@ -45,7 +43,7 @@ bool CarriesColour(std::string_view text, bool direct) {
         if (c == ';' || c == ':') {
             if (count == kMaxNumbers) return false;
             numbers[count++] = -1;
-        } else if (IsDigit(static_cast<uint8_t>(c))) {
+        } else if (IsAsciiDigit(static_cast<uint8_t>(c))) {
             int& n = numbers[count - 1];
             n = n < 0 ? c - '0' : (n < 1000 ? n * 10 + (c - '0') : n);
         } else {
@@ -70,7 +68,7 @@ int SmallNumber(std::string_view text) {
     if (text.size() > 4) return -1;
     int n = 0;
     for (char c : text) {
-        if (!IsDigit(static_cast<uint8_t>(c))) return -1;
+        if (!IsAsciiDigit(static_cast<uint8_t>(c))) return -1;
         n = n * 10 + (c - '0');
     }
     return n;

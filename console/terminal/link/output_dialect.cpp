@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "console/terminal/ascii.h"
+
 namespace console::link {
 namespace {
 
@@ -32,7 +34,7 @@ bool Lowered(const char* text, char (&out)[48], std::string_view& view) {
     for (; text[n] != '\0'; ++n) {
         if (n == static_cast<int>(sizeof out)) return false;
         const char c = text[n];
-        out[n] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        out[n] = AsciiLower(c);
     }
     view = std::string_view(out, static_cast<size_t>(n));
     return true;

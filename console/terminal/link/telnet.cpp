@@ -2,6 +2,8 @@
 // changes, so that two sides that both answer every request never loop (RFC 854, RFC 1143).
 #include "console/terminal/link/telnet.h"
 
+#include "console/terminal/ascii.h"
+
 namespace console::link {
 namespace {
 
@@ -84,10 +86,6 @@ void OnVerb(TelnetSession& s, uint8_t verb, uint8_t option) {
     }
 }
 
-char Lower(uint8_t c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-}
-
 void FinishSubnegotiation(TelnetSession& s) {
     if (s.subLength == 0) return;
     if (s.sub[0] == kOptionNaws && s.subLength == 5) {
@@ -98,7 +96,8 @@ void FinishSubnegotiation(TelnetSession& s) {
                !s.terminalTypeSettled) {
         int length = 0;
         for (int i = 2; i < s.subLength && length < kTerminalTypeMax; ++i) {
-            if (s.sub[i] > ' ' && s.sub[i] < 0x7F) s.terminalType[length++] = Lower(s.sub[i]);
+            if (s.sub[i] > ' ' && s.sub[i] < 0x7F)
+                s.terminalType[length++] = AsciiLower(static_cast<char>(s.sub[i]));
         }
         s.terminalType[length] = '\0';
         s.terminalTypeSettled = true;

@@ -3,6 +3,7 @@
 // come from renderer_output.cpp, the choices from the cost search in renderer_search.cpp.
 #include "console/terminal/render/renderer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -472,10 +473,6 @@ void PutCursorVisibility(Drawing& d, bool hiddenForFrame, bool repaint) {
     t.cursorHidden = unseen;
 }
 
-int Clamp(int value, int low, int high) {
-    return value < low ? low : (value > high ? high : value);
-}
-
 }  // namespace
 
 void StartRenderer(Renderer& renderer, const TerminalCapabilities& capabilities) {
@@ -520,8 +517,8 @@ void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorR
         return;
     }
     if (r.messageColumns != 0) ForgetScreen(r);
-    cursorColumn = Clamp(cursorColumn, 1, kColumns);
-    cursorRow = Clamp(cursorRow, 1, kRows);
+    cursorColumn = std::clamp(cursorColumn, 1, kColumns);
+    cursorRow = std::clamp(cursorRow, 1, kRows);
     Drawing d{r,     {frame, r.terminal, r.capabilities, cursorColumn, cursorRow},
               cells, {cursorColumn - 1, cursorRow - 1},
               false, {}};

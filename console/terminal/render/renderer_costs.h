@@ -4,6 +4,8 @@
 // move search's own (SequenceBytes of the forms it picks).
 #pragma once
 
+#include <algorithm>
+
 #include "console/model/screen_picture.h"
 #include "console/terminal/render/renderer_sequences.h"
 #include "console/terminal/terminal_capabilities.h"
@@ -28,10 +30,6 @@ struct SearchCosts {
 // walks and the pictures, where a higher figure in 24-bit makes a new picture scroll for nothing.
 inline constexpr int kSgrBytes[] = {8, 12, 13};
 
-constexpr int Smaller(int a, int b) {
-    return a < b ? a : b;
-}
-
 constexpr SearchCosts CostsFor(const TerminalCapabilities& c) {
     const OutputDialect d = c.dialect;
     SearchCosts s{};
@@ -49,9 +47,9 @@ constexpr SearchCosts CostsFor(const TerminalCapabilities& c) {
     s.regionSet = SequenceBytes(d, Sequence::kScrollRegion, 4);
     s.scrollStep = byIndex ? SequenceBytes(d, Sequence::kLineFeed) : 1;
     // Each cell rewritten is one byte; the cheapest skip forward is a one-digit CUF, else CHA.
-    const int skip = Smaller(Smaller(SequenceBytes(d, Sequence::kCursorForward, 1),
-                                     SequenceBytes(d, Sequence::kColumnAbsolute, 2)),
-                             s.move);
+    const int skip = std::min(std::min(SequenceBytes(d, Sequence::kCursorForward, 1),
+                                       SequenceBytes(d, Sequence::kColumnAbsolute, 2)),
+                              s.move);
     s.gapFillMax = skip - 1;
     s.wholeRow = kColumns + s.move;
     s.cursorReturn =

@@ -1,6 +1,8 @@
 // The cost search: the cheapest cursor move, priced exactly from the sequence table, and the
 // rough searches that weigh a frame's ways by the cost record (which rows a block scroll carries,
 // which background the rows it exposes take).
+#include <algorithm>
+
 #include "console/model/colours.h"
 #include "console/terminal/render/renderer_parts.h"
 
@@ -115,7 +117,7 @@ int FilledRowCost(const Renderer& r, const uint8_t* cells, int row0, int fill, S
                    AttributeBackground(row[end * 2 + 1]) == bg) {
                 ++end;
             }
-            cost += Smaller(end - c, costs.erase);
+            cost += std::min(end - c, costs.erase);
             last = end - 1;
             c = end;
             continue;
@@ -169,7 +171,7 @@ bool KeptCosts(const Renderer& r, const uint8_t* cells, const Place& cursor,
             const int from = i + shift;
             kept[i] = r.costs.wholeRow;
             if (from >= 0 && from < kRows) {
-                const int limit = Smaller(cost[i], kNearMatchMax + move);
+                const int limit = std::min(cost[i], kNearMatchMax + move);
                 RowDamage candidate;
                 const int count =
                     MeasureDamage(r, cells, i, from, cursor, limit - move, candidate, span);

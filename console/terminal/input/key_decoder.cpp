@@ -121,7 +121,8 @@ void PushExtended(KeyDecoder& d, uint8_t scanCode) {
     Push(d, scanCode);
 }
 
-// xterm's modifier parameter: 1 + Shift 1 + Alt 2 + Ctrl 4. Meta and beyond: -1 (dropped).
+// xterm's modifier parameter (ctlseqs, PC-Style Function Keys): 1 + Shift 1 + Alt 2 + Ctrl 4.
+// Meta and beyond: -1 (dropped).
 int ModifiersFromParameter(int parameter) {
     if (parameter <= 1) return 0;
     const int bits = parameter - 1;

@@ -2,7 +2,9 @@
 // expects, how long the answers are awaited, and what they mean for the capability record. TERM
 // and COLORTERM under-report (xterm sets TERM=xterm and no COLORTERM, yet has direct colour), so
 // the terminal is asked; one that does not answer keeps the guesses from the names. The key
-// decoder frames the answers among the keys and hands each finished one here.
+// decoder frames the answers among the keys and hands each finished one here. DECRQSS, DECRQM,
+// DECXCPR and DA1, and the forms of their answers, are as xterm's control sequences (ctlseqs)
+// give them.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
-// Telnet negotiation and data, byte by byte. Options are answered only when their state
-// changes, so that two sides that both answer every request never loop (RFC 854, RFC 1143).
+// Telnet negotiation and data, byte by byte. An option is answered only when its state changes,
+// so that two sides that both answer every request never loop (RFC 854); two bits an option a
+// side are enough for that here (telnet.h says why RFC 1143's states are not needed).
 #include "console/terminal/link/telnet.h"
 
 #include "console/terminal/ascii.h"
@@ -114,8 +115,8 @@ void Offer(TelnetSession& s, uint8_t verb, uint8_t option) {
 int OnData(TelnetSession& s, uint8_t byte) {
     const bool afterCr = s.afterCr;
     s.afterCr = byte == kCr;
-    // CR NUL, CR LF: one Enter. A caller in BINARY pads no CR, so a NUL after one is a key (the
-    // null key, or a doorway key's lead).
+    // CR NUL, CR LF: one Enter (RFC 854 sends a bare CR as CR NUL). A caller in BINARY pads no
+    // CR (RFC 856), so a NUL after one is a key (the null key, or a doorway key's lead).
     if (afterCr && byte == kNul && !s.theirs[kOptionBinary].on) return -1;
     if (afterCr && byte == kLf) return -1;
     return byte;

@@ -1,5 +1,9 @@
 // Every mode the terminal device turns on, beside the string that turns it off again, in one
 // table; the restore string of every way out is built from the resets, in the table's order.
+// The renderer sends the sets, the tty's way out (tty/terminal_modes.cpp) the resets. The private
+// modes (DECAWM 7, DECTCEM 25, DECLRMM 69, 1036), XTSAVE/XTRESTORE, DECSCUSR and the G0
+// designation are as xterm's control sequences (ctlseqs) give them; mode 2026 is the
+// synchronized output that terminals which hold frames answer DECRQM for.
 #pragma once
 
 #include <cstdint>

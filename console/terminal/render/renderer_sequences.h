@@ -1,6 +1,12 @@
 // Every sequence the renderer sends, one row each and one column per output dialect, as termbox2
 // keeps its capabilities: a terminal that speaks another dialect is another column, not another
-// code path. The modes the device turns on and off are in the modes table (terminal_modes.h).
+// code path. The modes the device turns on and off are in the modes table (modes.h).
+//
+// Where each comes from: CUP, CUU, CUD, CUF, CUB, CHA, ECH, ED, EL, IL, DL, RI, SGR and the C0
+// controls CR, BS, LF and BEL are ECMA-48's; DECSTBM, DECSLRM, DECSC and DECRC, the indexed and
+// direct colour forms (SGR 38;5 / 48;5 and 38;2 / 48;2) and the bright colours (SGR 90-97) are
+// as xterm's control sequences (ctlseqs) give them; the ANSI-BBS column keeps to what ANSI.SYS
+// answers, and the CTerm column to what cterm.txt documents.
 //
 // A form is what comes before the parameters and what comes after them; parameters are decimal,
 // joined by ';'. An empty form means the dialect lacks the sequence, and the renderer then goes

@@ -88,34 +88,55 @@ bool PhraseSpan(const uint8_t* displayMemory, int column, int row, int& from, in
     return true;
 }
 
-// "1.", "2. answer", "." : a numbered or dotted line of a list, which says nothing alone.
-bool IsListLine(const RowText& text) {
-    int digits = 0;
-    while (digits < text.length && text.text[digits] >= '0' && text.text[digits] <= '9')
-        ++digits;
-    return digits < text.length && text.text[digits] == '.' &&
-           (digits + 1 == text.length || text.text[digits + 1] == ' ');
+bool IsDigit(uint8_t character) {
+    return character >= '0' && character <= '9';
 }
 
-// The phrase at the cursor; the first line of a list under its heading comes with the heading
-// (the row above in the same box), so that a reader knows which list it begins.
+// "1.", "2.answer", "." : a numbered or dotted line of a list (not "2.88 MB").
+bool IsListLine(const RowText& text) {
+    int digits = 0;
+    while (digits < text.length && IsDigit(text.text[digits]))
+        ++digits;
+    return digits < text.length && text.text[digits] == '.' &&
+           (digits + 1 == text.length || !IsDigit(text.text[digits + 1]));
+}
+
+void AppendWords(Spoken& out, const uint8_t* text, int length) {
+    if (out.length > 0 && length > 0) out.text[out.length++] = ' ';
+    std::memcpy(out.text + out.length, text, length);
+    out.length += length;
+}
+
+// The phrase at the cursor; the first line of a list comes with its heading (the row above the
+// list in the same box), so that a reader knows which list it begins, and a line marked by a
+// dot alone says its place in the list ("line 2") rather than "dot".
 void ReadPhraseWithHeading(const uint8_t* displayMemory, int column, int row, Spoken& out) {
     out.length = 0;
     int from = 0, to = 0;
     if (!PhraseSpan(displayMemory, column, row, from, to)) return;
     const RowText phrase = SpokenRow(displayMemory, row, from, to);
-    if (IsListLine(phrase) && row > 1 &&
-        !IsPictureCharacter(displayMemory[CellIndex(column, row - 1) * 2])) {
-        const RowText heading = SpokenRow(displayMemory, row - 1, from, to);
-        if (heading.length > 0 && !IsListLine(heading)) {
-            Append(out, heading.text, heading.length);
-            out.text[out.length++] = ' ';
-            std::memcpy(out.text + out.length, phrase.text, phrase.length);
-            out.length += phrase.length;
-            return;
-        }
+    if (!IsListLine(phrase)) return Append(out, phrase.text, phrase.length);
+    int above = row - 1;
+    while (above >= 1 && !IsPictureCharacter(displayMemory[CellIndex(column, above) * 2]) &&
+           IsListLine(SpokenRow(displayMemory, above, from, to)))
+        --above;
+    const bool headed = above >= 1 &&
+                        !IsPictureCharacter(displayMemory[CellIndex(column, above) * 2]) &&
+                        SpokenRow(displayMemory, above, from, to).length > 0;
+    const int place = row - above;
+    if (headed && place == 1) {
+        const RowText heading = SpokenRow(displayMemory, above, from, to);
+        Append(out, heading.text, heading.length);
+        return AppendWords(out, phrase.text, phrase.length);
     }
-    Append(out, phrase.text, phrase.length);
+    if (phrase.text[0] != '.' || place > 99) return Append(out, phrase.text, phrase.length);
+    uint8_t line[] = {'l', 'i', 'n', 'e', ' ', 0, 0};
+    int length = 5;
+    if (place >= 10) line[length++] = static_cast<uint8_t>('0' + place / 10);
+    line[length++] = static_cast<uint8_t>('0' + place % 10);
+    Append(out, line, length);
+    const int rest = phrase.length > 1 && phrase.text[1] == ' ' ? 2 : 1;
+    AppendWords(out, phrase.text + rest, phrase.length - rest);
 }
 
 // Characters typed or erased on the cursor's row: those alone, not the whole field again.
@@ -134,26 +155,29 @@ void ReadTyped(const uint8_t* before, const uint8_t* now, int row, Spoken& out) 
 }
 
 // When every changed row's text was on the screen already, a scroll by a line brought in a
-// copy of a line that left (most often a blank one): the row at the end it came in from.
+// copy of a line that left (most often a blank one): the row at the end it came in from, or 0
+// when the change was no scroll.
 int BroughtInRow(const uint8_t* before, const uint8_t* now) {
-    int firstChanged = 0, lastChanged = 0, up = 0, down = 0;
+    int firstChanged = 0, lastChanged = 0, changed = 0, up = 0, down = 0;
     for (int row = 1; row <= kRows; ++row) {
         if (!RowCharactersDiffer(before, now, row)) continue;
         if (firstChanged == 0) firstChanged = row;
         lastChanged = row;
+        ++changed;
         const RowText text = SpokenRow(now, row, 1, kColumns);
         if (row < kRows && SameText(text, SpokenRow(before, row + 1, 1, kColumns))) ++up;
         if (row > 1 && SameText(text, SpokenRow(before, row - 1, 1, kColumns))) ++down;
     }
-    if (firstChanged == 0) return 0;
-    return up >= down ? lastChanged : firstChanged;
+    if (changed < 2) return 0;
+    if (up >= changed - 1 && up >= down) return lastChanged;
+    if (down >= changed - 1) return firstChanged;
+    return 0;
 }
 
 // The rows whose characters changed, each unless the same text stood on some row before (each
 // row of before vouches for one row of now, so repeated lines still count); a blank row new
 // to the screen is said as such when it is all that is new.
 void ReadNewRows(const uint8_t* before, const uint8_t* now, Spoken& out) {
-    int newBlankRows = 0;
     RowText earlier[kRows];
     bool used[kRows] = {};
     for (int row = 1; row <= kRows; ++row) {
@@ -169,19 +193,13 @@ void ReadNewRows(const uint8_t* before, const uint8_t* now, Spoken& out) {
             if (!used[other] && SameText(earlier[other], text)) seen = used[other] = true;
         }
         if (!seen) Append(out, text.text, text.length);
-        if (!seen && text.length == 0) ++newBlankRows;
     }
     if (out.length > 0 || !before) return;
-    if (newBlankRows == 0) {
-        const int row = BroughtInRow(before, now);
-        if (row == 0) return;
-        const RowText text = SpokenRow(now, row, 1, kColumns);
-        if (text.length > 0) {
-            Append(out, text.text, text.length);
-            return;
-        }
-    }
-    Append(out, kBlankWord, sizeof kBlankWord);
+    const int row = BroughtInRow(before, now);
+    if (row == 0) return;
+    const RowText text = SpokenRow(now, row, 1, kColumns);
+    if (text.length > 0) Append(out, text.text, text.length);
+    else Append(out, kBlankWord, sizeof kBlankWord);
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ TEST(ScreenReading, TheFirstLineOfAListComesWithItsHeading) {
         form.Put(45, row, std::string(1, static_cast<char>('0' + row - 9)) + ".");
     }
     form.Put(2, 10, "Computer/HD:").Put(1, 20, ".").Put(1, 19, "Notes to Grey Falcon:");
+    form.Put(1, 21, ".").Put(1, 22, ".Networks").Put(1, 23, "The  2.88  MB");
     form.Put(48, 10, "Cold Static");
     struct Case {
         int column, row;
@@ -118,6 +119,9 @@ TEST(ScreenReading, TheFirstLineOfAListComesWithItsHeading) {
         {47, 10, "SysOp(s)/Co-SysOp(s): 1. Cold Static"},
         {47, 11, "2."},
         {3, 20, "Notes to Grey Falcon: ."},
+        {3, 21, "line 2"},
+        {3, 22, "line 3 Networks"},
+        {3, 23, "The 2.88 MB"},
         {18, 10, "Computer/HD:"},
     };
     for (const Case& c : cases) {

@@ -82,6 +82,11 @@ export function pageUrl(name) {
   return pathToFileURL(path.resolve(paths.pages, name)).href;
 }
 
+const kContentTypes = {
+  '.html': 'text/html', '.js': 'text/javascript', '.webmanifest': 'application/manifest+json',
+  '.svg': 'image/svg+xml',
+};
+
 // A static server of the pages folder on a free local port; resolves to { url, close, requests }.
 export function servePages() {
   const requests = [];
@@ -94,7 +99,7 @@ export function servePages() {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': file.endsWith('.html') ? 'text/html' :
+    response.writeHead(200, { 'Content-Type': kContentTypes[path.extname(file)] ||
                                                 'application/octet-stream' });
     response.end(fs.readFileSync(file));
   });

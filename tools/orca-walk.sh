@@ -41,6 +41,14 @@ user_pref("browser.tabs.warnOnClose", false);
 user_pref("browser.download.useDownloadDir", true);
 user_pref("browser.download.dir", "WORK/downloads");
 user_pref("browser.download.folderList", 2);
+user_pref("startup.homepage_welcome_url", "");
+user_pref("startup.homepage_welcome_url.additional", "");
+user_pref("browser.startup.firstrunSkipsHomepage", true);
+user_pref("browser.startup.homepage", "about:blank");
+user_pref("browser.newtabpage.enabled", false);
+user_pref("trailhead.firstrun.didSeeAboutWelcome", true);
+user_pref("browser.sessionstore.resume_from_crash", false);
+user_pref("datareporting.policy.firstRunURL", "");
 PREFS
 sed -i "s|WORK|$work|" "$work/profile/user.js"
 
@@ -63,7 +71,6 @@ orca --replace --debug-file="$work/orca.txt" >"$work/orca.log" 2>&1 &
 echo $! >>"$work/pids"
 sleep 6
 
-said() { grep -a 'SPEECH OUTPUT:' "$work/orca.txt" | sed "s/.*SPEECH OUTPUT: //"; }
 key() {  # keys, then time for the page to answer and Orca to speak
     for k in "$@"; do
         xdotool key --clearmodifiers "$k"
@@ -76,6 +83,9 @@ open_page() {
     echo $! >"$work/firefox.pid"
     echo $! >>"$work/pids"
     sleep 12
+    # No window manager: the keyboard goes to the browser's window by hand.
+    xdotool search --sync --onlyvisible --class firefox windowfocus --sync 2>/dev/null || true
+    sleep 2
 }
 close_page() {
     kill "$(cat "$work/firefox.pid")" 2>/dev/null || true
@@ -86,22 +96,25 @@ close_page() {
 open_page index.html
 key Down Down Return Down Return Down Down Down Next End Next Escape Escape Escape
 sleep 2
-said >"$work/issue.txt"
 close_page
 # The form: a few answers, Enter through the rest, and its end.
-: >"$work/orca.txt.mark"
 open_page siteapp.html
 key T e s t Return
 key Return Return Return Return Return Return Return Return
 key M Return Return Return
 key C Return Return Return Return Return Return Return Return Return Return Return
 sleep 3
-said >"$work/all.txt"
 close_page
 SESSION
 
 dbus-run-session -- sh "$work/session.sh" "$work" "$pages" || true
-grep -a 'SPEECH OUTPUT:' "$work/orca.txt" | sed "s/.*SPEECH OUTPUT: //" >"$work/speech.txt" || true
+# Each SPEECH OUTPUT: 'text' {voice}, the text running over lines where it has line breaks.
+python3 - "$work/orca.txt" >"$work/speech.txt" <<'PY' || true
+import re, sys
+log = open(sys.argv[1], encoding='utf-8', errors='replace').read()
+for said in re.findall(r"SPEECH OUTPUT: '(.*?)'\s*\{", log, re.S):
+    print(said.replace('\n', ' / '))
+PY
 [ -n "$transcript" ] && cp "$work/speech.txt" "$transcript"
 cat "$work/speech.txt"
 

@@ -33,7 +33,7 @@ function commandPath(name) {
 }
 
 // Debian's Firefox ESR through WebDriver BiDi, saving downloads without asking.
-async function launchFirefox() {
+async function launchFirefox(extraPrefs = {}) {
   const browser = await puppeteer.launch({
     browser: 'firefox', executablePath: commandPath('firefox-esr'), headless: true,
     protocolTimeout: 30000,
@@ -48,6 +48,7 @@ async function launchFirefox() {
       // when it shows, on a loaded machine the next test's, whose controls then ignore keys.
       'browser.download.alwaysOpenPanel': false,
       'browser.download.panel.shown': true,
+      ...extraPrefs,
     },
   });
   const close = browser.close.bind(browser);
@@ -58,8 +59,9 @@ async function launchFirefox() {
   return browser;
 }
 
-export async function launchBrowser() {
-  if (isFirefox) return launchFirefox();
+// extraPrefs: Firefox settings for this launch (Chromium takes such things per page).
+export async function launchBrowser(extraPrefs = {}) {
+  if (isFirefox) return launchFirefox(extraPrefs);
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'web-test-profile-'));
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', `--user-data-dir=${userDataDir}`];

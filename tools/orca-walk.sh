@@ -83,9 +83,6 @@ open_page() {
     echo $! >"$work/firefox.pid"
     echo $! >>"$work/pids"
     sleep 12
-    # No window manager: the keyboard goes to the browser's window by hand.
-    xdotool search --sync --onlyvisible --class firefox windowfocus --sync 2>/dev/null || true
-    sleep 2
 }
 close_page() {
     kill "$(cat "$work/firefox.pid")" 2>/dev/null || true
@@ -115,7 +112,7 @@ log = open(sys.argv[1], encoding='utf-8', errors='replace').read()
 for said in re.findall(r"SPEECH OUTPUT: '(.*?)'\s*\{", log, re.S):
     print(said.replace('\n', ' / '))
 PY
-[ -n "$transcript" ] && cp "$work/speech.txt" "$transcript"
+[ -n "$transcript" ] && cp "$work/speech.txt" "$transcript" && cp "$work/orca.txt" "$transcript.debug"
 cat "$work/speech.txt"
 
 # What a reader must have heard, in order of the walk.

@@ -150,8 +150,10 @@ void ReadTyped(const uint8_t* before, const uint8_t* now, int row, Spoken& out) 
     }
     RowText text = SpokenRow(now, row, first, last);
     if (text.length == 0) text = SpokenRow(before, row, first, last);  // what was erased
-    if (text.length > 0) Append(out, text.text, text.length);
-    else Append(out, kSpaceWord, sizeof kSpaceWord);
+    if (text.length > 0)
+        Append(out, text.text, text.length);
+    else
+        Append(out, kSpaceWord, sizeof kSpaceWord);
 }
 
 // When every changed row's text was on the screen already, a scroll by a line brought in a
@@ -198,8 +200,10 @@ void ReadNewRows(const uint8_t* before, const uint8_t* now, Spoken& out) {
     const int row = BroughtInRow(before, now);
     if (row == 0) return;
     const RowText text = SpokenRow(now, row, 1, kColumns);
-    if (text.length > 0) Append(out, text.text, text.length);
-    else Append(out, kBlankWord, sizeof kBlankWord);
+    if (text.length > 0)
+        Append(out, text.text, text.length);
+    else
+        Append(out, kBlankWord, sizeof kBlankWord);
 }
 
 }  // namespace

@@ -89,9 +89,10 @@ close_page() {
     sleep 2
 }
 
-# The issue: to a review and a few lines of it, back, and Esc to its end.
+# The issue: Game Reviews, a move, the first review, lines and pages of it to its end, back,
+# and Esc to the issue's end.
 open_page index.html
-key Down Down Return Down Return Down Down Down Next End Next Escape Escape Escape
+key Down Return Down Up Return Down Down Next End Next Escape Escape Escape
 sleep 2
 close_page
 # The form: a few answers, Enter through the rest, and its end.

@@ -12,6 +12,7 @@
     home: [0, 71], end: [0, 79], enter: [13], esc: [27],
   };
   var touch = window.matchMedia('(pointer: coarse)');
+  var kSettleMs = 1000;  // for a screen reader to be done with a newly active window
   var touched = false;  // a touch seen: a touch screen, whatever the pointer query says
 
   function onTouchScreen() {
@@ -195,7 +196,20 @@
     setUpChoice('fill', 'screenSize', 'fill', 'whole');
     // The screen takes the keys from the start: a screen reader, seeing an application, hands
     // them on rather than reading the page with them.
-    if (!document.getElementById('typing')) document.getElementById('room').focus();
+    if (!document.getElementById('typing')) {
+      var room = document.getElementById('room');
+      room.focus();
+      // Orca takes the keys to an application when the focus comes to it, and goes back to its
+      // own reading mode whenever the window is activated (on a new window, after the load
+      // too): the focus comes again then, once the window is the reader's.
+      var focusAgain = function () {
+        if (document.activeElement !== room) return;
+        room.blur();
+        room.focus();
+      };
+      window.addEventListener('load', function () { setTimeout(focusAgain, kSettleMs); });
+      window.addEventListener('focus', function () { setTimeout(focusAgain, kSettleMs); });
+    }
     setUpKeyBar();
     setUpTyping();
     window.addEventListener('resize', fit);

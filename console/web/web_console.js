@@ -208,9 +208,20 @@ var WebConsole = (function () {
     else spokenLine.textContent = text;
   }
 
+  // The first thing said is how the page works, in the words of the screen's label: readers
+  // announce a text field's label as it takes the focus, but not always an application's.
+  var toldHow = false;
   function speak(said, atCursor) {
     phrase = cp437Text(atCursor);
-    if (said.length > 0) say(cp437Text(said));
+    if (said.length === 0) return;
+    var text = cp437Text(said);
+    if (!toldHow) {
+      toldHow = true;
+      var how = !document.getElementById('typing') &&
+        document.getElementById('room').getAttribute('aria-label');
+      if (how) text = how + '\n' + text;
+    }
+    say(text);
   }
 
   // A move of the pager that changed nothing stood at an end of the article: say which,

@@ -12,7 +12,7 @@
     home: [0, 71], end: [0, 79], enter: [13], esc: [27],
   };
   var touch = window.matchMedia('(pointer: coarse)');
-  var kSettleMs = 1000;  // for a screen reader to be done with a newly active window
+  var kSettleMs = [1000, 3000];  // for a screen reader to be done with a newly active window
   var touched = false;  // a touch seen: a touch screen, whatever the pointer query says
 
   function onTouchScreen() {
@@ -207,8 +207,17 @@
         room.blur();
         room.focus();
       };
-      window.addEventListener('load', function () { setTimeout(focusAgain, kSettleMs); });
-      window.addEventListener('focus', function () { setTimeout(focusAgain, kSettleMs); });
+      // Twice after the load, as long as no key has reached the program: how soon a reader is
+      // done with a new window varies.
+      var settle = function () {
+        kSettleMs.forEach(function (ms) {
+          setTimeout(function () {
+            if (!WebConsole.busy()) focusAgain();
+          }, ms);
+        });
+      };
+      window.addEventListener('load', settle);
+      window.addEventListener('focus', function () { setTimeout(focusAgain, kSettleMs[0]); });
     }
     setUpKeyBar();
     setUpTyping();

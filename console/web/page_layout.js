@@ -13,6 +13,7 @@
   };
   var touch = window.matchMedia('(pointer: coarse)');
   var kSettleMs = [1000, 3000];  // for a screen reader to be done with a newly active window
+  var kRefocusMs = 200;
   var touched = false;  // a touch seen: a touch screen, whatever the pointer query says
 
   function onTouchScreen() {
@@ -202,17 +203,23 @@
       // Orca takes the keys to an application when the focus comes to it, and goes back to its
       // own reading mode whenever the window is activated (on a new window, after the load
       // too): the focus comes again then, once the window is the reader's.
+      // Off and, a moment later, on again: a reader that still has the screen as its place
+      // takes a focus event alone for no move.
       var focusAgain = function () {
         if (document.activeElement !== room) return;
         room.blur();
-        room.focus();
+        setTimeout(function () {
+          if (document.activeElement === document.body) room.focus();
+        }, kRefocusMs);
       };
-      // Twice after the load, as long as no key has reached the program: how soon a reader is
-      // done with a new window varies.
+      // Twice after the load, as long as no key has been pressed: how soon a reader is done
+      // with a new window varies.
+      var pressed = false;
+      window.addEventListener('keydown', function () { pressed = true; }, true);
       var settle = function () {
         kSettleMs.forEach(function (ms) {
           setTimeout(function () {
-            if (!WebConsole.busy()) focusAgain();
+            if (!pressed) focusAgain();
           }, ms);
         });
       };

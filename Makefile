@@ -24,7 +24,7 @@ WEB_NODE_PATH := /usr/share/nodejs
 
 # The build trees are shared between targets: one target at a time, each building with -j.
 .NOTPARALLEL:
-.PHONY: all build-full run run-siteapp web test test-fast test-asan test-web format-check fuzz \
+.PHONY: all build-full run run-siteapp web test test-fast test-asan test-web test-reader format-check fuzz \
 	test-fresh bench docs install uninstall package artpack clean
 
 all:
@@ -78,10 +78,16 @@ $(WEB_TESTS)/node_modules/.installed: $(WEB_TESTS)/package-lock.json
 	touch $@
 
 # The browser tests, in Chromium and then in Firefox ESR.
-WEB_TEST_RUN = WEB_PAGES_DIR=$(BUILD)/web CONTENT_TOOL=$(BUILD)/tools/content/content_tool SCREEN_REPLAY=$(BUILD)/tests/web_screen_replay KEY_TABLE=$(BUILD)/tests/web_key_table node --test $(WEB_TESTS)/web_test.mjs $(WEB_TESTS)/page_test.mjs
+WEB_TEST_RUN = WEB_PAGES_DIR=$(BUILD)/web CONTENT_TOOL=$(BUILD)/tools/content/content_tool SCREEN_REPLAY=$(BUILD)/tests/web_screen_replay KEY_TABLE=$(BUILD)/tests/web_key_table node --test $(WEB_TESTS)/web_test.mjs $(WEB_TESTS)/page_test.mjs $(WEB_TESTS)/reader_test.mjs
 test-web: build-full web $(WEB_TESTS)/node_modules/.installed
 	WEB_BROWSER=chromium $(WEB_TEST_RUN)
 	WEB_BROWSER=firefox $(WEB_TEST_RUN)
+
+# The Orca screen reader walking both pages in Firefox ESR with real keys (tools/orca-walk.sh),
+# by hand: it waits on speech with fixed pauses, which a loaded machine can outrun.
+test-reader: web
+	@$(DEPS) reader
+	timeout 240 sh tools/orca-walk.sh $(BUILD)/web
 
 # The fuzz targets in a tree of their own, everything in it compiled with the fuzzer's
 # instrumentation (clang); a few seconds each.

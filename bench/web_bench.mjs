@@ -1,10 +1,11 @@
 // The web pages in headless Chromium or Firefox (WEB_BROWSER, as the tests take it): page load to
-// first frame, and key to frame over a walk through the issue (medians and the slowest). Goals:
-// the first frame within 100 ms of the page loading, every key's frame within one display frame
-// (16 ms).
-import { engine, launchBrowser, openPage, pageUrl } from '../tests/web/browser.mjs';
+// first frame, from a file and over local HTTP with and without the service worker in control,
+// and key to frame over a walk through the issue (medians and the slowest). Goals: the first
+// frame within 100 ms of navigation start, every key's frame within one display frame (16 ms).
+import { engine, launchBrowser, openPage, pageUrl, servePages } from '../tests/web/browser.mjs';
 
 const kLoads = 15;
+const kHttpLoads = 5;
 
 function median(values) {
   const sorted = values.slice().sort((a, b) => a - b);
@@ -29,6 +30,49 @@ async function firstFrames(browser, name) {
   console.log(`${name}: first frame ${ms(median(fromStart))} after navigation start, ` +
               `${ms(median(fromLoad))} from the load event (median of ${kLoads}; ` +
               `slowest ${ms(Math.max(...fromStart))})`);
+}
+
+async function frameAfterStart(opener, url) {
+  const page = await openPage(opener, url);
+  const frame = await page.evaluate(() => window.textConsole.timing.firstFrameMs);
+  return { page, frame };
+}
+
+// Over HTTP: each load in a fresh profile (no worker yet), then in one where the worker,
+// installed by a first visit, answers from its kept copy.
+async function firstFramesOverHttp(browser, name) {
+  const server = await servePages();
+  try {
+    const fresh = [];
+    for (let i = 0; i < kHttpLoads; i++) {
+      const context = await browser.createBrowserContext();
+      const { frame } = await frameAfterStart(context, server.url(name));
+      fresh.push(frame);
+      await context.close();
+    }
+    const context = await browser.createBrowserContext();
+    const first = await frameAfterStart(context, server.url(name));
+    await first.page.waitForFunction(async () => {
+      await navigator.serviceWorker.ready;
+      return navigator.serviceWorker.controller !== null;
+    });
+    await first.page.close();
+    const kept = [];
+    for (let i = 0; i < kHttpLoads; i++) {
+      const { page, frame } = await frameAfterStart(context, server.url(name));
+      if (!(await page.evaluate(() => navigator.serviceWorker.controller !== null)))
+        throw new Error('the service worker did not answer');
+      kept.push(frame);
+      await page.close();
+    }
+    await context.close();
+    console.log(`${name} over local HTTP: first frame ${ms(median(fresh))} after navigation ` +
+                `start on a first visit, ${ms(median(kept))} with the service worker in control ` +
+                `(medians of ${kHttpLoads}; slowest ${ms(Math.max(...fresh))}, ` +
+                `${ms(Math.max(...kept))})`);
+  } finally {
+    await server.close();
+  }
 }
 
 // Every review and news article opened, paged and closed; then the menus walked.
@@ -75,6 +119,8 @@ try {
   console.log(`== web pages (headless ${engine === 'firefox' ? 'Firefox ESR' : 'Chromium'})`);
   await firstFrames(browser, 'index.html');
   await firstFrames(browser, 'siteapp.html');
+  await firstFramesOverHttp(browser, 'index.html');
+  await firstFramesOverHttp(browser, 'siteapp.html');
   await keyToFrame(browser);
 } finally {
   await browser.close();

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages that the named groups need, when any is missing:
-#   sh tools/ensure-deps.sh build [test] [web] [man] [art] [package] [fresh]
+#   sh tools/ensure-deps.sh build [test] [web] [man] [art] [package] [reader] [fresh]
 # As root it runs apt-get itself, as a user through sudo (which may ask for the password);
 # where there is no sudo it prints the line to run as root and fails. Without apt (another
 # distribution, macOS) it names what is needed instead.
@@ -30,6 +30,10 @@ group_packages() {
         echo "emscripten node-acorn chromium firefox-esr libansilove-dev libpng-dev"
         command -v npm >/dev/null 2>&1 || echo "nodejs npm"
         ;;
+    # make test-reader: the Orca screen reader reading the web pages in Firefox ESR on a virtual
+    # X display, its speech through speech-dispatcher and espeak-ng, keys from xdotool.
+    reader) echo "orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core dbus
+        xdotool xvfb firefox-esr python3" ;;
     # make test-fresh: a bare Debian made from Debian's archive, and git to clone into it.
     fresh) echo "debootstrap git" ;;
     *) return 1 ;;
@@ -40,7 +44,7 @@ group_packages() {
 wanted=""
 for group in "$@"; do
     if ! list=$(group_packages "$group"); then
-        echo "ensure-deps: no group '$group' (build, man, art, package, test, web, fresh)" >&2
+        echo "ensure-deps: no group '$group' (build, man, art, package, test, web, reader, fresh)" >&2
         exit 2
     fi
     for p in $list; do

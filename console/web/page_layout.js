@@ -1,7 +1,8 @@
 // The page around the screen: the canvas sized and placed in whole device pixels (the largest
-// whole number of them per screen pixel that fits, or the PC monitor's 4:3 shape, or on a touch
-// screen as large as fits), the touch key bar, the typing field of the form with its input
-// methods, and the question before leaving a form half filled.
+// whole number of them per screen pixel that fits, or filling the window, in the VGA's shape or
+// the PC monitor's 4:3, and on a touch screen as large as fits), the touch key bar, the typing
+// field of the form with its input methods, the keys' focus at load, and the question before
+// leaving a form half filled.
 (function () {
   'use strict';
 
@@ -11,6 +12,8 @@
     home: [0, 71], end: [0, 79], enter: [13], esc: [27],
   };
   var touch = window.matchMedia('(pointer: coarse)');
+  var kSettleMs = [1000, 3000];  // for a screen reader to be done with a newly active window
+  var kRefocusMs = 200;
   var touched = false;  // a touch seen: a touch screen, whatever the pointer query says
 
   function onTouchScreen() {
@@ -25,13 +28,13 @@
   }
 
   // The screen's size in device pixels for a room of roomWidth x roomHeight of them.
-  function screenSize(width, height, roomWidth, roomHeight, fourThree, ratio) {
+  function screenSize(width, height, roomWidth, roomHeight, fourThree, fill, ratio) {
     var shownHeight = fourThree ? width * 3 / 4 : height;
     var scale = Math.min(roomWidth / width, roomHeight / shownHeight);
     // Whole blocks of device pixels, unless the window is smaller than the screen; a phone's
     // pixels are too small to matter and its window cannot grow, and 4:3 stretches the lines
     // unevenly anyway: those use all the room there is.
-    if (scale >= 1 && !fourThree && !onTouchScreen()) {
+    if (scale >= 1 && !fourThree && !fill && !onTouchScreen()) {
       var whole = Math.floor(scale);
       scale = whole;
       for (var k = whole; k >= 1; k--) {
@@ -64,7 +67,8 @@
     var ratio = window.devicePixelRatio || 1;
     var roomWidth = Math.floor(room.width * ratio), roomHeight = Math.floor(room.height * ratio);
     var size = screenSize(canvas.width, canvas.height, roomWidth, roomHeight,
-                          document.getElementById('shape').checked, ratio);
+                          document.getElementById('shape').checked,
+                          document.getElementById('fill').checked, ratio);
     var step = wholeStep(ratio);
     var place = function (start, roomLength, length) {
       return Math.max(0, Math.floor((start + (roomLength - length) / 2 / ratio) / step) * step);
@@ -84,17 +88,21 @@
     }, { once: true });
   }
 
-  function setUpShape() {
-    var shape = document.getElementById('shape');
+  // A choice of the screen's shape or size, remembered from page to page under key.
+  function setUpChoice(id, key, onValue, offValue) {
+    var box = document.getElementById(id);
     try {
-      shape.checked = localStorage.getItem('screenShape') === '4:3';
-    } catch (e) { /* storage may be off; the shape is then not remembered */ }
-    shape.addEventListener('change', function () {
+      box.checked = localStorage.getItem(key) === onValue;
+    } catch (e) { /* storage may be off; the choice is then not remembered */ }
+    box.addEventListener('change', function () {
       try {
-        localStorage.setItem('screenShape', shape.checked ? '4:3' : 'vga');
+        localStorage.setItem(key, box.checked ? onValue : offValue);
       } catch (e) { /* as above */ }
       // After a click the keys go back to the program; from the keyboard the focus stays.
-      if (!shape.matches(':focus-visible')) shape.blur();
+      if (!box.matches(':focus-visible')) {
+        var typing = document.getElementById('typing');
+        (typing || document.getElementById('room')).focus();
+      }
       fit();
     });
   }
@@ -172,6 +180,11 @@
       giveText(event.data || '');
     });
     if (!onTouchScreen()) typing.focus();
+    // The typing field is what takes the keys here, and a text field is one a screen reader
+    // hands keys to: the screen around it is a picture.
+    room.removeAttribute('role');
+    room.removeAttribute('aria-label');
+    room.removeAttribute('tabindex');
     window.addEventListener('beforeunload', function (event) {
       if (!WebConsole.busy()) return;
       event.preventDefault();
@@ -180,7 +193,39 @@
   }
 
   window.addEventListener('DOMContentLoaded', function () {
-    setUpShape();
+    setUpChoice('shape', 'screenShape', '4:3', 'vga');
+    setUpChoice('fill', 'screenSize', 'fill', 'whole');
+    // The screen takes the keys from the start: a screen reader, seeing an application, hands
+    // them on rather than reading the page with them.
+    if (!document.getElementById('typing')) {
+      var room = document.getElementById('room');
+      room.focus();
+      // Orca takes the keys to an application when the focus comes to it, and goes back to its
+      // own reading mode whenever the window is activated (on a new window, after the load
+      // too): the focus comes again then, once the window is the reader's.
+      // Off and, a moment later, on again: a reader that still has the screen as its place
+      // takes a focus event alone for no move.
+      var focusAgain = function () {
+        if (document.activeElement !== room) return;
+        room.blur();
+        setTimeout(function () {
+          if (document.activeElement === document.body) room.focus();
+        }, kRefocusMs);
+      };
+      // Twice after the load, as long as no key has been pressed: how soon a reader is done
+      // with a new window varies.
+      var pressed = false;
+      window.addEventListener('keydown', function () { pressed = true; }, true);
+      var settle = function () {
+        kSettleMs.forEach(function (ms) {
+          setTimeout(function () {
+            if (!pressed) focusAgain();
+          }, ms);
+        });
+      };
+      window.addEventListener('load', settle);
+      window.addEventListener('focus', function () { setTimeout(focusAgain, kSettleMs[0]); });
+    }
     setUpKeyBar();
     setUpTyping();
     window.addEventListener('resize', fit);

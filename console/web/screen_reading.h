@@ -11,8 +11,8 @@ namespace console::web {
 
 // Lines of spoken text are joined by this byte; every other byte is a code page 437 character.
 constexpr uint8_t kSpokenLineBreak = '\n';
-// Every row of the screen and the cursor's phrase, with their line breaks.
-constexpr int kSpokenMax = kCells + kRows + kColumns + 1;
+// Every row of the screen and the cursor's phrase with a heading, with their line breaks.
+constexpr int kSpokenMax = kCells + kRows + 2 * kColumns + 2;
 
 struct Spoken {
     uint8_t text[kSpokenMax];
@@ -33,8 +33,11 @@ void ReadCursorPhrase(const uint8_t* displayMemory, int column, int row, Spoken&
 
 // What changed between two frames, as it is said: when characters changed on a row other than
 // the cursor's, every changed row whose text was not already on the screen (a scroll says only
-// the lines it brings in), then the phrase at the cursor; otherwise, when the cursor moved or
-// any cell changed, the phrase at the cursor alone. before is null for the first frame.
+// the lines it brings in, "blank" for a blank one), then the phrase at the cursor; when only
+// the cursor's row changed and the cursor stayed on it, the characters typed or erased; when
+// the cursor moved or colours changed, the phrase at the cursor alone, the first line of a list
+// ("1.") with the heading above it. A gap of three cells or more reads as a comma. before is
+// null for the first frame.
 void ReadChange(const uint8_t* before, int beforeColumn, int beforeRow, const uint8_t* now,
                 int column, int row, Spoken& out);
 

@@ -83,17 +83,74 @@ TEST(ScreenReading, ThePhraseAtTheCursorStopsAtThePicture) {
     EXPECT_EQ(Said(offScreen), "");
 }
 
-TEST(ScreenReading, TypingOnTheCursorsRowSaysTheAnswerSoFar) {
+TEST(ScreenReading, TypingSaysTheCharacterTypedOrErasedAlone) {
     Screen before;
     before.Put(2, 4, "Board's Name:").Put(18, 4, "Cinde", 0x0B);
     Screen now = before;
     now.Put(23, 4, "r", 0x0B);
-    EXPECT_EQ(Change(&before, 23, 4, now, 24, 4), "Board's Name: Cinder");
+    EXPECT_EQ(Change(&before, 23, 4, now, 24, 4), "r");
+    EXPECT_EQ(Change(&now, 24, 4, before, 23, 4), "r");  // Backspace
+    Screen spaced = now;
+    spaced.Put(24, 4, " ", 0x0B);
+    spaced.cells[CellIndex(24, 4) * 2 + 1] = 0x0C;  // the same blank, another colour
+    EXPECT_EQ(Change(&now, 24, 4, spaced, 25, 4), "Board's Name: Cinder");
     // Enter: the cursor moves to the next answer, nothing else changes.
     Screen next = now;
     next.Put(2, 5, "Real Name/Age:");
     Screen nextBefore = next;
     EXPECT_EQ(Change(&nextBefore, 1, 5, next, 18, 5), "Real Name/Age:");
+}
+
+TEST(ScreenReading, TheFirstLineOfAListComesWithItsHeading) {
+    Screen form;
+    const std::string box(1, static_cast<char>(kBox));
+    form.Put(44, 9, box).Put(45, 9, "SysOp(s)/Co-SysOp(s):").Put(80, 9, box);
+    for (int row = 10; row <= 12; ++row) {
+        form.Put(44, row, box).Put(80, row, box);
+        form.Put(45, row, std::string(1, static_cast<char>('0' + row - 9)) + ".");
+    }
+    form.Put(2, 10, "Computer/HD:").Put(1, 20, ".").Put(1, 19, "Notes to Grey Falcon:");
+    form.Put(1, 21, ".").Put(1, 22, ".Networks").Put(1, 23, "The  2.88  MB");
+    form.Put(48, 10, "Cold Static");
+    struct Case {
+        int column, row;
+        const char* said;
+    } cases[] = {
+        {47, 10, "SysOp(s)/Co-SysOp(s): 1. Cold Static"},
+        {47, 11, "2."},
+        {3, 20, "Notes to Grey Falcon: ."},
+        {3, 21, "line 2"},
+        {3, 22, "line 3 Networks"},
+        {3, 23, "The 2.88 MB"},
+        {18, 10, "Computer/HD:"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Change(&form, 1, 1, form, c.column, c.row), c.said) << c.column << "," << c.row;
+    }
+}
+
+TEST(ScreenReading, ColumnsOfNamesArePartedByCommasAndJustifiedTextIsNot) {
+    Screen before, now;
+    now.Put(1, 5, "Grey Falcon    Cold Static   Nightjar.    Ohm").Put(1, 6, "The  2.88  MB");
+    EXPECT_EQ(Change(&before, 1, 1, now, 1, 1),
+              "Grey Falcon, Cold Static, Nightjar. Ohm\nThe 2.88 MB");
+}
+
+TEST(ScreenReading, ABlankLineScrolledInIsSaidAsBlank) {
+    Screen before, now;
+    const char* lines[] = {"one", "two", "", "four", "five"};
+    for (int i = 0; i < 4; ++i) {
+        before.Put(5, 8 + i, lines[i]);
+        now.Put(5, 8 + i, lines[i + 1]);
+    }
+    EXPECT_EQ(Change(&before, 4, 8, now, 4, 9), "five");
+    Screen blankIn, blankBefore;
+    const char* text[] = {"", "two", "three", "four", ""};
+    for (int i = 0; i < 4; ++i) {
+        blankBefore.Put(5, 8 + i, text[i]);
+        blankIn.Put(5, 8 + i, text[i + 1]);
+    }
+    EXPECT_EQ(Change(&blankBefore, 1, 25, blankIn, 1, 25), "blank");
 }
 
 TEST(ScreenReading, AScrollSaysOnlyTheLinesItBringsIn) {

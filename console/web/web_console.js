@@ -19,8 +19,15 @@ var WebConsole = (function () {
     Minus: '-', Equal: '=', BracketLeft: '[', BracketRight: ']', Semicolon: ';', Quote: "'",
     Backquote: '`', Backslash: '\\', Comma: ',', Period: '.', Slash: '/',
   };
-  var kModifiers = { Shift: 1, Control: 1, Alt: 1, AltGraph: 1, CapsLock: 1, NumLock: 1 };
-  var kEnterKey = 13;
+    var kEnterKey = 13;
+  // What the programs act on: Enter, Esc, Backspace, Ctrl+C, typed characters, and these moves.
+  // Every other key (F keys, Alt and Ctrl with others, Tab) is the browser's.
+  var kReadScanCodes = { 71: 1, 72: 1, 73: 1, 75: 1, 77: 1, 79: 1, 80: 1, 81: 1 };
+  var kReadKeys = { Enter: 13, Escape: 27, Backspace: 8 };
+  var kCtrlC = 3;
+  // The pager's moves toward its end and its beginning: one that changes nothing is at that end.
+  var kTowardEnd = { 80: 1, 81: 1, 79: 1 }, kTowardTop = { 72: 1, 73: 1, 71: 1 };
+  var steadyCursor = window.matchMedia('(prefers-reduced-motion: reduce)');
 
   var canvas, context, screenImage, mirrorRows = [], statusLine, spokenLine;
   var glyphs = [];
@@ -39,6 +46,8 @@ var WebConsole = (function () {
   var frameListeners = [];
   var quiet = false;        // the page is walking to a screen: nothing is said on the way
   var keyTaken = false;     // the program has read a key the reader gave
+  var keysSinceWait = [];   // what the program read since it last waited
+  var saidSinceWait = false;
 
   function loadKeyNames() {
     for (var i = 0; ; i++) {
@@ -94,6 +103,17 @@ var WebConsole = (function () {
     return null;
   }
 
+  // Whether the programs act on the key: only those keys are kept from the browser.
+  function programReads(event, bytes) {
+    if (bytes === 'break') return true;
+    if (bytes.length === 2) return bytes[0] === 0 && !!kReadScanCodes[bytes[1]];
+    if (bytes.length !== 1) return false;
+    var altGraph = event.getModifierState && event.getModifierState('AltGraph');
+    if ((event.ctrlKey || event.altKey) && !altGraph) return bytes[0] === kCtrlC;
+    if (event.key in kReadKeys) return bytes[0] === kReadKeys[event.key];
+    return bytes[0] >= 0x20;
+  }
+
   // Keys from the page's own controls (the touch key bar, the on-screen keyboard) come here too;
   // after the end Enter starts the program again, as the end line says.
   function giveKeys(bytes, fromPage) {
@@ -107,6 +127,7 @@ var WebConsole = (function () {
       var resume = wake;
       wake = null;
       keysSinceFrame.push(keys[0]);
+      keysSinceWait.push(keys[0]);
       resume(keys.shift());
     }
   }
@@ -129,7 +150,7 @@ var WebConsole = (function () {
   // has the focus, keys work it as on any page, and Esc gives them back to the program.
   function controlHasFocus() {
     var focused = document.activeElement;
-    return !!focused && focused.id !== 'typing' && !!focused.closest('#below');
+    return !!focused && !!focused.closest('#below');
   }
 
   function focusControls() {
@@ -140,8 +161,7 @@ var WebConsole = (function () {
 
   function giveKeysBack() {
     var typing = document.getElementById('typing');
-    if (typing) typing.focus();
-    else document.activeElement.blur();
+    (typing || document.getElementById('room')).focus();
   }
 
   function onKeyDown(event) {
@@ -166,10 +186,7 @@ var WebConsole = (function () {
       return;
     }
     var bytes = pcBytes(event);
-    if (bytes === null) {
-      if (event.key in kModifiers) event.preventDefault();  // Alt alone would open a menu
-      return;
-    }
+    if (bytes === null || !programReads(event, bytes)) return;
     event.preventDefault();
     timing.keyMs = event.timeStamp;
     if (bytes === 'break') giveBreak();
@@ -185,11 +202,39 @@ var WebConsole = (function () {
   }
 
   var heldSaid = null;  // what the last frame of a walk said, said when the walk is over
+  function say(text) {
+    saidSinceWait = true;
+    if (quiet) heldSaid = text;
+    else spokenLine.textContent = text;
+  }
+
+  // The first thing said is how the page works, in the words of the screen's label: readers
+  // announce a text field's label as it takes the focus, but not always an application's.
+  var toldHow = false;
   function speak(said, atCursor) {
     phrase = cp437Text(atCursor);
     if (said.length === 0) return;
-    if (quiet) heldSaid = cp437Text(said);
-    else spokenLine.textContent = cp437Text(said);
+    var text = cp437Text(said);
+    if (!toldHow) {
+      toldHow = true;
+      var how = !document.getElementById('typing') &&
+        document.getElementById('room').getAttribute('aria-label');
+      if (how) text = how + '\n' + text;
+    }
+    say(text);
+  }
+
+  // A move of the issue's pager that changed nothing stood at an end of the article: say which,
+  // rather than leave the reader with the key's name alone.
+  function sayUnmovedEnd() {
+    var read = keysSinceWait;
+    keysSinceWait = [];
+    var moved = saidSinceWait;
+    saidSinceWait = false;
+    if (moved || document.body.dataset.program !== 'issueview' || read.length !== 2 ||
+        read[0] !== 0) return;
+    if (kTowardEnd[read[1]]) say('end of article');
+    else if (kTowardTop[read[1]]) say('top of article');
   }
 
   function setQuiet(state) {
@@ -214,6 +259,7 @@ var WebConsole = (function () {
 
   function cursorOn() {
     if (cursor.held !== null) return cursor.held;
+    if (steadyCursor.matches) return true;
     return Math.floor(performance.now() / kCursorPhaseMs) % 2 === 0;
   }
 
@@ -266,8 +312,8 @@ var WebConsole = (function () {
     frameListeners.forEach(function (listener) { listener(phrase, given); });
   }
 
-  // Whatever the program left in its folder (the form's application file) goes to the reader
-  // as a download under its own name.
+  // Whatever the program left in its folder (the form's application file) is offered as a link
+  // that saves it under its own name; nothing is saved unless the reader takes it.
   function offerFiles() {
     var offered = [];
     if (typeof FS === 'undefined') return offered;
@@ -288,7 +334,8 @@ var WebConsole = (function () {
     exitCode = code;
     var name = document.body.dataset.program;
     var files = offerFiles();
-    statusLine.textContent = name + (code === 0 ? ' has ended' : ' has ended with exit code ' + code);
+    var ending = name + (code === 0 ? ' has ended' : ' has ended with exit code ' + code);
+    statusLine.textContent = ending;
     files.forEach(function (link, i) {
       statusLine.append(i === 0 ? '; its file: ' : ', ', link);
     });
@@ -296,7 +343,12 @@ var WebConsole = (function () {
     if (files.some(function (link) { return link.download.charAt(0) === '.'; }))
       statusLine.append(' (your browser may save it without its leading dot)');
     statusLine.append('. Press Enter or tap the screen to start it again.');
-    files.forEach(function (link) { link.click(); });
+    // Said after what the last screen brought, in the live line that has been there from the
+    // start (a line shown only now would not be heard).
+    var told = ending + (files.length > 0 ? '. Its file is a link below the screen: Tab to it' : '') +
+      '. Enter starts it again.';
+    var lastSaid = quiet ? heldSaid : (saidSinceWait ? spokenLine.textContent : '');
+    say(lastSaid ? lastSaid + '\n' + told : told);
     // A click, not a pointer press, so that the tap is over before the page reloads.
     canvas.addEventListener('click', restart);
   }
@@ -343,9 +395,11 @@ var WebConsole = (function () {
       if (breakSeen) return kBreak;
       if (keys.length === 0) return kNoKey;
       keysSinceFrame.push(keys[0]);
+      keysSinceWait.push(keys[0]);
       return keys.shift();
     },
     waitKey: function (wakeUp) {
+      sayUnmovedEnd();
       wake = wakeUp;
       keysSinceFrame = [];  // a key that changed nothing leaves no trace
     },
@@ -371,6 +425,10 @@ var WebConsole = (function () {
     timing: timing,
     exitCode: function () { return exitCode; },
     keyBytes: pcBytes,
+    keyTaken: function (event) {
+      var bytes = pcBytes(event);
+      return bytes !== null && programReads(event, bytes);
+    },
   };
 })();
 window.textConsole = WebConsole;

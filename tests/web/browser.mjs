@@ -33,7 +33,7 @@ function commandPath(name) {
 }
 
 // Debian's Firefox ESR through WebDriver BiDi, saving downloads without asking.
-async function launchFirefox() {
+async function launchFirefox(extraPrefs = {}) {
   const browser = await puppeteer.launch({
     browser: 'firefox', executablePath: commandPath('firefox-esr'), headless: true,
     protocolTimeout: 30000,
@@ -48,6 +48,7 @@ async function launchFirefox() {
       // when it shows, on a loaded machine the next test's, whose controls then ignore keys.
       'browser.download.alwaysOpenPanel': false,
       'browser.download.panel.shown': true,
+      ...extraPrefs,
     },
   });
   const close = browser.close.bind(browser);
@@ -58,8 +59,9 @@ async function launchFirefox() {
   return browser;
 }
 
-export async function launchBrowser() {
-  if (isFirefox) return launchFirefox();
+// extraPrefs: Firefox settings for this launch (Chromium takes such things per page).
+export async function launchBrowser(extraPrefs = {}) {
+  if (isFirefox) return launchFirefox(extraPrefs);
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'web-test-profile-'));
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', `--user-data-dir=${userDataDir}`];
@@ -82,6 +84,11 @@ export function pageUrl(name) {
   return pathToFileURL(path.resolve(paths.pages, name)).href;
 }
 
+const kContentTypes = {
+  '.html': 'text/html', '.js': 'text/javascript', '.webmanifest': 'application/manifest+json',
+  '.svg': 'image/svg+xml',
+};
+
 // A static server of the pages folder on a free local port; resolves to { url, close, requests }.
 export function servePages() {
   const requests = [];
@@ -94,7 +101,7 @@ export function servePages() {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': file.endsWith('.html') ? 'text/html' :
+    response.writeHead(200, { 'Content-Type': kContentTypes[path.extname(file)] ||
                                                 'application/octet-stream' });
     response.end(fs.readFileSync(file));
   });

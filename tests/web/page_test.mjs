@@ -162,12 +162,12 @@ describe('what a screen reader hears', () => {
     await page.close();
   });
 
-  it('says the answer being typed and the next label after Enter in the form', async () => {
+  it('says the letter typed or erased and the next label after Enter in the form', async () => {
     const page = await openPage(browser, pageUrl('siteapp.html'));
     await typeText(page, 'Cin');
-    await expectSaid(page, 'Board\'s Name: Cin', 'typing');
+    await expectSaid(page, 'n', 'typing: the letter alone, not the label again');
     await press(page, 'Backspace');
-    await expectSaid(page, 'Board\'s Name: Ci', 'Backspace');
+    await expectSaid(page, 'n', 'Backspace: the letter erased');
     await press(page, 'Enter');
     await expectSaid(page, 'Real Name/Age:', 'Enter');
     await page.close();
@@ -229,7 +229,7 @@ describe('the page\'s controls from the keyboard alone', () => {
     await press(page, 'ArrowDown');  // a key of the page now, not of the program
     await expectShows(page, 'issueview', [], 'the program read nothing meanwhile');
     await press(page, 'Escape');
-    assert.equal(await focused(), 'BODY');
+    assert.equal(await focused(), 'room', 'the screen has the keys again');
     await press(page, 'ArrowDown');
     await expectShows(page, 'issueview', kDown, 'the keys went back to the program');
     await page.close();

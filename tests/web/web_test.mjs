@@ -152,7 +152,11 @@ async function makePageScrollable(page) {
 
 async function expectNotScrolled(page, what) {
   const state = await page.evaluate(() => ({
-    x: window.scrollX, y: window.scrollY, focus: document.activeElement === document.body,
+    x: window.scrollX, y: window.scrollY,
+    // The screen or the form's field; the body for the moment the page gives the screen the
+    // focus again for a screen reader (page_layout.js).
+    focus: ['room', 'typing'].includes(document.activeElement.id) ||
+      document.activeElement === document.body,
   }));
   assert.deepEqual(state, { x: 0, y: 0, focus: true }, `${what}: scrolled or focus moved`);
 }
@@ -209,6 +213,8 @@ describe('issueview in the browser', () => {
     const page = await openPage(browser, pageUrl('index.html'));
     await makePageScrollable(page);
     await expectCanvasMatchesCells(page, 'title');
+    // Keys the programs ignore and the browser has a use for (F5, Ctrl+L, Tab) are the browser's
+    // (reader_test.mjs): a walk with them would leave the page.
     const steps = [{ k: K.down }, { k: K.enter, shot: 'game-reviews-menu' }];
     for (let k = 0; k < 9; k++) {
       steps.push({ k: K.enter, shot: `review-${k + 1}-first` }, { k: K.up }, { k: K.pgup },
@@ -219,13 +225,12 @@ describe('issueview in the browser', () => {
     steps.push({ k: K.up }, { k: K.esc }, { k: K.down }, { k: K.enter, shot: 'news-menu' });
     for (let k = 0; k < 4; k++) {
       steps.push({ k: K.enter, shot: `news-${k + 1}-first` }, { k: K.pgdn },
-                 { k: K.end, shot: `news-${k + 1}-last` }, { k: K.tab }, { k: K.up },
+                 { k: K.end, shot: `news-${k + 1}-last` }, { k: K.up },
                  { k: K.esc }, { k: K.down });
     }
     steps.push({ k: K.esc }, { k: K.down }, { k: K.enter, shot: 'credits' }, { k: K.x },
-               { k: K.left }, { k: K.f5 }, { k: K.ctrlL }, { k: K.altX }, { k: K.esc },
+               { k: K.left }, { k: K.altX }, { k: K.esc },
                { k: K.down }, { k: K.enter, shot: 'introduction' }, { k: K.backspace },
-               { k: K.shiftTab }, { k: K.f1 }, { k: K.f10 }, { k: K.f11 }, { k: K.f12 },
                { k: K.ins }, { k: K.del }, { k: K.right }, { k: K.esc }, { k: K.up },
                { k: K.ctrlC }, { k: K.esc, shot: 'ended' });
     await walk(page, 'issueview', steps, { scrollCheck: true });
@@ -401,6 +406,17 @@ function firefoxDownloadsOf() {
   return downloads;
 }
 
+// Nothing is saved until the reader takes the file's link: here from the keyboard, Ctrl+Alt+F
+// to the controls (the link comes first) and Enter on it.
+async function takeTheLink(page, download) {
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.deepEqual(download.downloads, [], 'nothing saved before the reader asks');
+  await press(page, 'f', ['Control', 'Alt']);
+  assert.equal(await page.evaluate(() => document.activeElement.closest('#status') !== null),
+               true, 'the link has the focus');
+  await press(page, 'Enter');
+}
+
 describe('siteapp in the browser', () => {
   it('takes the form typed through and offers the application file\'s exact bytes', async () => {
     const server = await servePages();
@@ -417,6 +433,7 @@ describe('siteapp in the browser', () => {
     });
     const { runDir } = await walk(page, 'siteapp', steps);
     assert.equal((await screen(page)).exitCode, 0);
+    await takeTheLink(page, download);
     await download.completed;
     const nativeFiles = fs.readdirSync(runDir);
     assert.equal(nativeFiles.length, 1, `the native run wrote ${nativeFiles}`);
@@ -437,7 +454,12 @@ describe('siteapp in the browser', () => {
     assert.equal(status, `siteapp has ended; its file: ${name}. Press Enter or tap the ` +
                  'screen to start it again.');
     await expectMirrorMatchesCells(page, 'closing message');
-    assert.deepEqual(server.requests, ['/siteapp.html'], 'the page loads nothing else');
+    // Beside the page only what keeps it for use offline, which the first frame does not wait for.
+    const offline = ['/siteapp.html', '/manifest.webmanifest', '/service_worker.js', '/index.html',
+                     '/icon.svg'];
+    assert.equal(server.requests[0], '/siteapp.html');
+    assert.deepEqual(server.requests.filter((url) => !offline.includes(url)), [],
+                     'the page loads nothing else');
     assert.deepEqual(page.errors, []);
     await page.close();
   });
@@ -451,6 +473,7 @@ describe('siteapp in the browser', () => {
     assert.equal((await screen(page)).exitCode, 0);
     const link = await page.$eval('#status a', (a) => a.download);
     assert.equal(link, '.Nesite.qax');
+    await takeTheLink(page, download);
     await download.completed;  // before the next test empties Firefox's one folder
     const status = await page.$eval('#status', (line) => line.textContent);
     assert.equal(status, 'siteapp has ended; its file: .Nesite.qax (your browser may save it ' +

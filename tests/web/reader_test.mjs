@@ -1,0 +1,237 @@
+// The page for a reader of any kind, in headless Chromium or Firefox (browser.mjs): the browser's
+// own keys left to the browser, both endings said in the live line that was there from the
+// start, no file saved without the reader's asking, the Fill choice growing with the pixel
+// density, a steady cursor under reduced motion, and the pages installed and working offline
+// from a local server.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+
+import { isFirefox, launchBrowser, openPage, pageUrl, press, screen, servePages } from './browser.mjs';
+
+let browser;
+before(async () => {
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser.close();
+});
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function eventually(what, probe) {
+  let last;
+  for (let tries = 0; tries < 150; tries++) {
+    last = await probe();
+    if (last === true) return;
+    await pause(20);
+  }
+  assert.fail(`${what}: ${JSON.stringify(last)}`);
+}
+
+// A key event at the focused element, as the keyboard would send it; whether the page kept it
+// from the browser.
+function keptFromBrowser(page, keys) {
+  return page.evaluate((all) => all.map((k) => {
+    const event = new KeyboardEvent('keydown', {
+      key: k.key, code: k.code || '', ctrlKey: !!k.ctrl, altKey: !!k.alt, shiftKey: !!k.shift,
+      bubbles: true, cancelable: true,
+    });
+    (document.activeElement || document.body).dispatchEvent(event);
+    return event.defaultPrevented;
+  }), keys);
+}
+
+const kBrowserKeys = [
+  { key: 'l', code: 'KeyL', ctrl: true }, { key: 'd', code: 'KeyD', alt: true },
+  { key: 'F6' }, { key: 'ArrowLeft', alt: true }, { key: 'ArrowRight', alt: true },
+  { key: 'f', code: 'KeyF', ctrl: true }, { key: 'F3' }, { key: 'Tab', ctrl: true },
+  { key: 'PageUp', ctrl: true }, { key: 'PageDown', ctrl: true }, { key: 'F7' }, { key: 'F11' },
+  { key: 'F12' }, { key: 'I', code: 'KeyI', ctrl: true, shift: true },
+  { key: 'd', code: 'KeyD', ctrl: true }, { key: 'p', code: 'KeyP', ctrl: true },
+  { key: 's', code: 'KeyS', ctrl: true }, { key: 'o', code: 'KeyO', ctrl: true },
+  { key: 'u', code: 'KeyU', ctrl: true }, { key: 'h', code: 'KeyH', ctrl: true }, { key: 'F1' },
+  { key: 'Tab' }, { key: 'Alt' }, { key: 'Control' }, { key: 'F5' },
+];
+
+describe('the browser\'s own keys', () => {
+  for (const name of ['index.html', 'siteapp.html']) {
+    it(`are left to the browser on ${name}, and the program's keys are kept`, async () => {
+      const page = await openPage(browser, pageUrl(name));
+      const start = await screen(page);
+      const kept = await keptFromBrowser(page, kBrowserKeys);
+      kBrowserKeys.forEach((k, i) => assert.equal(kept[i], false, JSON.stringify(k)));
+      assert.deepEqual(await screen(page), start, 'the program read none of them');
+      const programKeys = name === 'index.html' ?
+        [{ key: 'ArrowDown' }, { key: 'ArrowUp' }, { key: 'PageDown' }, { key: 'Home' },
+         { key: 'Enter' }, { key: 'Escape' }] :
+        [{ key: 'a', code: 'KeyA' }, { key: 'Backspace' }, { key: 'A', code: 'KeyA', shift: true },
+         { key: 'ArrowDown' }, { key: 'Enter' }];
+      const taken = await keptFromBrowser(page, programKeys);
+      programKeys.forEach((k, i) => assert.equal(taken[i], true, JSON.stringify(k)));
+      await page.close();
+    });
+  }
+});
+
+describe('the endings', () => {
+  it('are said in the live line of the first frame, the form\'s with its closing words', async () => {
+    const page = await openPage(browser, pageUrl('siteapp.html'));
+    const line = await page.$('#spoken');
+    const shown = await line.evaluate((element) => getComputedStyle(element).display);
+    assert.notEqual(shown, 'none', 'in the accessibility tree from the start');
+    assert.equal(await line.evaluate((element) => element.getAttribute('aria-live')), 'polite');
+    for (let i = 0; i < 23; i++) await press(page, 'Enter');
+    await eventually('the form ended', async () => (await screen(page)).exitCode === 0);
+    const said = await line.evaluate((element) => element.isConnected && element.textContent);
+    assert.match(said, /Send your application \(SITE\.QAX\)/);
+    assert.match(said, /siteapp has ended\. Its file is a link below the screen/);
+    await page.close();
+
+    const issue = await openPage(browser, pageUrl('index.html'));
+    const issueLine = await issue.$('#spoken');
+    await press(issue, 'Escape');
+    await eventually('issueview ended', async () => (await issueLine.evaluate(
+      (element) => element.isConnected && element.textContent)) === 'issueview has ended. ' +
+      'Enter starts it again.' || await issueLine.evaluate((element) => element.textContent));
+    await issue.close();
+  });
+
+  it('save no file until the reader takes its link', async () => {
+    const page = await openPage(browser, pageUrl('siteapp.html'));
+    // Every way a page can start a download without being asked, watched.
+    await page.evaluate(() => {
+      window.saved = [];
+      const click = HTMLAnchorElement.prototype.click;
+      HTMLAnchorElement.prototype.click = function () {
+        window.saved.push(this.download);
+        return click.call(this);
+      };
+      document.addEventListener('click', (event) => {
+        if (event.target.closest('a[download]')) window.saved.push(event.target.download);
+      }, true);
+    });
+    for (let i = 0; i < 23; i++) await press(page, 'Enter');
+    await eventually('the form ended', async () => (await screen(page)).exitCode === 0);
+    await pause(300);
+    assert.deepEqual(await page.evaluate(() => window.saved), []);
+    assert.equal(await page.$eval('#status a', (link) => link.download), 'site.qax');
+    await page.close();
+  });
+});
+
+describe('the Fill choice', () => {
+  it('fills the window at every pixel density, and the whole-number screen does not', async () => {
+    const widths = {};
+    for (const scale of [1, 2, 4]) {
+      const page = await openPage(browser, pageUrl('index.html'),
+                                  { width: 1280, height: 720, deviceScaleFactor: scale });
+      for (const fill of [false, true]) {
+        if (await page.$eval('#fill', (box) => box.checked) !== fill) await page.click('#fill');
+        if (await page.$eval('#shape', (box) => box.checked)) await page.click('#shape');
+        const size = await page.$eval('#screen', (canvas) => {
+          const box = canvas.getBoundingClientRect();
+          return { width: box.width * devicePixelRatio, height: box.height * devicePixelRatio,
+                   room: document.getElementById('room').getBoundingClientRect().height };
+        });
+        widths[`${scale}${fill ? ' fill' : ''}`] = size.width;
+        if (fill) {
+          // The room's height is what limits a 9:5 screen in a 16:9 window.
+          assert.ok(Math.abs(size.height - size.room * scale) <= scale + 1,
+                    `fill at ${scale}: ${JSON.stringify(size)}`);
+        }
+      }
+      await page.close();
+    }
+    assert.equal(widths['1'], 720, 'whole pixels at 1: the VGA size');
+    assert.ok(widths['1 fill'] > 1100, `fill at 1: ${widths['1 fill']}`);
+    assert.ok(Math.abs(widths['2 fill'] - 2 * widths['1 fill']) <= 4, JSON.stringify(widths));
+    assert.ok(Math.abs(widths['4 fill'] - 4 * widths['1 fill']) <= 8, JSON.stringify(widths));
+    // Remembered: the next page opens in the last choice.
+    const page = await openPage(browser, pageUrl('siteapp.html'));
+    assert.equal(await page.$eval('#fill', (box) => box.checked), true);
+    await page.click('#fill');
+    await page.close();
+  });
+});
+
+// The cursor cell's pixels, sampled every 20 ms for about 600 ms: how many different pictures.
+function cursorPictures(page) {
+  return page.evaluate(async () => {
+    const canvas = document.getElementById('screen');
+    const context = canvas.getContext('2d');
+    const at = window.textConsole.cursor();
+    const cellWidth = canvas.width / 80, cellHeight = canvas.height / 25;
+    const seen = new Set();
+    for (let i = 0; i < 30; i++) {
+      const data = context.getImageData((at.column - 1) * cellWidth, (at.row - 1) * cellHeight,
+                                        cellWidth, cellHeight).data;
+      seen.add(Array.from(data).join(','));
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+    return seen.size;
+  });
+}
+
+describe('reduced motion', () => {
+  it('holds the cursor steady, where it blinks otherwise', async () => {
+    const page = await openPage(browser, pageUrl('siteapp.html'));
+    assert.equal(await cursorPictures(page), 2, 'it blinks');
+    await page.close();
+    // Chromium takes the preference per page; Firefox from its settings, at its start.
+    const steady = isFirefox ? await launchBrowser({ 'ui.prefersReducedMotion': 1 }) : browser;
+    try {
+      const calm = await openPage(steady, pageUrl('siteapp.html'));
+      if (!isFirefox)
+        await calm.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+      assert.equal(await calm.evaluate(
+        () => matchMedia('(prefers-reduced-motion: reduce)').matches), true);
+      await pause(200);
+      assert.equal(await cursorPictures(calm), 1, 'steady');
+      await calm.close();
+    } finally {
+      if (steady !== browser) await steady.close();
+    }
+  });
+});
+
+describe('offline', () => {
+  it('is installable over HTTP and opens both pages with the server stopped', async () => {
+    const server = await servePages();
+    const page = await openPage(browser, server.url('index.html'));
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel=manifest]');
+      return link && (await fetch(link.href)).json();
+    });
+    assert.equal(manifest.start_url, 'index.html');
+    assert.equal(manifest.display, 'standalone');
+    assert.ok(manifest.icons.length > 0);
+    await page.waitForFunction(async () => {
+      await navigator.serviceWorker.ready;
+      const cache = await caches.open('qax-report-pages');
+      return navigator.serviceWorker.controller !== null && !!(await cache.match('index.html')) &&
+        !!(await cache.match('siteapp.html'));
+    }, { timeout: 15000 });
+    const online = await screen(page);
+    const formUrl = server.url('siteapp.html');
+    await server.close();
+    await page.reload();
+    await page.waitForFunction(() => window.textConsole && window.textConsole.timing.frames > 0,
+                               { timeout: 15000 });
+    assert.deepEqual(await screen(page), online, 'the issue, from the kept copy');
+    await page.goto(formUrl);
+    await page.waitForFunction(() => window.textConsole && window.textConsole.timing.frames > 0,
+                               { timeout: 15000 });
+    assert.equal(await page.title(), 'QAX distribution site application');
+    await page.close();
+  });
+
+  it('neither names a manifest nor starts a worker from a file', async () => {
+    const page = await openPage(browser, pageUrl('index.html'));
+    await pause(200);
+    assert.equal(await page.evaluate(() => document.querySelector('link[rel=manifest]')), null);
+    assert.equal(await page.evaluate(() => !!(navigator.serviceWorker &&
+                                              navigator.serviceWorker.controller)), false);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});

@@ -450,7 +450,9 @@ void CheckCtermWalk(const char* path, const std::vector<Key>& walk, bool scrolls
         ASSERT_EQ(difference, "");
     }
     EXPECT_EQ(OutsideTheDialect(WithoutCtermExtras(cterm.Data()), "?7"), "");
-    if (scrolls) EXPECT_NE(cterm.Data().find("\x1b[M"), std::string::npos) << "no scroll by DL";
+    if (scrolls) {
+        EXPECT_NE(cterm.Data().find("\x1b[M"), std::string::npos) << "no scroll by DL";
+    }
     cterm.HangUp();
     ansi.HangUp();
     waitpid(ctermPid, nullptr, 0);

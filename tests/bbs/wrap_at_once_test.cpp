@@ -250,7 +250,9 @@ TEST(WrapAtOnce, NoFrameWritesTheLastCell) {
             model.Feed(std::string_view(caller.Data()).substr(fed));
             EXPECT_EQ(model.LastCellGlyphs(), p.lastCellGlyphs);
             EXPECT_EQ(model.Scrolls(), 0);
-            if (p.erasesLastCell) EXPECT_NE(caller.Data().find("\x1b[K"), std::string::npos);
+            if (p.erasesLastCell) {
+                EXPECT_NE(caller.Data().find("\x1b[K"), std::string::npos);
+            }
             caller.HangUp();
             waitpid(pid, nullptr, 0);
             std::error_code ignored;

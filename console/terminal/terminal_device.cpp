@@ -195,15 +195,6 @@ bool WriteToTerminal(const char* bytes, int length) {
     return true;
 }
 
-// The telnet answers the caller's requests called for, as they are (they are commands).
-void SendTelnetAnswers() {
-    link::TelnetSession& telnet = link::LinkTelnet();
-    if (telnet.answerLength == 0) return;
-    const int length = telnet.answerLength;
-    telnet.answerLength = 0;
-    WriteRaw(reinterpret_cast<const char*>(telnet.answer), length);
-}
-
 void FollowLinkWithEscDelay();
 
 // Typed bytes came (not telnet commands: a client's IAC NOP keepalive is no key): the idle limit
@@ -215,24 +206,51 @@ void NoteKeysCame() {
     }
 }
 
-// Bytes from a telnet caller: commands answered, the data held for the decoder (it is never
-// longer than the bytes), a new size repainted.
-void DecodeTelnet(const uint8_t* bytes, int length) {
+// The commands telnet called for, as they are (they are no data), once a read's bytes are in.
+void SendTelnetReply(const link::TelnetReply& reply) {
+    if (reply.length > 0) WriteRaw(reinterpret_cast<const char*>(reply.bytes), reply.length);
+}
+
+// A read's bytes: through telnet where the link speaks it, its data held for the decoder (it is
+// never longer than the bytes), the rest routed by the events telnet made of it: a break, the
+// round trip of our requests, a new size repainted, and the commands to send back.
+void TakeRead(const uint8_t* bytes, int length) {
+    if (!link::LinkSpeaksTelnet()) {
+        NoteKeysCame();
+        std::memcpy(device.held + device.heldEnd, bytes, static_cast<size_t>(length));
+        device.heldEnd += length;
+        return;
+    }
     link::TelnetSession& telnet = link::LinkTelnet();
     const int columns = telnet.columns, rows = telnet.rows;
-    const bool answeredBefore = telnet.answered;
+    bool resized = false, data = false;
+    link::TelnetReply reply;
+    reply.length = 0;
     for (int i = 0; i < length; ++i) {
-        const int data = link::TelnetInputByte(telnet, bytes[i]);
-        if (data < 0) continue;
-        NoteKeysCame();
-        device.held[device.heldEnd++] = static_cast<uint8_t>(data);
+        const link::TelnetEvent e = link::TelnetInputByte(telnet, bytes[i], reply);
+        switch (e.kind) {
+            case link::TelnetEventKind::kData:
+                device.held[device.heldEnd++] = e.byte;
+                data = true;
+                break;
+            case link::TelnetEventKind::kBreak:
+                device.breakRequested = true;
+                break;
+            case link::TelnetEventKind::kWindowSize:
+                resized = e.columns != columns || e.rows != rows;
+                break;
+            case link::TelnetEventKind::kFirstAnswer:
+                device.roundTripMs = static_cast<int>(link::NowMs() - device.negotiationStartMs);
+                FollowLinkWithEscDelay();
+                break;
+            case link::TelnetEventKind::kTerminalType:  // read when the dialect is chosen
+            case link::TelnetEventKind::kNone:
+                break;
+        }
     }
-    if (telnet.answered && !answeredBefore) {
-        device.roundTripMs = static_cast<int>(link::NowMs() - device.negotiationStartMs);
-        FollowLinkWithEscDelay();
-    }
-    SendTelnetAnswers();
-    if (telnet.columns != columns || telnet.rows != rows) {
+    if (data) NoteKeysCame();  // not for commands: a client's IAC NOP keepalive is no key
+    SendTelnetReply(reply);
+    if (resized) {
         ReadSize();
         ForgetShownScreen();
     }
@@ -303,18 +321,22 @@ void SendFrame() {
 }
 
 // A finished answer to the start-up questions; once DA1's has come, no more are awaited.
-void TakeAnswer() {
-    input::RecordAnswer(device.replies, device.decoder.answer);
+void TakeAnswer(const input::FramedAnswer& answer) {
+    input::RecordAnswer(device.replies, answer);
     if (device.replies.deviceAttributes > 0) input::StopExpectingAnswers(device.decoder);
 }
 
 // Decodes the held bytes while the key queue has room for what each may give, so that piped or
-// pasted keys are never dropped: the rest waits here, and then in the kernel's buffer.
+// pasted keys are never dropped: the rest waits here, and then in the kernel's buffer. The keys
+// stay in the decoder's queue; answers go to the probe, and the break key ends the program.
 void DecodeHeld() {
     if (!device.decoding) return;
     while (device.heldStart < device.heldEnd &&
            input::kKeyQueueSize - device.decoder.queueCount >= kKeyBytesPerInputByteMax) {
-        if (input::DecodeByte(device.decoder, device.held[device.heldStart++])) TakeAnswer();
+        const input::DecodeEvent e =
+            input::DecodeByte(device.decoder, device.held[device.heldStart++]);
+        if (e.kind == input::DecodeEventKind::kAnswer) TakeAnswer(e.answer);
+        if (e.kind == input::DecodeEventKind::kBreak) device.breakRequested = true;
     }
 }
 
@@ -335,13 +357,7 @@ bool ReadInput() {
     }
     const ssize_t n = read(link::LinkInputFd(), block, static_cast<size_t>(HeldRoom()));
     if (n > 0) {
-        if (link::LinkSpeaksTelnet()) {
-            DecodeTelnet(block, static_cast<int>(n));
-        } else {
-            NoteKeysCame();
-            std::memcpy(device.held + device.heldEnd, block, static_cast<size_t>(n));
-            device.heldEnd += static_cast<int>(n);
-        }
+        TakeRead(block, static_cast<int>(n));
         DecodeHeld();
         return true;
     }
@@ -513,10 +529,7 @@ void FinishProbe() {
 }
 
 bool BreakSeen() {
-    if (tty::BreakSignalled() || device.decoder.breakSeen || device.callerGone ||
-        link::LinkTelnet().breakSeen) {
-        device.breakRequested = true;
-    }
+    if (tty::BreakSignalled() || device.callerGone) device.breakRequested = true;
     return device.breakRequested;
 }
 
@@ -535,7 +548,10 @@ namespace {
 void NegotiateTelnet() {
     if (!link::LinkNegotiates()) return;
     device.negotiationStartMs = link::NowMs();
-    SendTelnetAnswers();
+    link::TelnetReply requests;
+    requests.length = 0;
+    link::AskForOptions(link::LinkTelnet(), requests);
+    SendTelnetReply(requests);
     const link::TelnetSession& telnet = link::LinkTelnet();
     const long start = link::NowMs();
     while (!link::TelnetSettled(telnet) && !device.inputEnded && !BreakSeen()) {

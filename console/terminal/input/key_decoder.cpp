@@ -165,14 +165,14 @@ void Remember(KeyDecoder& d, uint8_t byte) {
     }
 }
 
-// A finished answer, handed out whole: the caller takes it before the next byte.
-bool HandOut(KeyDecoder& d, AnswerIntroducer introducer) {
-    if (d.sequenceTooLong) return false;
-    d.answer.introducer = introducer;
-    d.answer.length = d.sequenceLength;
+// A finished answer, handed out whole in the byte's event.
+void HandOut(const KeyDecoder& d, AnswerIntroducer introducer, DecodeEvent& e) {
+    if (d.sequenceTooLong) return;
+    e.kind = DecodeEventKind::kAnswer;
+    e.answer.introducer = introducer;
+    e.answer.length = d.sequenceLength;
     for (int i = 0; i < d.sequenceLength; ++i)
-        d.answer.text[i] = d.sequence[i];
-    return true;
+        e.answer.text[i] = d.sequence[i];
 }
 
 void FinishKeyCsi(KeyDecoder& d, uint8_t final) {
@@ -200,14 +200,14 @@ void FinishKeyCsi(KeyDecoder& d, uint8_t final) {
 
 // A key never starts a CSI with '?': such a sequence is a terminal's answer (DA1, DECRQM), handed
 // out with its final byte.
-bool FinishCsi(KeyDecoder& d, uint8_t final) {
+void FinishCsi(KeyDecoder& d, uint8_t final, DecodeEvent& e) {
     d.mode = DecoderMode::kGround;
     if (d.sequenceLength > 0 && d.sequence[0] == '?') {
         Remember(d, final);
-        return HandOut(d, AnswerIntroducer::kCsi);
+        HandOut(d, AnswerIntroducer::kCsi, e);
+        return;
     }
     FinishKeyCsi(d, final);
-    return false;
 }
 
 void FinishSs3(KeyDecoder& d, uint8_t final) {
@@ -298,7 +298,7 @@ void DecodeGround(KeyDecoder& d, uint8_t byte, bool afterCr) {
     } else if (byte == '\n') {
         if (!afterCr) Push(d, d.lineFeedIsEnter ? kEnter : kCtrlEnter);  // CR LF is one Enter
     } else if (byte == kBreakByte) {
-        d.breakSeen = true;
+        d.breakTyped = true;
     } else if (byte < 0x80 || d.cp437Input) {
         Push(d, byte);
     } else if (byte <= kLastC1) {
@@ -399,15 +399,15 @@ void GiveUpAnswer(KeyDecoder& d, uint8_t byte) {
     }
 }
 
-bool DecodeCsi(KeyDecoder& d, uint8_t byte) {
+void DecodeCsi(KeyDecoder& d, uint8_t byte, DecodeEvent& e) {
     if (d.replyPaused && !ContinuesAnswer(d, byte)) {
         GiveUpAnswer(d, byte);
-        return false;
+        return;
     }
     if (byte >= 0x30 && byte <= 0x3F) {
         Remember(d, byte);
     } else if (byte == '$' && OnlyDigits(d)) {
-        return FinishCsi(d, byte);  // rxvt's Shift form of a numbered key
+        FinishCsi(d, byte, e);  // rxvt's Shift form of a numbered key
     } else if (byte >= 0x20 && byte <= 0x2F) {
         Remember(d, byte);
     } else if (byte == '[' && d.sequenceLength == 0) {
@@ -417,11 +417,10 @@ bool DecodeCsi(KeyDecoder& d, uint8_t byte) {
         d.mouseBytesLeft = 3;
         d.mouseLead = false;
     } else if (byte >= 0x40 && byte <= 0x7E) {
-        return FinishCsi(d, byte);
+        FinishCsi(d, byte, e);
     } else {
         AbandonSequence(d, byte);
     }
-    return false;
 }
 
 void DecodeSs3(KeyDecoder& d, uint8_t byte) {
@@ -436,9 +435,9 @@ void DecodeSs3(KeyDecoder& d, uint8_t byte) {
 }
 
 // A DCS string may be a terminal's answer (DECRQSS), handed out whole.
-bool FinishString(KeyDecoder& d) {
+void FinishString(KeyDecoder& d, DecodeEvent& e) {
     d.mode = DecoderMode::kGround;
-    return d.introducer == 'P' && HandOut(d, AnswerIntroducer::kDcs);
+    if (d.introducer == 'P') HandOut(d, AnswerIntroducer::kDcs, e);
 }
 
 // Whether byte ends the string as ST in 8 bits: raw 9Ch, or U+009C in UTF-8 (C2 9C), but not a
@@ -461,26 +460,25 @@ bool EndsStringInEightBits(KeyDecoder& d, uint8_t byte) {
     return true;
 }
 
-bool DecodeString(KeyDecoder& d, uint8_t byte) {
+void DecodeString(KeyDecoder& d, uint8_t byte, DecodeEvent& e) {
     if (d.replyPaused && byte != kEscByte && !ContinuesAnswer(d, byte)) {
         GiveUpAnswer(d, byte);
-        return false;
-    }
-    if (byte == kBel || EndsStringInEightBits(d, byte)) return FinishString(d);
-    if (byte == kEscByte) {
+    } else if (byte == kBel || EndsStringInEightBits(d, byte)) {
+        FinishString(d, e);
+    } else if (byte == kEscByte) {
         d.mode = DecoderMode::kStringEscape;
     } else {
         Remember(d, byte);
     }
-    return false;
 }
 
-bool DecodeStringEscape(KeyDecoder& d, uint8_t byte) {
-    if (byte == '\\') return FinishString(d);  // ST ends the string
-    if (byte == kEscByte) return false;        // ESC ESC \ ends it too: the first ESC is no key
-    OpenSequence(d, DecoderMode::kEscape);
-    DecodeEscape(d, byte);
-    return false;
+void DecodeStringEscape(KeyDecoder& d, uint8_t byte, DecodeEvent& e) {
+    if (byte == '\\') {
+        FinishString(d, e);         // ST ends the string
+    } else if (byte != kEscByte) {  // ESC ESC \ ends it too: the first ESC is no key
+        OpenSequence(d, DecoderMode::kEscape);
+        DecodeEscape(d, byte);
+    }
 }
 
 // Each coordinate is one byte, or in mode 1005 one UTF-8 character of two bytes: a lead byte
@@ -578,42 +576,63 @@ void StartDecoder(KeyDecoder& decoder, int escDelayMs) {
     decoder.mode = DecoderMode::kGround;
 }
 
-bool DecodeByte(KeyDecoder& d, uint8_t byte) {
-    const bool afterCr = d.lastWasCr;
-    d.lastWasCr = false;
-    d.silentMs = 0;
+namespace {
+
+// The byte by the open mode; an answer it finishes goes into e.
+void DecodeInMode(KeyDecoder& d, uint8_t byte, bool afterCr, DecodeEvent& e) {
     switch (d.mode) {
         case DecoderMode::kGround:
             DecodeGround(d, byte, afterCr);
-            return false;
+            return;
         case DecoderMode::kEscape:
             if (d.replyPaused && !ContinuesAnswer(d, byte)) {
                 GiveUpAnswer(d, byte);  // a lone Esc after all
-                return false;
+                return;
             }
             DecodeEscape(d, byte);
-            return false;
+            return;
         case DecoderMode::kCsi:
-            return DecodeCsi(d, byte);
+            DecodeCsi(d, byte, e);
+            return;
         case DecoderMode::kSs3:
             DecodeSs3(d, byte);
-            return false;
+            return;
         case DecoderMode::kString:
-            return DecodeString(d, byte);
+            DecodeString(d, byte, e);
+            return;
         case DecoderMode::kStringEscape:
-            return DecodeStringEscape(d, byte);
+            DecodeStringEscape(d, byte, e);
+            return;
         case DecoderMode::kMouse:
             DecodeMouse(d, byte);
-            return false;
+            return;
         case DecoderMode::kUtf8:
             DecodeUtf8(d, byte);
-            return false;
+            return;
         case DecoderMode::kDoorway:
             d.mode = DecoderMode::kGround;
             PushExtended(d, byte == 0 ? kScanNull : byte);
-            return false;
+            return;
     }
-    return false;
+}
+
+}  // namespace
+
+DecodeEvent DecodeByte(KeyDecoder& d, uint8_t byte) {
+    DecodeEvent e;  // the answer's text is written only when there is one
+    e.kind = DecodeEventKind::kNone;
+    const bool afterCr = d.lastWasCr;
+    const int queued = d.queueCount;
+    d.lastWasCr = false;
+    d.silentMs = 0;
+    DecodeInMode(d, byte, afterCr, e);
+    if (d.breakTyped) {
+        d.breakTyped = false;
+        e.kind = DecodeEventKind::kBreak;
+    } else if (e.kind == DecodeEventKind::kNone && d.queueCount > queued) {
+        e.kind = DecodeEventKind::kKey;
+    }
+    return e;
 }
 
 void DecodeSilence(KeyDecoder& d, int ms) {

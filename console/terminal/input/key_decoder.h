@@ -1,8 +1,8 @@
 // Turns the bytes a terminal sends for keys into the PC's key codes: a character code, or 0 and
 // a scan code for an extended key. Fed one byte at a time; the caller reports silence so that a
 // lone Esc can be told from the start of a sequence. The terminal's answers to the start-up
-// questions are framed here and handed out whole, never as keys; what they mean is the probe's
-// (terminal_probe.h). Pure and deterministic, no allocation.
+// questions are framed here and handed out whole in the byte's event, never as keys; what they mean
+// is the probe's (terminal_probe.h). Pure and deterministic, no allocation.
 #pragma once
 
 #include <cstdint>
@@ -60,12 +60,11 @@ struct KeyDecoder {
     // LF is Enter from a pipe or a file; from a terminal it is Ctrl-J (Ctrl-Enter), code 10 as
     // the PC gives. Set by StartDecoder to true; the device clears it for a terminal.
     bool lineFeedIsEnter;
-    bool breakSeen;  // Ctrl-\ (byte 28)
+    bool breakTyped;  // Ctrl-\ (byte 28) in the byte DecodeByte is at: its event is kBreak
     // The terminal is of the PC's kind (code page 437): bytes 80h-FFh are typed characters as
     // they are, and NUL then a byte is the PC's extended key (doorway mode), as ANSI.SYS-era
     // terminals send them.
     bool cp437Input;
-    FramedAnswer answer;  // the last answer finished, until the next byte
     uint8_t queue[kKeyQueueSize];
     int queueHead, queueCount;
 };
@@ -83,9 +82,18 @@ int EscDelayForRoundTrip(int roundTripMs);
 // default and four bytes' time, within the bounds.
 int EscDelayForBaud(long baud);
 
+// What one byte did. kKey: key bytes were queued (TakeKeyByte has them); kAnswer: it finished a
+// terminal's answer, carried whole in the event; kBreak: the break key (Ctrl-\), perhaps after
+// keys the same byte queued (ESC Ctrl-\ is Esc and the break).
+enum class DecodeEventKind : uint8_t { kNone, kKey, kAnswer, kBreak };
+
+struct DecodeEvent {
+    DecodeEventKind kind;
+    FramedAnswer answer;  // kAnswer only
+};
+
 void StartDecoder(KeyDecoder& decoder, int escDelayMs);
-// True when the byte finished a terminal's answer: decoder.answer holds it until the next byte.
-bool DecodeByte(KeyDecoder& decoder, uint8_t byte);
+DecodeEvent DecodeByte(KeyDecoder& decoder, uint8_t byte);
 // The caller saw no byte for ms milliseconds (report it before feeding the bytes that ended it).
 void DecodeSilence(KeyDecoder& decoder, int ms);
 // The input ended: whatever is open is settled as silence would settle it.

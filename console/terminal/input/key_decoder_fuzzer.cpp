@@ -32,10 +32,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 1; i < size; ++i) {
         if (data[i] == 0xFE && i + 1 < size) {
             console::input::DecodeSilence(d, data[++i]);
-        } else if (console::input::DecodeByte(d, data[i])) {
-            if (d.answer.length < 0 || d.answer.length > console::input::kAnswerMax) std::abort();
-            console::input::RecordAnswer(replies, d.answer);
-            if (replies.deviceAttributes > 0) console::input::StopExpectingAnswers(d);
+        } else {
+            const int queued = d.queueCount;
+            const console::input::DecodeEvent e = console::input::DecodeByte(d, data[i]);
+            // kKey exactly when the byte queued key bytes, unless it was the break key.
+            if ((e.kind == console::input::DecodeEventKind::kKey) != (d.queueCount > queued) &&
+                e.kind != console::input::DecodeEventKind::kBreak) {
+                std::abort();
+            }
+            if (e.kind == console::input::DecodeEventKind::kAnswer) {
+                if (e.answer.length < 0 || e.answer.length > console::input::kAnswerMax)
+                    std::abort();
+                console::input::RecordAnswer(replies, e.answer);
+                if (replies.deviceAttributes > 0) console::input::StopExpectingAnswers(d);
+            }
         }
         // Only an answer on its way waits longer than the Esc delay, and it too is bounded.
         const int longest =

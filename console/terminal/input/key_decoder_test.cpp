@@ -470,15 +470,62 @@ TEST(KeyDecoder, EndOfInputSettlesAnOpenEsc) {
     EXPECT_EQ(console::input::TakeKeyByte(d), -1);
 }
 
-TEST(KeyDecoder, BreakIsAFlagNotAKey) {
+// What each byte did, as its event says: a key queued, an answer carried whole (and left in no
+// state of the decoder), the break key; nothing while a sequence is open.
+TEST(KeyDecoder, EachByteSaysWhatItDid) {
+    using console::input::DecodeEventKind;
+    const struct {
+        const char* name;
+        std::string input;
+        std::vector<DecodeEventKind> kinds;
+        std::string keys;
+    } cases[] = {
+        {"a typed letter", "a", {DecodeEventKind::kKey}, "a"},
+        {"a cursor key at its final byte",
+         "\x1b[A",
+         {DecodeEventKind::kNone, DecodeEventKind::kNone, DecodeEventKind::kKey},
+         "\0H"s},
+        {"the break key is no key", "a\x1c", {DecodeEventKind::kKey, DecodeEventKind::kBreak}, "a"},
+        {"Esc and the break key in one byte",
+         "\x1b\x1c",
+         {DecodeEventKind::kNone, DecodeEventKind::kBreak},
+         "\x1b"},
+        {"DA1's answer at its final byte",
+         "\x1b[?62cx",
+         {DecodeEventKind::kNone, DecodeEventKind::kNone, DecodeEventKind::kNone,
+          DecodeEventKind::kNone, DecodeEventKind::kNone, DecodeEventKind::kAnswer,
+          DecodeEventKind::kKey},
+         "x"},
+        {"a DECRQSS answer at ST",
+         "\x1bP1$r0m\x1b\\",
+         {DecodeEventKind::kNone, DecodeEventKind::kNone, DecodeEventKind::kNone,
+          DecodeEventKind::kNone, DecodeEventKind::kNone, DecodeEventKind::kNone,
+          DecodeEventKind::kNone, DecodeEventKind::kNone, DecodeEventKind::kAnswer},
+         ""},
+    };
+    for (const auto& c : cases) {
+        KeyDecoder d;
+        console::input::StartDecoder(d, 25);
+        std::vector<DecodeEventKind> kinds;
+        for (char b : c.input)
+            kinds.push_back(console::input::DecodeByte(d, static_cast<uint8_t>(b)).kind);
+        EXPECT_EQ(kinds, c.kinds) << c.name;
+        EXPECT_EQ(TakeKeys(d), c.keys) << c.name;
+    }
+    // The answer is the event's: its introducer and its text, the final byte included.
     KeyDecoder d;
     console::input::StartDecoder(d, 25);
-    console::input::DecodeByte(d, 'a');
-    EXPECT_FALSE(d.breakSeen);
-    console::input::DecodeByte(d, 0x1c);
-    EXPECT_TRUE(d.breakSeen);
-    EXPECT_EQ(console::input::TakeKeyByte(d), 'a');
-    EXPECT_EQ(console::input::TakeKeyByte(d), -1);
+    console::input::DecodeEvent e{};
+    for (char b : std::string("\x1bP1$r0m\x1b\\"))
+        e = console::input::DecodeByte(d, static_cast<uint8_t>(b));
+    ASSERT_EQ(e.kind, DecodeEventKind::kAnswer);
+    EXPECT_EQ(e.answer.introducer, console::input::AnswerIntroducer::kDcs);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(e.answer.text), e.answer.length), "1$r0m");
+    for (char b : std::string("\x1b[?62c"))
+        e = console::input::DecodeByte(d, static_cast<uint8_t>(b));
+    ASSERT_EQ(e.kind, DecodeEventKind::kAnswer);
+    EXPECT_EQ(e.answer.introducer, console::input::AnswerIntroducer::kCsi);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(e.answer.text), e.answer.length), "?62c");
 }
 
 // A full queue drops new keys whole: never the first half of an extended key.

@@ -23,8 +23,10 @@ TerminalReplies Replies(const std::vector<std::string>& reads, int pauseMs = 0) 
     for (const std::string& read : reads) {
         console::input::DecodeSilence(d, pauseMs);
         for (char b : read) {
-            if (console::input::DecodeByte(d, static_cast<uint8_t>(b))) {
-                console::input::RecordAnswer(replies, d.answer);
+            const console::input::DecodeEvent e =
+                console::input::DecodeByte(d, static_cast<uint8_t>(b));
+            if (e.kind == console::input::DecodeEventKind::kAnswer) {
+                console::input::RecordAnswer(replies, e.answer);
             }
         }
     }

@@ -26,19 +26,19 @@ bool Listed(const uint8_t (&options)[N], uint8_t option) {
     return false;
 }
 
-void Answer(TelnetSession& s, uint8_t verb, uint8_t option) {
-    if (s.answerLength + 3 > kTelnetAnswerMax) return;  // a flood of requests: later ones lost
-    s.answer[s.answerLength++] = kTelnetIac;
-    s.answer[s.answerLength++] = verb;
-    s.answer[s.answerLength++] = option;
+void Answer(TelnetReply& r, uint8_t verb, uint8_t option) {
+    if (r.length + 3 > kTelnetReplyMax) return;  // a flood of requests: later ones lost
+    r.bytes[r.length++] = kTelnetIac;
+    r.bytes[r.length++] = verb;
+    r.bytes[r.length++] = option;
 }
 
-void AskTerminalType(TelnetSession& s) {
+void AskTerminalType(TelnetReply& r) {
     constexpr uint8_t kSend[] = {kTelnetIac, kTelnetSb,  kOptionTtype,
                                  kTtypeSend, kTelnetIac, kTelnetSe};
-    if (s.answerLength + static_cast<int>(sizeof kSend) > kTelnetAnswerMax) return;
+    if (r.length + static_cast<int>(sizeof kSend) > kTelnetReplyMax) return;
     for (uint8_t b : kSend)
-        s.answer[s.answerLength++] = b;
+        r.bytes[r.length++] = b;
 }
 
 // A side turned off: what the value it stood for means now.
@@ -48,53 +48,60 @@ void Refused(TelnetSession& s, uint8_t option) {
 }
 
 // DO and DONT: about what we do.
-void OnOursRequest(TelnetSession& s, uint8_t option, bool wanted) {
+void OnOursRequest(TelnetSession& s, uint8_t option, bool wanted, TelnetReply& r) {
     TelnetOption& o = s.ours[option];
     const bool asked = o.asked;
     o.asked = false;
     if (asked) s.answered = true;
     if (wanted && !Listed(kOursSupported, option)) {
-        Answer(s, kTelnetWont, option);
+        Answer(r, kTelnetWont, option);
         return;
     }
     if (o.on == wanted) return;
     o.on = wanted;
-    if (!asked) Answer(s, wanted ? kTelnetWill : kTelnetWont, option);
+    if (!asked) Answer(r, wanted ? kTelnetWill : kTelnetWont, option);
 }
 
 // WILL and WONT: about what the caller does.
-void OnTheirsOffer(TelnetSession& s, uint8_t option, bool offered) {
+void OnTheirsOffer(TelnetSession& s, uint8_t option, bool offered, TelnetReply& r) {
     TelnetOption& o = s.theirs[option];
     const bool asked = o.asked;
     o.asked = false;
     if (asked) s.answered = true;
     if (offered && !Listed(kTheirsSupported, option)) {
-        Answer(s, kTelnetDont, option);
+        Answer(r, kTelnetDont, option);
         return;
     }
     if (!offered) Refused(s, option);
     if (o.on == offered) return;
     o.on = offered;
-    if (!asked) Answer(s, offered ? kTelnetDo : kTelnetDont, option);
-    if (offered && option == kOptionTtype) AskTerminalType(s);
+    if (!asked) Answer(r, offered ? kTelnetDo : kTelnetDont, option);
+    if (offered && option == kOptionTtype) AskTerminalType(r);
 }
 
-void OnVerb(TelnetSession& s, uint8_t verb, uint8_t option) {
+// WILL, WONT, DO or DONT and its option; kFirstAnswer when it is the caller's first answer.
+TelnetEvent OnVerb(TelnetSession& s, uint8_t verb, uint8_t option, TelnetReply& r) {
+    const bool answeredBefore = s.answered;
     if (verb == kTelnetDo || verb == kTelnetDont) {
-        OnOursRequest(s, option, verb == kTelnetDo);
+        OnOursRequest(s, option, verb == kTelnetDo, r);
     } else {
-        OnTheirsOffer(s, option, verb == kTelnetWill);
+        OnTheirsOffer(s, option, verb == kTelnetWill, r);
     }
+    if (s.answered && !answeredBefore) return {TelnetEventKind::kFirstAnswer, 0, 0, 0};
+    return {TelnetEventKind::kNone, 0, 0, 0};
 }
 
-void FinishSubnegotiation(TelnetSession& s) {
-    if (s.subLength == 0) return;
+TelnetEvent FinishSubnegotiation(TelnetSession& s) {
+    if (s.subLength == 0) return {TelnetEventKind::kNone, 0, 0, 0};
     if (s.sub[0] == kOptionNaws && s.subLength == 5) {
         s.columns = s.sub[1] * 256 + s.sub[2];
         s.rows = s.sub[3] * 256 + s.sub[4];
         s.sizeSettled = true;
-    } else if (s.sub[0] == kOptionTtype && s.subLength >= 2 && s.sub[1] == kTtypeIs &&
-               !s.terminalTypeSettled) {
+        return {TelnetEventKind::kWindowSize, 0, static_cast<uint16_t>(s.columns),
+                static_cast<uint16_t>(s.rows)};
+    }
+    if (s.sub[0] == kOptionTtype && s.subLength >= 2 && s.sub[1] == kTtypeIs &&
+        !s.terminalTypeSettled) {
         int length = 0;
         for (int i = 2; i < s.subLength && length < kTerminalTypeMax; ++i) {
             if (s.sub[i] > ' ' && s.sub[i] < 0x7F)
@@ -102,87 +109,94 @@ void FinishSubnegotiation(TelnetSession& s) {
         }
         s.terminalType[length] = '\0';
         s.terminalTypeSettled = true;
+        return {TelnetEventKind::kTerminalType, 0, 0, 0};
     }
+    return {TelnetEventKind::kNone, 0, 0, 0};
 }
 
-void Offer(TelnetSession& s, uint8_t verb, uint8_t option) {
+void Offer(TelnetSession& s, uint8_t verb, uint8_t option, TelnetReply& r) {
     TelnetOption& o =
         (verb == kTelnetWill || verb == kTelnetWont) ? s.ours[option] : s.theirs[option];
     o.asked = true;  // counted as on only once the caller agrees
-    Answer(s, verb, option);
+    Answer(r, verb, option);
 }
 
-int OnData(TelnetSession& s, uint8_t byte) {
+TelnetEvent OnData(TelnetSession& s, uint8_t byte) {
     const bool afterCr = s.afterCr;
     s.afterCr = byte == kCr;
     // CR NUL, CR LF: one Enter (RFC 854 sends a bare CR as CR NUL). A caller in BINARY pads no
     // CR (RFC 856), so a NUL after one is a key (the null key, or a doorway key's lead).
-    if (afterCr && byte == kNul && !s.theirs[kOptionBinary].on) return -1;
-    if (afterCr && byte == kLf) return -1;
-    return byte;
+    if (afterCr && byte == kNul && !s.theirs[kOptionBinary].on) return {};
+    if (afterCr && byte == kLf) return {};
+    return {TelnetEventKind::kData, byte, 0, 0};
+}
+
+// The command after IAC (RFC 854): IAC IAC is the data byte FFh.
+TelnetEvent OnCommand(TelnetSession& s, uint8_t byte) {
+    s.state = TelnetState::kData;
+    if (byte == kTelnetIac) return OnData(s, byte);
+    if (byte >= kTelnetWill) {
+        s.verb = byte;
+        s.state = TelnetState::kOption;
+    } else if (byte == kTelnetSb) {
+        s.subLength = 0;
+        s.state = TelnetState::kSub;
+    } else if (byte == kTelnetIp || byte == kTelnetBrk) {
+        return {TelnetEventKind::kBreak, 0, 0, 0};
+    }
+    return {};  // NOP, GA, AYT and the rest have nothing to do here
 }
 
 }  // namespace
 
 void StartTelnet(TelnetSession& s, bool negotiate) {
     s = TelnetSession{};
-    if (!negotiate) {
-        // The board has negotiated already; what the caller's terminal is, the door file says.
-        s.terminalTypeSettled = true;
-        s.sizeSettled = true;
-        s.ours[kOptionBinary].on = true;
-        return;
-    }
-    Offer(s, kTelnetWill, kOptionEcho);
-    Offer(s, kTelnetWill, kOptionSga);
-    Offer(s, kTelnetDo, kOptionSga);
-    Offer(s, kTelnetWill, kOptionBinary);
-    Offer(s, kTelnetDo, kOptionBinary);
-    Offer(s, kTelnetDo, kOptionNaws);
-    Offer(s, kTelnetDo, kOptionTtype);
+    if (negotiate) return;
+    // The board has negotiated already; what the caller's terminal is, the door file says.
+    s.terminalTypeSettled = true;
+    s.sizeSettled = true;
+    s.ours[kOptionBinary].on = true;
 }
 
-int TelnetInputByte(TelnetSession& s, uint8_t byte) {
+void AskForOptions(TelnetSession& s, TelnetReply& r) {
+    Offer(s, kTelnetWill, kOptionEcho, r);
+    Offer(s, kTelnetWill, kOptionSga, r);
+    Offer(s, kTelnetDo, kOptionSga, r);
+    Offer(s, kTelnetWill, kOptionBinary, r);
+    Offer(s, kTelnetDo, kOptionBinary, r);
+    Offer(s, kTelnetDo, kOptionNaws, r);
+    Offer(s, kTelnetDo, kOptionTtype, r);
+}
+
+TelnetEvent TelnetInputByte(TelnetSession& s, uint8_t byte, TelnetReply& r) {
     switch (s.state) {
         case TelnetState::kData:
             if (byte != kTelnetIac) return OnData(s, byte);
             s.state = TelnetState::kCommand;
-            return -1;
+            return {};
         case TelnetState::kCommand:
-            s.state = TelnetState::kData;
-            if (byte == kTelnetIac) return OnData(s, byte);  // IAC IAC: a data byte FFh
-            if (byte >= kTelnetWill) {
-                s.verb = byte;
-                s.state = TelnetState::kOption;
-            } else if (byte == kTelnetSb) {
-                s.subLength = 0;
-                s.state = TelnetState::kSub;
-            } else if (byte == kTelnetIp || byte == kTelnetBrk) {
-                s.breakSeen = true;
-            }
-            return -1;  // NOP, GA, AYT and the rest have nothing to do here
+            return OnCommand(s, byte);
         case TelnetState::kOption:
             s.state = TelnetState::kData;
-            OnVerb(s, s.verb, byte);
-            return -1;
+            return OnVerb(s, s.verb, byte, r);
         case TelnetState::kSub:
             if (byte == kTelnetIac) {
                 s.state = TelnetState::kSubCommand;
             } else if (s.subLength < kSubnegotiationMax) {
                 s.sub[s.subLength++] = byte;
             }
-            return -1;
+            return {};
         case TelnetState::kSubCommand:
+            s.state = TelnetState::kData;
             if (byte == kTelnetIac) {
                 if (s.subLength < kSubnegotiationMax) s.sub[s.subLength++] = byte;
                 s.state = TelnetState::kSub;
-            } else {
-                if (byte == kTelnetSe) FinishSubnegotiation(s);
-                s.state = TelnetState::kData;
+            } else if (byte == kTelnetSe) {
+                return FinishSubnegotiation(s);
             }
-            return -1;
+            return {};
     }
-    return -1;
+    return {};
 }
 
 bool TelnetSettled(const TelnetSession& s) {

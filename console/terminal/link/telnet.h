@@ -1,7 +1,8 @@
 // Telnet on a caller's connection: commands taken out of the input (RFC 854), the options we ask
 // for and those we answer (RFC 855's WILL/WONT/DO/DONT and SB ... SE; BINARY, RFC 856; ECHO,
 // RFC 857; SGA, RFC 858; NAWS, RFC 1073; TTYPE, RFC 1091), the caller's window size and terminal
-// type, and FFh doubled on the way out. Pure: bytes in, bytes out, no allocation.
+// type, and FFh doubled on the way out. Pure: bytes in, typed events and the commands to send
+// back out (as libtelnet's event interface hands them), no allocation.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +31,7 @@ constexpr uint8_t kTtypeSend = 1;
 
 constexpr int kTerminalTypeMax = 40;
 constexpr int kSubnegotiationMax = 64;
-constexpr int kTelnetAnswerMax = 128;
+constexpr int kTelnetReplyMax = 128;
 
 enum class TelnetState : uint8_t { kData, kCommand, kOption, kSub, kSubCommand };
 
@@ -57,17 +58,40 @@ struct TelnetSession {
     bool terminalTypeSettled;                 // reported, or refused
     int columns, rows;                        // from NAWS; 0 before
     bool sizeSettled;                         // reported, or refused
-    bool breakSeen;                           // IAC IP or IAC BRK
     bool answered;                            // the caller answered one of our requests
-    uint8_t answer[kTelnetAnswerMax];         // bytes to send back to the caller
-    int answerLength;
 };
 
-// negotiate: ask the caller for the options now (a program started per connection); a door
-// finds them negotiated by the board and only answers.
+// What one byte from the caller was.
+enum class TelnetEventKind : uint8_t {
+    kNone,          // taken by telnet, nothing to tell (a command, or a part of one)
+    kData,          // byte: a data byte for the key decoder
+    kBreak,         // IAC IP or IAC BRK
+    kWindowSize,    // NAWS reported columns x rows (RFC 1073)
+    kTerminalType,  // TTYPE IS reported the session's terminalType (RFC 1091)
+    kFirstAnswer,   // the caller's first answer to our requests: the round trip is known
+};
+
+struct TelnetEvent {
+    TelnetEventKind kind;
+    uint8_t byte;
+    uint16_t columns, rows;
+};
+
+// The commands to send back to the caller as they are (answers, TTYPE's SEND): the caller owns
+// it, fills it over a read's bytes and sends it after them. When it is full, later commands are
+// lost (a flood of requests).
+struct TelnetReply {
+    uint8_t bytes[kTelnetReplyMax];
+    int length;
+};
+
+// negotiate: the options are ours to ask for (a program started per connection, see
+// AskForOptions); a door finds them negotiated by the board and only answers.
 void StartTelnet(TelnetSession& session, bool negotiate);
-// One byte from the caller: the data byte for the key decoder, or -1 when telnet took it.
-int TelnetInputByte(TelnetSession& session, uint8_t byte);
+// Our requests, into reply: echo, SGA and BINARY both ways, NAWS and TTYPE from the caller.
+void AskForOptions(TelnetSession& session, TelnetReply& reply);
+// One byte from the caller: what it was; any commands it calls for are added to reply.
+TelnetEvent TelnetInputByte(TelnetSession& session, uint8_t byte, TelnetReply& reply);
 // The caller has answered about its size and terminal type (or refused to).
 bool TelnetSettled(const TelnetSession& session);
 // Copies bytes to out as telnet sends data (FFh as IAC IAC, and a CR outside BINARY as CR NUL,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -17,21 +18,40 @@ std::string Bytes(std::initializer_list<int> bytes) {
     return s;
 }
 
-// Feeds the caller's bytes; returns the data that reaches the key decoder.
-std::string Feed(TelnetSession& s, const std::string& bytes) {
-    std::string data;
-    for (char c : bytes) {
-        const int d = TelnetInputByte(s, static_cast<uint8_t>(c));
-        if (d >= 0) data += static_cast<char>(d);
-    }
-    return data;
-}
+// A caller's session and the commands to send it that its bytes called for, as the device
+// keeps them over a read.
+struct Caller {
+    TelnetSession s;
+    TelnetReply reply{};
+    std::vector<TelnetEventKind> events;  // every event but kData and kNone
+    int columns = 0, rows = 0;            // as the last kWindowSize gave them
 
-std::string TakeAnswer(TelnetSession& s) {
-    std::string a(reinterpret_cast<const char*>(s.answer), static_cast<size_t>(s.answerLength));
-    s.answerLength = 0;
-    return a;
-}
+    explicit Caller(bool negotiate) {
+        StartTelnet(s, negotiate);
+        if (negotiate) AskForOptions(s, reply);
+    }
+    // Feeds the caller's bytes; returns the data that reaches the key decoder.
+    std::string Feed(const std::string& bytes) {
+        std::string data;
+        for (char c : bytes) {
+            const TelnetEvent e = TelnetInputByte(s, static_cast<uint8_t>(c), reply);
+            if (e.kind == TelnetEventKind::kData) data += static_cast<char>(e.byte);
+            if (e.kind == TelnetEventKind::kData || e.kind == TelnetEventKind::kNone) continue;
+            events.push_back(e.kind);
+            if (e.kind == TelnetEventKind::kWindowSize) {
+                columns = e.columns;
+                rows = e.rows;
+            }
+        }
+        return data;
+    }
+    std::string TakeReply() {
+        std::string a(reinterpret_cast<const char*>(reply.bytes),
+                      static_cast<size_t>(reply.length));
+        reply.length = 0;
+        return a;
+    }
+};
 
 constexpr int IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250, SE = 240;
 
@@ -51,9 +71,8 @@ TEST(Telnet, DataWithCommandsTakenOut) {
         {"code page 437 bytes pass as they are", "\x81\xe1\xfe", "\x81\xe1\xfe"},
     };
     for (const auto& c : cases) {
-        TelnetSession s;
-        StartTelnet(s, false);
-        EXPECT_EQ(Feed(s, c.in), c.data) << c.name;
+        Caller caller(false);
+        EXPECT_EQ(caller.Feed(c.in), c.data) << c.name;
     }
 }
 
@@ -72,81 +91,103 @@ TEST(Telnet, NulAfterCrIsDataWhenTheCallerSendsBinary) {
         {"CR IAC IAC in BINARY", true, Bytes({'\r', IAC, IAC}), Bytes({'\r', 0xFF})},
     };
     for (const auto& c : cases) {
-        TelnetSession s;
-        StartTelnet(s, true);
-        if (c.callerBinary) Feed(s, Bytes({IAC, WILL, 0}));
-        EXPECT_EQ(s.theirs[kOptionBinary].on, c.callerBinary) << c.name;
-        EXPECT_EQ(Feed(s, c.in), c.data) << c.name;
+        Caller caller(true);
+        if (c.callerBinary) caller.Feed(Bytes({IAC, WILL, 0}));
+        EXPECT_EQ(caller.s.theirs[kOptionBinary].on, c.callerBinary) << c.name;
+        EXPECT_EQ(caller.Feed(c.in), c.data) << c.name;
     }
 }
 
 TEST(Telnet, BreakFromInterruptProcessAndBreak) {
     for (int command : {244, 243}) {
-        TelnetSession s;
-        StartTelnet(s, false);
-        Feed(s, Bytes({IAC, command}));
-        EXPECT_TRUE(s.breakSeen) << command;
+        Caller caller(false);
+        EXPECT_EQ(caller.Feed(Bytes({'a', IAC, command, 'b'})), "ab") << command;
+        EXPECT_EQ(caller.events, std::vector<TelnetEventKind>{TelnetEventKind::kBreak}) << command;
     }
 }
 
 TEST(Telnet, OffersAndAnswersNeverLoop) {
-    TelnetSession s;
-    StartTelnet(s, true);
-    EXPECT_EQ(TakeAnswer(s), Bytes({IAC, WILL, 1,  IAC, WILL, 3,  IAC, DO,  3,  IAC, WILL,
-                                    0,   IAC,  DO, 0,   IAC,  DO, 31,  IAC, DO, 24}));
+    Caller caller(true);
+    TelnetSession& s = caller.s;
+    EXPECT_EQ(caller.TakeReply(), Bytes({IAC, WILL, 1,  IAC, WILL, 3,  IAC, DO,  3,  IAC, WILL,
+                                         0,   IAC,  DO, 0,   IAC,  DO, 31,  IAC, DO, 24}));
     EXPECT_FALSE(TelnetSettled(s));
-    // The caller agrees to what we asked: nothing is answered again, but TTYPE is asked for.
-    Feed(s, Bytes({IAC, DO,  1,    IAC, DO,  3,    IAC, WILL, 3,    IAC, DO,
-                   0,   IAC, WILL, 0,   IAC, WILL, 31,  IAC,  WILL, 24}));
-    EXPECT_EQ(TakeAnswer(s), Bytes({IAC, SB, 24, 1, IAC, SE}));
+    // The caller agrees to what we asked: nothing is answered again, but TTYPE is asked for. Its
+    // first answer tells the round trip, once.
+    caller.Feed(Bytes({IAC, DO,  1,    IAC, DO,  3,    IAC, WILL, 3,    IAC, DO,
+                       0,   IAC, WILL, 0,   IAC, WILL, 31,  IAC,  WILL, 24}));
+    EXPECT_EQ(caller.TakeReply(), Bytes({IAC, SB, 24, 1, IAC, SE}));
+    EXPECT_EQ(caller.events, std::vector<TelnetEventKind>{TelnetEventKind::kFirstAnswer});
     EXPECT_TRUE(s.ours[kOptionBinary].on);
     // The same again, as a confused client might: no state changes, so no answers at all.
-    Feed(s, Bytes({IAC, DO, 1, IAC, WILL, 31}));
-    EXPECT_EQ(TakeAnswer(s), "");
+    caller.Feed(Bytes({IAC, DO, 1, IAC, WILL, 31}));
+    EXPECT_EQ(caller.TakeReply(), "");
     // Options we do not have are refused once each way.
-    Feed(s, Bytes({IAC, DO, 39, IAC, WILL, 33}));
-    EXPECT_EQ(TakeAnswer(s), Bytes({IAC, WONT, 39, IAC, DONT, 33}));
+    caller.Feed(Bytes({IAC, DO, 39, IAC, WILL, 33}));
+    EXPECT_EQ(caller.TakeReply(), Bytes({IAC, WONT, 39, IAC, DONT, 33}));
     // A request to stop something we do is agreed to.
-    Feed(s, Bytes({IAC, DONT, 1}));
-    EXPECT_EQ(TakeAnswer(s), Bytes({IAC, WONT, 1}));
+    caller.Feed(Bytes({IAC, DONT, 1}));
+    EXPECT_EQ(caller.TakeReply(), Bytes({IAC, WONT, 1}));
     EXPECT_FALSE(s.ours[kOptionEcho].on);
+    EXPECT_EQ(caller.events.size(), 1u);
+}
+
+// A flood of requests fills the reply a read gathers: the commands that do not fit are lost
+// whole, never cut.
+TEST(Telnet, AFloodOfRequestsIsAnsweredAsFarAsTheReplyHolds) {
+    Caller caller(false);
+    std::string flood;
+    for (int option = 40; option < 100; ++option)
+        flood += Bytes({IAC, DO, option});
+    caller.Feed(flood);
+    const std::string reply = caller.TakeReply();
+    EXPECT_EQ(reply.size(), kTelnetReplyMax / 3 * 3u);
+    EXPECT_EQ(reply.substr(0, 6), Bytes({IAC, WONT, 40, IAC, WONT, 41}));
+    caller.Feed(Bytes({IAC, DO, 39}));
+    EXPECT_EQ(caller.TakeReply(), Bytes({IAC, WONT, 39}));  // the next read's room is its own
 }
 
 TEST(Telnet, SizeAndTypeReported) {
-    TelnetSession s;
-    StartTelnet(s, true);
-    Feed(s, Bytes({IAC, WILL, 31, IAC, SB, 31, 0, 132, 0, 50, IAC, SE}));
+    Caller caller(true);
+    TelnetSession& s = caller.s;
+    caller.Feed(Bytes({IAC, WILL, 31, IAC, SB, 31, 0, 132, 0, 50, IAC, SE}));
     EXPECT_EQ(s.columns, 132);
     EXPECT_EQ(s.rows, 50);
+    EXPECT_EQ(caller.columns, 132);
+    EXPECT_EQ(caller.rows, 50);
     EXPECT_FALSE(TelnetSettled(s));
-    Feed(s,
-         Bytes({IAC, WILL, 24, IAC, SB, 24, 0, 'S', 'y', 'n', 'c', 'T', 'E', 'R', 'M', IAC, SE}));
+    caller.Feed(
+        Bytes({IAC, WILL, 24, IAC, SB, 24, 0, 'S', 'y', 'n', 'c', 'T', 'E', 'R', 'M', IAC, SE}));
     EXPECT_STREQ(s.terminalType, "syncterm");
     EXPECT_TRUE(TelnetSettled(s));
     // A window of 255 columns arrives with its byte doubled.
-    Feed(s, Bytes({IAC, SB, 31, 0, IAC, IAC, 0, 25, IAC, SE}));
+    caller.Feed(Bytes({IAC, SB, 31, 0, IAC, IAC, 0, 25, IAC, SE}));
     EXPECT_EQ(s.columns, 255);
+    EXPECT_EQ(caller.columns, 255);
+    EXPECT_EQ(caller.events, (std::vector<TelnetEventKind>{
+                                 TelnetEventKind::kFirstAnswer, TelnetEventKind::kWindowSize,
+                                 TelnetEventKind::kTerminalType, TelnetEventKind::kWindowSize}));
 }
 
 TEST(Telnet, RefusalsSettleToo) {
-    TelnetSession s;
-    StartTelnet(s, true);
-    TakeAnswer(s);
-    Feed(s, Bytes({IAC, WONT, 24, IAC, WONT, 31}));
+    Caller caller(true);
+    TelnetSession& s = caller.s;
+    caller.TakeReply();
+    caller.Feed(Bytes({IAC, WONT, 24, IAC, WONT, 31}));
     EXPECT_TRUE(TelnetSettled(s));
     EXPECT_STREQ(s.terminalType, "");
-    EXPECT_EQ(TakeAnswer(s), "");  // a refusal of what we asked is not answered
+    EXPECT_EQ(caller.TakeReply(), "");  // a refusal of what we asked is not answered
 }
 
 TEST(Telnet, OutputDoublesIacAndPadsCrOutsideBinary) {
-    TelnetSession s;
-    StartTelnet(s, true);
+    Caller caller(true);
+    const TelnetSession& s = caller.s;
     const std::string frame = Bytes({'a', 0xFF, '\r', '\n', 'b'});
     char out[16];
     int used = 0;
     EXPECT_EQ(EncodeTelnet(s, frame.data(), 5, out, sizeof out, used), 5);
     EXPECT_EQ(std::string(out, used), Bytes({'a', IAC, IAC, '\r', 0, '\n', 'b'}));
-    Feed(s, Bytes({IAC, DO, 0}));
+    caller.Feed(Bytes({IAC, DO, 0}));
     used = 0;
     EncodeTelnet(s, frame.data(), 5, out, sizeof out, used);
     EXPECT_EQ(std::string(out, used), Bytes({'a', IAC, IAC, '\r', '\n', 'b'}));

@@ -233,18 +233,19 @@ constexpr bool RowsInOrder(const Dialect& d) {
     }
     return true;
 }
-constexpr bool Has(const Dialect& d, Sequence sequence) {
+constexpr bool HasForm(const Dialect& d, Sequence sequence) {
     return !d.sequences[static_cast<int>(sequence)].form.start.empty();
 }
 constexpr bool PropertiesMatchForms(const Dialect& d) {
-    const bool region = Has(d, Sequence::kScrollRegion) && Has(d, Sequence::kRegionReset);
-    const bool byLines = Has(d, Sequence::kDeleteLines) && Has(d, Sequence::kInsertLines);
-    const bool byIndex = Has(d, Sequence::kLineFeed) && Has(d, Sequence::kReverseIndex);
-    const bool margins = Has(d, Sequence::kScrollMargins) && Has(d, Sequence::kMarginsReset) &&
+    const bool region = HasForm(d, Sequence::kScrollRegion) && HasForm(d, Sequence::kRegionReset);
+    const bool byLines = HasForm(d, Sequence::kDeleteLines) && HasForm(d, Sequence::kInsertLines);
+    const bool byIndex = HasForm(d, Sequence::kLineFeed) && HasForm(d, Sequence::kReverseIndex);
+    const bool margins = HasForm(d, Sequence::kScrollMargins) &&
+                         HasForm(d, Sequence::kMarginsReset) &&
                          !d.modes[static_cast<int>(Mode::kLeftRightMargins)].form.on.empty();
-    const bool controls = Has(d, Sequence::kCarriageReturn) && Has(d, Sequence::kBackspace) &&
-                          Has(d, Sequence::kLineFeed);
-    return d.brightIsBold == Has(d, Sequence::kIntensityReset) && d.controlsMove == controls &&
+    const bool controls = HasForm(d, Sequence::kCarriageReturn) &&
+                          HasForm(d, Sequence::kBackspace) && HasForm(d, Sequence::kLineFeed);
+    return d.brightIsBold == HasForm(d, Sequence::kIntensityReset) && d.controlsMove == controls &&
            d.hasScrollRegion == (region && (byLines || byIndex)) &&
            (!d.hasScrollRegion || d.scrollsByLines == !byIndex) && (!d.scrollsByLines || byLines) &&
            d.hasMargins == margins;

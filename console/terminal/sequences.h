@@ -69,7 +69,13 @@ constexpr int kModeCount = static_cast<int>(Mode::kHiddenCursor) + 1;
 
 // A sequence is what comes before its parameters and what comes after them; parameters are
 // decimal, joined by ';'. An empty start: the dialect lacks the sequence, and the renderer goes
-// another way, which the cost search sees as that way's price (SequenceBytes gives kUnavailable).
+// another way, which the cost search sees as that way's price (SequenceBytes gives kUnavailable):
+// - no CHA, CUU/CUD or CUF/CUB: the cursor moves by the forms that are there, at last by CUP;
+// - no ECH: runs of spaces are written as spaces;
+// - no DECSC/DECRC: the frame ends with a move to the cursor's place;
+// - no 256-colour or 24-bit SGR form: the colour mode falls back to the 16 SGR colours.
+// Where the dialects part ways in more than a price (block scrolls, margins, bright as bold, the
+// C0 controls as moves), the record says so by a named property, checked against its forms.
 struct SequenceForm {
     std::string_view start;
     std::string_view end;

@@ -66,6 +66,7 @@ inline constexpr Dialect kXtermDialect{
               // XTRESTORE gives back the user's own setting, which kMetaSendsEscapeSave saved.
               {Mode::kMetaSendsEscape, {"\x1b[?1036h", "\x1b[?1036r"}},
               {Mode::kHiddenCursor, {"\x1b[?25l", "\x1b[?25h"}}},
+    .codePage437 = false,
     .brightIsBold = false,
     .controlsMove = true,
     .hasScrollRegion = true,
@@ -124,6 +125,7 @@ inline constexpr Dialect kAnsiBbsDialect{
               {Mode::kCursorShape, {}},
               {Mode::kMetaSendsEscape, {}},
               {Mode::kHiddenCursor, {}}},
+    .codePage437 = true,
     .brightIsBold = true,
     .controlsMove = false,
     .hasScrollRegion = false,
@@ -182,6 +184,7 @@ inline constexpr Dialect kCtermDialect{
               {Mode::kCursorShape, {}},
               {Mode::kMetaSendsEscape, {}},
               {Mode::kHiddenCursor, {}}},
+    .codePage437 = true,
     .brightIsBold = true,
     .controlsMove = false,
     .hasScrollRegion = true,
@@ -198,6 +201,11 @@ static_assert(sizeof kDialects / sizeof kDialects[0] == kOutputDialects);
 
 constexpr const Dialect& DialectOf(OutputDialect dialect) {
     return *kDialects[static_cast<int>(dialect)];
+}
+
+// The dialects of code page 437 terminals, one byte a cell.
+constexpr bool IsPcDialect(OutputDialect dialect) {
+    return DialectOf(dialect).codePage437;
 }
 
 constexpr const SequenceForm& Form(OutputDialect dialect, Sequence sequence) {

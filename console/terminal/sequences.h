@@ -103,6 +103,7 @@ struct Dialect {
     OutputDialect dialect;
     SequenceRow sequences[kSequenceCount];  // in Sequence's order
     ModeRow modes[kModeCount];              // in Mode's order, which is the way out's order too
+    bool codePage437;   // every cell as its code page 437 byte, one byte a cell: the PC's kind
     bool brightIsBold;  // the bright foreground is SGR 1, which only SGR 0 takes off
     bool controlsMove;  // CR, BS and LF move the cursor (elsewhere drawn as glyphs or passed over)
     bool hasScrollRegion;  // DECSTBM: rows scroll as a block

@@ -22,11 +22,6 @@ enum class OutputDialect : uint8_t {
 };
 constexpr int kOutputDialects = 3;
 
-// The dialects of code page 437 terminals, one byte a cell.
-constexpr bool IsPcDialect(OutputDialect d) {
-    return d != OutputDialect::kXterm;
-}
-
 // The dialect, and whether the glyphs must keep to 7-bit ASCII (a door's caller on ASCII).
 struct DialectChoice {
     OutputDialect dialect;

@@ -9,7 +9,7 @@ namespace console {
 
 enum class ColourMode : uint8_t { kSixteen, kIndexed256, kTrueColour };
 
-// Which column of the renderer's sequence table (renderer_sequences.h) the terminal speaks.
+// Which dialect's record (dialects.h) the terminal speaks.
 enum class OutputDialect : uint8_t {
     kXterm,  // UTF-8 (or DEC line graphics) and xterm's cursor, erase, region and SGR sequences
     // Code page 437, one byte a cell, and ANSI.SYS's sequences: the terminals bulletin-board
@@ -21,11 +21,6 @@ enum class OutputDialect : uint8_t {
     kCterm,
 };
 constexpr int kOutputDialects = 3;
-
-// The dialects of code page 437 terminals, one byte a cell.
-constexpr bool IsPcDialect(OutputDialect d) {
-    return d != OutputDialect::kXterm;
-}
 
 // The dialect, and whether the glyphs must keep to 7-bit ASCII (a door's caller on ASCII).
 struct DialectChoice {

@@ -17,6 +17,7 @@
 #include <exception>
 
 #include "console/device.h"
+#include "console/terminal/dialects.h"
 #include "console/terminal/input/key_decoder.h"
 #include "console/terminal/input/terminal_probe.h"
 #include "console/terminal/link/frame_queue.h"
@@ -24,7 +25,6 @@
 #include "console/terminal/link/output_dialect.h"
 #include "console/terminal/link/telnet.h"
 #include "console/terminal/link/terminal_link.h"
-#include "console/terminal/render/modes.h"
 #include "console/terminal/render/renderer.h"
 #include "console/terminal/tty/tty.h"
 
@@ -434,7 +434,7 @@ void StartProbe(bool localeSilent) {
     const bool telnet = link::LinkSpeaksTelnet();
     if (waitMs == 0 || !(telnet || InputAndOutputAreOneTerminal())) return;
     // xterm's questions would show as junk on a terminal of the PC's kind.
-    if (device.dialect.dialect != OutputDialect::kXterm) return;
+    if (!DialectOf(device.dialect.dialect).canBeProbed) return;
     const input::ProbeBurst& burst =
         localeSilent && !telnet ? input::kProbeBurstWithGlyph : input::kProbeBurst;
     tty::MarkOutputChanged();
@@ -459,7 +459,7 @@ void StartProbe(bool localeSilent) {
 void SetCursorShape() {
     tty::GiveBackCursorShape(device.replies.cursorShape);
     tty::MarkOutputChanged();
-    constexpr std::string_view shape = render::ModeOn(render::Mode::kCursorShape);
+    constexpr std::string_view shape = ModeOn(OutputDialect::kXterm, Mode::kCursorShape);
     WriteToTerminal(shape.data(), static_cast<int>(shape.size()));
 }
 

@@ -2,6 +2,7 @@
 // terminals that do not answer when asked; and the capability record before any answer.
 #include <string_view>
 
+#include "console/terminal/dialects.h"
 #include "console/terminal/terminal_capabilities.h"
 
 namespace console {
@@ -66,23 +67,25 @@ bool BackgroundScrollFor(const char* term) {
 
 TerminalCapabilities CapabilitiesFor(DialectChoice choice, const char* term, const char* colorTerm,
                                      bool utf8) {
+    const Dialect& row = DialectOf(choice.dialect);
     if (IsPcDialect(choice.dialect)) {
-        // ANSI.SYS's erases and scrolls fill with the SGR in force; bright is bold; no 2026.
+        // The fills are the dialect's own; no 2026.
         return TerminalCapabilities{.colours = ColourMode::kSixteen,
                                     .utf8 = false,
-                                    .backgroundErase = true,
-                                    .backgroundScroll = true,
+                                    .backgroundErase = row.fillsOnErase,
+                                    .backgroundScroll = row.fillsOnScroll,
                                     .synchronizedOutput = false,
                                     .cursorShape = false,
                                     .dialect = choice.dialect,
                                     .leftRightMargins = false,
                                     .asciiOnly = choice.asciiOnly};
     }
-    // The cursor's shape only once the terminal has said its own.
+    // The fills as the terminal's name narrows them; the cursor's shape only once the terminal
+    // has said its own.
     return TerminalCapabilities{.colours = ColourModeFor(term, colorTerm),
                                 .utf8 = utf8,
-                                .backgroundErase = BackgroundEraseFor(term),
-                                .backgroundScroll = BackgroundScrollFor(term),
+                                .backgroundErase = row.fillsOnErase && BackgroundEraseFor(term),
+                                .backgroundScroll = row.fillsOnScroll && BackgroundScrollFor(term),
                                 .synchronizedOutput = false,
                                 .cursorShape = false,
                                 .dialect = OutputDialect::kXterm,

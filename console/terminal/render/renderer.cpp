@@ -153,7 +153,7 @@ void PutScroll(Drawing& d, const Scroll& s, const FrameDamage& damage) {
     if (t.regionTop0 != s.top0 || t.regionBottom0 != s.bottom0) {
         PutScrollRegion(d.out, s.top0, s.bottom0);
     }
-    if (Has(d.r.capabilities.dialect, Sequence::kDeleteLines)) {
+    if (DialectOf(d.r.capabilities.dialect).scrollsByLines) {
         // DL and IL at the region's top; where they leave the cursor's column is not certain.
         PutCursorMove(d.out, 1, s.top0 + 1);
         PutCount(d.out, s.shift > 0 ? Sequence::kDeleteLines : Sequence::kInsertLines, magnitude);
@@ -338,10 +338,10 @@ void PutRows(Drawing& d, const FrameDamage& damage) {
 /*** the frame ***/
 
 // Alt keys as ESC and the key: xterm sets bit 7 instead by default, which reads as a typed
-// accented letter. The user's own setting is saved once and comes back on the way out.
+// accented letter. The user's own setting is saved once and comes back on the way out. A dialect
+// without the mode has neither string, and nothing is sent.
 void PutKeyboardModes(Output& out) {
-    if (out.capabilities.dialect != OutputDialect::kXterm) return;  // no such mode there
-    if (!out.terminal.altSettingSaved) PutText(out, kSaveMetaSendsEscape);
+    if (!out.terminal.altSettingSaved) PutSequence(out, Sequence::kMetaSendsEscapeSave);
     out.terminal.altSettingSaved = true;
     PutMode(out, Mode::kMetaSendsEscape, true);
 }

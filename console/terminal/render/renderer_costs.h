@@ -1,13 +1,13 @@
 // The rough prices the renderer's searches weigh one way against another by (which rows ride a
 // scroll, which background the rows a scroll exposes take, when a rewrite beats a move), in one
-// record made from the sequence table and the capabilities. A cursor move's exact price is the
+// record made from the dialect's record and the capabilities. A cursor move's exact price is the
 // move search's own (SequenceBytes of the forms it picks).
 #pragma once
 
 #include <algorithm>
 
 #include "console/model/screen_picture.h"
-#include "console/terminal/render/renderer_sequences.h"
+#include "console/terminal/dialects.h"
 #include "console/terminal/terminal_capabilities.h"
 
 namespace console::render {
@@ -36,10 +36,9 @@ constexpr SearchCosts CostsFor(const TerminalCapabilities& c) {
     s.move = SequenceBytes(d, Sequence::kCursorPlace, 3);
     s.sgr = kSgrBytes[static_cast<int>(c.colours)];
     s.erase = c.backgroundErase ? SequenceBytes(d, Sequence::kEraseCharacters, 2) : kUnavailable;
-    const bool byIndex = Has(d, Sequence::kLineFeed) && Has(d, Sequence::kReverseIndex);
-    const bool byLines = Has(d, Sequence::kDeleteLines) && Has(d, Sequence::kInsertLines);
-    const bool scrolls =
-        Has(d, Sequence::kScrollRegion) && Has(d, Sequence::kRegionReset) && (byIndex || byLines);
+    const Dialect& dialect = DialectOf(d);
+    const bool scrolls = dialect.hasScrollRegion;
+    const bool byIndex = scrolls && !dialect.scrollsByLines;
     // By lines: one DL or IL whose count is about a digit a line.
     s.scrollSetUp = scrolls ? SequenceBytes(d, Sequence::kRegionReset) + s.move +
                                   (byIndex ? 0 : SequenceBytes(d, Sequence::kDeleteLines))

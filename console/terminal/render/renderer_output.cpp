@@ -263,7 +263,7 @@ void PutColours(Output& out, int wanted, uint8_t halves) {
         unknown || ((halves & kBackground) && (t.attribute & 0x70) != (wanted & 0x70));
     if (!foreground && !background) return;
     // Where bright is bold (SGR 1), only a reset (SGR 0) takes it off, and the background with it.
-    const bool boldForBright = Has(out.capabilities.dialect, Sequence::kIntensityReset);
+    const bool boldForBright = DialectOf(out.capabilities.dialect).brightIsBold;
     const bool boldOn = boldForBright && !unknown && (t.attribute & 0x08) != 0;
     const bool reset = boldForBright && (unknown || (foreground && boldOn && !(wanted & 0x08)));
     const bool withBackground = background || reset;

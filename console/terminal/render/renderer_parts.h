@@ -6,9 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/terminal/render/modes.h"
+#include "console/terminal/dialects.h"
 #include "console/terminal/render/renderer.h"
-#include "console/terminal/render/renderer_sequences.h"
 
 namespace console::render {
 

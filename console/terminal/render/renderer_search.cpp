@@ -49,7 +49,7 @@ CursorMove ChooseColumnMove(OutputDialect d, const ColumnRules& rules, int fromC
     }
     if (fromColumn != kUnknown && SameSide(rules, fromColumn, toColumn)) {
         const int distance = toColumn > fromColumn ? toColumn - fromColumn : fromColumn - toColumn;
-        if (toColumn == fromColumn - 1 && Has(d, Sequence::kBackspace)) {
+        if (toColumn == fromColumn - 1 && DialectOf(d).controlsMove) {
             return {RowStep::kNone, ColumnStep::kBackspace, 0, 1,
                     SequenceBytes(d, Sequence::kBackspace)};
         }
@@ -201,7 +201,7 @@ CursorMove ChooseMove(OutputDialect d, const TerminalState& from, int toColumn, 
         const Sequence step = toRow > from.row ? Sequence::kCursorDown : Sequence::kCursorUp;
         // One row down inside the region is LF where it has one: it scrolls only from the
         // region's bottom, which a step that stays inside never starts from.
-        const bool lineFeed = toRow == from.row + 1 && Has(d, Sequence::kLineFeed);
+        const bool lineFeed = toRow == from.row + 1 && DialectOf(d).controlsMove;
         CursorMove move = ChooseColumnMove(d, rules, from.column, toColumn);
         move.cost += lineFeed ? SequenceBytes(d, Sequence::kLineFeed)
                               : SequenceBytes(d, step, CountBytes(distance));
@@ -305,8 +305,9 @@ int MarginPrice(const Renderer& r, Span span) {
     const Span now = Margins(r.terminal);
     if (span == now) return 0;
     if (span == kFullWidth) return SequenceBytes(d, Sequence::kMarginsReset);
-    const int on =
-        r.terminal.marginMode == 1 ? 0 : static_cast<int>(ModeOn(Mode::kLeftRightMargins).size());
+    const int on = r.terminal.marginMode == 1
+                       ? 0
+                       : static_cast<int>(ModeOn(d, Mode::kLeftRightMargins).size());
     return on + SequenceBytes(d, Sequence::kScrollMargins,
                               1 + CountBytes(span.left0 + 1) + CountBytes(span.right0 + 1));
 }
@@ -360,7 +361,7 @@ Scroll BestScroll(const Renderer& r, const uint8_t* cells, const Place& cursor,
     int spanExposed[kRows];
     Span exposedSpan = kFullWidth;  // the span spanExposed holds; full: none yet
     const bool margins =
-        r.capabilities.leftRightMargins && Has(r.capabilities.dialect, Sequence::kScrollMargins);
+        r.capabilities.leftRightMargins && DialectOf(r.capabilities.dialect).hasMargins;
     for (int shift = -(kRows - 1); shift <= kRows - 1; ++shift) {
         if (shift == 0) continue;
         const int magnitude = shift > 0 ? shift : -shift;

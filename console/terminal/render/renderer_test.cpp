@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "console/cp437/cp437.h"
-#include "console/terminal/render/modes.h"
+#include "console/terminal/tty/restore_strings.h"
 #include "tests/e2e/dec_graphics.h"
 #include "tests/e2e/no_scroll_fill.h"
 
@@ -416,7 +416,8 @@ TEST(Renderer, FrameEnvelopeAndFirstFrame) {
 // restores it.
 TEST(Renderer, AltAsEscapeSavedOnceSetOnEveryRepaint) {
     constexpr std::string_view save = "\x1b[?1036s", set = "\x1b[?1036h", restore = "\x1b[?1036r";
-    EXPECT_NE(console::render::kRestoreString.View().find(restore), std::string_view::npos);
+    EXPECT_NE(console::tty::RestoreStringFor(console::OutputDialect::kXterm).View().find(restore),
+              std::string_view::npos);
     for (const bool startsSmall : {false, true}) {
         SCOPED_TRACE(startsSmall ? "starts too small" : "starts at 80x25");
         Rig rig;
@@ -767,7 +768,9 @@ TEST(Renderer, ScrollBetweenMarginsWhereTheTerminalHasThem) {
         e.Feed(*rig.frame);
         EXPECT_TRUE(ShowsScreen(e, s, ColourMode::kTrueColour, true));
     }
-    EXPECT_NE(console::render::kRestoreString.View().find("\x1b[?69l"), std::string_view::npos);
+    EXPECT_NE(
+        console::tty::RestoreStringFor(console::OutputDialect::kXterm).View().find("\x1b[?69l"),
+        std::string_view::npos);
 }
 
 // Erases (ED's clear, ECH, the rows a scroll exposes) only where TERM names a terminal that fills

@@ -8,7 +8,7 @@
 #include <csignal>
 
 #include "console/terminal/link/output.h"
-#include "console/terminal/render/modes.h"
+#include "console/terminal/tty/restore_strings.h"
 #include "console/terminal/tty/tty.h"
 
 namespace console::tty {
@@ -21,10 +21,10 @@ volatile sig_atomic_t rawActive = 0;
 volatile sig_atomic_t outputChanged = 0;
 volatile sig_atomic_t finished = 0;  // on the way out: nothing may take raw mode again
 // The way out speaks the dialect the frames did; set before the first frame, read by handlers.
-const render::RestoreString* volatile restoreString = &render::kRestoreString;
+const RestoreString* volatile restoreString = &RestoreStringFor(OutputDialect::kXterm);
 // The restore string with the cursor shape to give back, once the terminal said it; the handlers
 // read it only once its length is set.
-char restoreWithShape[sizeof render::kRestoreString.bytes + 8];
+char restoreWithShape[sizeof(RestoreString::bytes) + 8];
 volatile sig_atomic_t restoreWithShapeLength = 0;
 
 void ApplyRaw(int when) {
@@ -68,16 +68,14 @@ void MarkOutputChanged() {
 }
 
 void UseRestoreFor(OutputDialect dialect) {
-    restoreString = dialect == OutputDialect::kAnsiBbs ? &render::kAnsiBbsRestoreString
-                    : dialect == OutputDialect::kCterm ? &render::kCtermRestoreString
-                                                       : &render::kRestoreString;
+    restoreString = &RestoreStringFor(dialect);
 }
 
 void GiveBackCursorShape(int shape) {
     if (restoreWithShapeLength != 0 || shape < 0 || shape > 9) return;
-    if (restoreString != &render::kRestoreString) return;  // a terminal without cursor shapes
+    if (restoreString != &RestoreStringFor(OutputDialect::kXterm)) return;  // no cursor shapes
     int length = 0;
-    for (char c : render::kRestoreString.View())
+    for (char c : restoreString->View())
         restoreWithShape[length++] = c;
     for (char c : {'\x1b', '[', static_cast<char>('0' + shape), ' ', 'q'})
         restoreWithShape[length++] = c;

@@ -16,38 +16,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/bbs/loopback_port.h"
+
 namespace bbs {
 namespace {
 
 void SleepMs(int ms) {
     timespec pause{ms / 1000, (ms % 1000) * 1000L * 1000L};
     nanosleep(&pause, nullptr);
-}
-
-int FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    close(fd);
-    return port;
-}
-
-bool Accepts(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return ok;
 }
 
 }  // namespace
@@ -70,7 +46,7 @@ bool InetdService::Start(const std::string& program) {
     }
     char pattern[] = "/tmp/qax-inetd-XXXXXX";
     folder_ = mkdtemp(pattern);
-    port_ = FreePort();
+    port_ = bbs::FreeLoopbackPort();
     const passwd* user = getpwuid(getuid());
     const std::string name = program.substr(program.rfind('/') + 1);
     // As a sysop's inetd.conf line reads, with room for a hundred callers a minute and more.
@@ -90,7 +66,7 @@ bool InetdService::Start(const std::string& program) {
         _exit(127);
     }
     for (int waited = 0; waited < 5000; waited += 20) {
-        if (Accepts(port_)) {
+        if (bbs::LoopbackPortAccepts(port_)) {
             WaitNoChildren(2000);  // the probe connection's program ends at its hang-up
             return true;
         }

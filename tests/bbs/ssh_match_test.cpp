@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/bbs/loopback_port.h"
 #include "tests/e2e/pty_screen.h"
 
 namespace {
@@ -53,31 +54,6 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
         text.replace(at, from.size(), to);
 }
 
-int FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
-    return port;
-}
-
-bool Accepts(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return ok;
-}
-
 // sshd on a private configuration: the host's defaults that matter here (Debian's AcceptEnv),
 // key logins only, then the README's block for this test's own user, with the built program.
 class SshMatch : public testing::Test {
@@ -106,7 +82,7 @@ class SshMatch : public testing::Test {
         std::string block = block_;
         Replace(block, "Match User qax", "Match User " + user_);
         Replace(block, "/usr/bin/issueview", ISSUEVIEW_PATH);
-        port_ = FreePort();
+        port_ = bbs::FreeLoopbackPort();
         std::ofstream(folder_ + "/sshd_config")
             << "ListenAddress 127.0.0.1:" << port_ << "\n"
             << "HostKey " << folder_ << "/host_key\n"
@@ -127,11 +103,11 @@ class SshMatch : public testing::Test {
             execl(kSshd, kSshd, "-D", "-e", "-f", config.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        for (int waited = 0; waited < 5000 && !Accepts(port_); waited += 20) {
+        for (int waited = 0; waited < 5000 && !bbs::LoopbackPortAccepts(port_); waited += 20) {
             timespec pause{0, 20 * 1000 * 1000};
             nanosleep(&pause, nullptr);
         }
-        if (!Accepts(port_))
+        if (!bbs::LoopbackPortAccepts(port_))
             GTEST_SKIP() << "sshd did not listen: " << ReadAll(folder_ + "/sshd.log");
     }
     void TearDown() override {

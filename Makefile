@@ -55,7 +55,8 @@ web:
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Everything CI checks: the C++ files as .clang-format lays them out, the tests in a normal build,
-# again under ASan+UBSan, a short fuzz run, and the web pages in headless Chromium and Firefox ESR.
+# again under ASan+UBSan, a short fuzz run, the web pages in headless Chromium and Firefox ESR and
+# with the Orca screen reader.
 test: format-check test-fast test-asan fuzz test-web
 
 format-check:

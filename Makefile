@@ -55,7 +55,8 @@ web:
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Everything CI checks: the C++ files as .clang-format lays them out, the tests in a normal build,
-# again under ASan+UBSan, a short fuzz run, and the web pages in headless Chromium and Firefox ESR.
+# again under ASan+UBSan, a short fuzz run, the web pages in headless Chromium and Firefox ESR and
+# with the Orca screen reader.
 test: format-check test-fast test-asan fuzz test-web
 
 format-check:
@@ -79,15 +80,21 @@ $(WEB_TESTS)/node_modules/.installed: $(WEB_TESTS)/package-lock.json
 
 # The browser tests, in Chromium and then in Firefox ESR.
 WEB_TEST_RUN = WEB_PAGES_DIR=$(BUILD)/web CONTENT_TOOL=$(BUILD)/tools/content/content_tool SCREEN_REPLAY=$(BUILD)/tests/web_screen_replay KEY_TABLE=$(BUILD)/tests/web_key_table node --test $(WEB_TESTS)/web_test.mjs $(WEB_TESTS)/page_test.mjs $(WEB_TESTS)/reader_test.mjs
+# Then the Orca screen reader walking both pages in Firefox ESR with real keys
+# (tools/orca-walk.sh), skipped with a message where Orca cannot start; make test-reader alone.
+READER_WALK = timeout 120 sh tools/orca-walk.sh $(BUILD)/web
 test-web: build-full web $(WEB_TESTS)/node_modules/.installed
+	@$(DEPS) reader
 	WEB_BROWSER=chromium $(WEB_TEST_RUN)
 	WEB_BROWSER=firefox $(WEB_TEST_RUN)
+	@$(READER_WALK) >$(BUILD)/orca-walk.txt 2>&1; status=$$?; \
+	  if [ $$status = 77 ]; then grep 'skipped' $(BUILD)/orca-walk.txt; \
+	  elif [ $$status != 0 ]; then cat $(BUILD)/orca-walk.txt; exit $$status; \
+	  else tail -1 $(BUILD)/orca-walk.txt; fi
 
-# The Orca screen reader walking both pages in Firefox ESR with real keys (tools/orca-walk.sh),
-# by hand: it waits on speech with fixed pauses, which a loaded machine can outrun.
 test-reader: web
 	@$(DEPS) reader
-	timeout 240 sh tools/orca-walk.sh $(BUILD)/web
+	$(READER_WALK)
 
 # The fuzz targets in a tree of their own, everything in it compiled with the fuzzer's
 # instrumentation (clang); a few seconds each.

@@ -30,8 +30,8 @@ group_packages() {
         echo "emscripten node-acorn chromium firefox-esr libansilove-dev libpng-dev"
         command -v npm >/dev/null 2>&1 || echo "nodejs npm"
         ;;
-    # make test-reader: the Orca screen reader reading the web pages in Firefox ESR on a virtual
-    # X display, its speech through speech-dispatcher and espeak-ng, keys from xdotool.
+    # make test-web and test-reader: the Orca screen reader reading the web pages in Firefox ESR
+    # on a virtual X display, its speech through speech-dispatcher and espeak-ng, keys from xdotool.
     reader) echo "orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core dbus
         xdotool xvfb firefox-esr python3" ;;
     # make test-fresh: a bare Debian made from Debian's archive, and git to clone into it.

@@ -5,7 +5,8 @@
 # the walk checks those for the entries, the lines and both endings, and prints them.
 #   sh tools/orca-walk.sh [pages folder, build/web] [transcript file]
 # Needs orca, speech-dispatcher, espeak-ng, at-spi2-core, xdotool, xvfb, firefox-esr
-# (tools/ensure-deps.sh screenreader); exits 77 when they are missing.
+# (tools/ensure-deps.sh reader); exits 77 when they are missing or Orca does not start. Each key
+# waits for the words it must bring (polling the debug file, with a deadline), not a fixed time.
 set -eu
 
 pages=$(cd "${1:-build/web}" && pwd)
@@ -18,7 +19,20 @@ for tool in orca speech-dispatcher xdotool Xvfb firefox-esr dbus-run-session; do
 done
 
 work=$(mktemp -d /tmp/orca-walk.XXXXXX)
-trap 'kill $(cat "$work"/pids 2>/dev/null) 2>/dev/null || true; rm -rf "$work"' EXIT INT TERM
+# Everything the walk started ends with it, and is gone before it returns: Orca runs once a user.
+stop_all() {
+    pids=$(cat "$work/pids" 2>/dev/null || true)
+    [ -n "$pids" ] && { kill $pids 2>/dev/null || true; }
+    for i in $(seq 50); do
+        alive=
+        for pid in $pids; do kill -0 "$pid" 2>/dev/null && alive=1; done
+        [ -z "$alive" ] && break
+        sleep 0.1
+    done
+    rm -rf "$work"
+}
+trap stop_all EXIT
+trap 'exit 1' INT TERM
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$HOME/.config/speech-dispatcher" "$XDG_RUNTIME_DIR" "$work/profile"
 chmod 700 "$XDG_RUNTIME_DIR"
@@ -56,56 +70,141 @@ display=:$((90 + $$ % 100))
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 echo $! >>"$work/pids"
 export DISPLAY="$display"
-sleep 1
+for i in $(seq 50); do
+    xdotool getmouselocation >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+# Orca as it is, but with its debug file written line by line (it opens it with a block buffer),
+# so that the walk sees each SPEECH OUTPUT as it happens. Started without --replace, which would
+# end every other Orca of this user.
+cat >"$work/orca_lined.py" <<'PY'
+import builtins, runpy, sys
+orca, debug_file = sys.argv[1], sys.argv[2]
+sys.argv = [orca, '--debug-file=' + debug_file]
+plain_open = builtins.open
+def open_lined(file, mode='r', *args, **kwargs):
+    if file == debug_file and mode == 'w':
+        return plain_open(file, mode, 1)
+    return plain_open(file, mode, *args, **kwargs)
+builtins.open = open_lined
+runpy.run_path(orca, run_name='__main__')
+PY
+# Waits until a SPEECH OUTPUT after byte offset of the debug file holds the words, or the
+# deadline (seconds) passes: exit 0 or 1.
+cat >"$work/wait_said.py" <<'PY'
+import re, sys, time
+debug, offset, words, deadline = sys.argv[1], int(sys.argv[2]), sys.argv[3], float(sys.argv[4])
+end = time.monotonic() + deadline
+while True:
+    with open(debug, 'rb') as log:
+        log.seek(offset)
+        text = log.read().decode('utf-8', 'replace')
+    if any(words in said for said in re.findall(r"SPEECH OUTPUT: '(.*?)'\s*\{", text, re.S)):
+        sys.exit(0)
+    if time.monotonic() > end:
+        sys.exit(1)
+    time.sleep(0.05)
+PY
 
 cat >"$work/session.sh" <<'SESSION'
 set -eu
 work=$1 pages=$2
+debug=$work/orca.txt
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/bus.log" 2>&1 &
 echo $! >>"$work/pids"
-sleep 1
+sleep 0.5
 /usr/libexec/at-spi2-registryd >"$work/registry.log" 2>&1 &
 echo $! >>"$work/pids"
 export GTK_MODULES=gail:atk-bridge GNOME_ACCESSIBILITY=1 NO_AT_BRIDGE=0
-orca --replace --debug-file="$work/orca.txt" >"$work/orca.log" 2>&1 &
+: >"$debug"
+orca=$(command -v orca)
+"$(sed -n '1s/^#! *//p' "$orca")" "$work/orca_lined.py" "$orca" "$debug" >"$work/orca.log" 2>&1 &
 echo $! >>"$work/pids"
-sleep 6
 
-key() {  # keys, then time for the page to answer and Orca to speak
-    for k in "$@"; do
-        xdotool key --clearmodifiers "$k"
-        sleep 1.2
-    done
+said_since() {  # offset words deadline
+    python3 "$work/wait_said.py" "$debug" "$1" "$2" "$3"
 }
-open_page() {
-    echo "== $1" >>"$work/marks"
+if ! said_since 0 "Screen reader on" 30; then
+    tail -5 "$work/orca.log" >&2
+    echo "orca-walk: Orca did not start; skipped" >&2
+    exit 77
+fi
+
+# A key, then the words it must bring within a deadline; a miss is noted and the walk goes on.
+step() {  # key words
+    [ -e "$work/page_missed" ] && return  # the rest of the page would only wait in vain
+    from=$(stat -c %s "$debug")
+    xdotool key --clearmodifiers "$1"
+    if ! said_since "$from" "$2" 10; then
+        echo "after $1: never said: $2" >>"$work/missed"
+        : >"$work/page_missed"
+    fi
+}
+open_page() {  # page, words of the field that takes the keys, words of the first screen
+    from=$(stat -c %s "$debug")
     firefox-esr --no-remote --profile "$work/profile" "file://$pages/$1" >"$work/firefox.log" 2>&1 &
     echo $! >"$work/firefox.pid"
     echo $! >>"$work/pids"
-    sleep 12
+    rm -f "$work/page_missed"
+    for words in "$2" "$3"; do
+        if ! said_since "$from" "$words" 45; then
+            echo "$1: never said: $words" >>"$work/missed"
+        fi
+    done
+    # The page puts the focus on its field again a second after the load (page_layout.js), for
+    # a reader that went back to its reading mode as the window settled: Orca says the field again.
+    from=$(stat -c %s "$debug")
+    if ! said_since "$from" "$2" 10; then
+        echo "$1: the field was not said again after the load" >>"$work/missed"
+    fi
 }
 close_page() {
     kill "$(cat "$work/firefox.pid")" 2>/dev/null || true
-    sleep 2
+    while kill -0 "$(cat "$work/firefox.pid")" 2>/dev/null; do sleep 0.1; done
 }
 
 # The issue: Game Reviews, a move, the first review, lines and pages of it to its end, back,
 # and Esc to the issue's end.
-open_page index.html
-key Down Return Down Up Return Down Down Next End Next Escape Escape Escape
-sleep 2
+open_page index.html "Keys go to the program" "Issue #3 - 10/19/1991"
+step Down "Game Reviews"
+step Return "Bloodwych"
+step Down "Bloodwych"
+step Up "D/Generation"
+step Return "Name: D/Generation"
+step Down "each room is a little puzzle"
+step Down "fences blink on and off"
+step Next "across the room"
+step End "The gripes are few"
+step Next "end of article"
+step Escape "SCORE 003100"
+step Escape "Introduction"
+step Escape "issueview has ended"
 close_page
 # The form: a few answers, Enter through the rest, and its end.
-open_page siteapp.html
-key T e s t Return
-key Return Return Return Return Return Return Return Return
-key M Return Return Return
-key C Return Return Return Return Return Return Return Return Return Return Return
-sleep 3
+open_page siteapp.html "Your answers go to the form" "Quasar Art Xchange"
+for k in T e s t; do step "$k" "$k"; done
+for field in "Real Name/Age:" "Board #:" "Address:" "City, ST/Cntry:" "Modem speed:" \
+    "Computer/HD:" "How fast warez:" "Board's Year:" "Home/HQ/Dist. Site/Member: 1."; do
+    step Return "$field"
+done
+step M "M"
+step Return "2."
+step Return "3."
+step Return "SysOp(s)/Co-SysOp(s): 1."
+step C "C"
+for line in 2. 3. "Boards on: (Name/#/NUP/SysOp) 1." 2. 3. "Notes to Grey Falcon"; do
+    step Return "$line"
+done
+for n in 2 3 4 5; do step Return "line $n"; done
+step Return "siteapp has ended"
 close_page
 SESSION
 
-dbus-run-session -- sh "$work/session.sh" "$work" "$pages" || true
+started=$(date +%s)
+session=0
+dbus-run-session -- sh "$work/session.sh" "$work" "$pages" || session=$?
+[ "$session" = 77 ] && exit 77
 # Each SPEECH OUTPUT: 'text' {voice}, the text running over lines where it has line breaks.
 python3 - "$work/orca.txt" >"$work/speech.txt" <<'PY' || true
 import re, sys
@@ -127,4 +226,9 @@ for want in "Keys go to the program" "Game Reviews" "Bloodwych" "Name: D/Generat
         status=1
     fi
 done
+if [ -s "$work/missed" ]; then
+    cat "$work/missed" >&2
+    status=1
+fi
+echo "orca-walk: $(($(date +%s) - started)) s"
 exit $status

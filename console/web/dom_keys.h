@@ -5,13 +5,9 @@
 #include <cstdint>
 
 #include "console/model/key_codes.h"
+#include "console/model/key_modifiers.h"
 
 namespace console::web {
-
-// Modifier bits as the page passes them, xterm's order.
-constexpr int kDomShift = 1;
-constexpr int kDomAlt = 2;
-constexpr int kDomCtrl = 4;
 
 struct DomExtendedKey {
     const char* name;
@@ -66,11 +62,11 @@ constexpr int ExtendedCode(uint8_t scanCode) {
     return scanCode == 0 ? kDomNoKey : kDomExtendedFlag | scanCode;
 }
 
-// What key index (extended keys first, then control keys) with modifiers gives: kDomNoKey, a
-// character code, or kDomExtendedFlag with a scan code.
+// What key index (extended keys first, then control keys) with modifiers (key_modifiers.h)
+// gives: kDomNoKey, a character code, or kDomExtendedFlag with a scan code.
 constexpr int DomKeyCode(int index, int modifiers) {
-    const bool shift = modifiers & kDomShift, alt = modifiers & kDomAlt,
-               ctrl = modifiers & kDomCtrl;
+    const bool shift = modifiers & kShiftBit, alt = modifiers & kAltBit,
+               ctrl = modifiers & kCtrlBit;
     if (index >= 0 && index < kDomExtendedKeyCount)
         return ExtendedCode(ScanCodeWith(kDomExtendedKeys[index].key, shift, ctrl, alt));
     index -= kDomExtendedKeyCount;

@@ -1,8 +1,7 @@
 // The page around the screen: the canvas sized and placed in whole device pixels (the largest
 // whole number of them per screen pixel that fits, or filling the window, in the VGA's shape or
-// the PC monitor's 4:3, and on a touch screen as large as fits), the touch key bar, the typing
-// field of the form with its input methods, the keys' focus at load, and the question before
-// leaving a form half filled.
+// the PC monitor's 4:3, and on a touch screen as large as fits), the touch key bar, the field
+// that takes the keys with its input methods, and the question before leaving a form half filled.
 (function () {
   'use strict';
 
@@ -100,8 +99,7 @@
       } catch (e) { /* as above */ }
       // After a click the keys go back to the program; from the keyboard the focus stays.
       if (!box.matches(':focus-visible')) {
-        var typing = document.getElementById('typing');
-        (typing || document.getElementById('room')).focus();
+        document.getElementById('typing').focus();
       }
       fit();
     });
@@ -145,13 +143,41 @@
     if (bytes.length > 0) WebConsole.giveKeys(bytes);
   }
 
-  // The form's answers are typed into a hidden field: a tap on the screen focuses it, which
-  // brings up the on-screen keyboard, and on a desktop it has the focus from the start so that
-  // input methods and compose keys work; what is typed there reaches the program as keys.
+  // Orca goes back to its reading mode, even in a text field, when Firefox's window is activated
+  // or its application object is replaced (both happen just after a first load), and comes back
+  // to focus mode only when the focus lands on the field again: the focus goes off the field and,
+  // a moment later, back, 1 s and 3 s after the load while no key has been pressed, and 1 s after
+  // the window takes the focus. Only while the field has the focus.
+  function focusAgainAfterLoad(typing) {
+    var focusAgain = function () {
+      if (document.activeElement !== typing) return;
+      typing.blur();
+      setTimeout(function () {
+        if (document.activeElement === document.body) typing.focus();
+      }, kRefocusMs);
+    };
+    var pressed = false;
+    window.addEventListener('keydown', function () { pressed = true; }, true);
+    window.addEventListener('load', function () {
+      kSettleMs.forEach(function (ms) {
+        setTimeout(function () {
+          if (!pressed) focusAgain();
+        }, ms);
+      });
+    });
+    window.addEventListener('focus', function () { setTimeout(focusAgain, kSettleMs[0]); });
+  }
+
+  // The keys are typed into a hidden field, on both pages: a text field is what every screen
+  // reader hands keys to, and gives them back to whenever the focus lands there again. The keys
+  // the program reads are taken on keydown (web_console.js); text that comes without one (input
+  // methods, compose keys, an on-screen keyboard) reaches the program from here, and the field
+  // stays empty. A tap on the screen focuses it; the form's brings up the on-screen keyboard,
+  // the issue's none (inputmode none: its key bar has the keys it reads).
   function setUpTyping() {
     var typing = document.getElementById('typing');
-    if (!typing) return;
     var room = document.getElementById('room');
+    var typed = typing.inputMode !== 'none';
     // A tap's pointer press and the mouse press browsers make of it would take the focus away.
     room.addEventListener('pointerdown', function (event) {
       if (event.pointerType !== 'mouse') event.preventDefault();
@@ -179,12 +205,11 @@
       typing.value = '';
       giveText(event.data || '');
     });
-    if (!onTouchScreen()) typing.focus();
-    // The typing field is what takes the keys here, and a text field is one a screen reader
-    // hands keys to: the screen around it is a picture.
-    room.removeAttribute('role');
-    room.removeAttribute('aria-label');
-    room.removeAttribute('tabindex');
+    // On a touch screen the form's field waits for a tap: focused at load it would cover half
+    // the screen with the keyboard before the reader has seen the form.
+    if (!typed || !onTouchScreen()) typing.focus();
+    focusAgainAfterLoad(typing);
+    if (!typed) return;
     window.addEventListener('beforeunload', function (event) {
       if (!WebConsole.busy()) return;
       event.preventDefault();
@@ -195,37 +220,6 @@
   window.addEventListener('DOMContentLoaded', function () {
     setUpChoice('shape', 'screenShape', '4:3', 'vga');
     setUpChoice('fill', 'screenSize', 'fill', 'whole');
-    // The screen takes the keys from the start: a screen reader, seeing an application, hands
-    // them on rather than reading the page with them.
-    if (!document.getElementById('typing')) {
-      var room = document.getElementById('room');
-      room.focus();
-      // Orca takes the keys to an application when the focus comes to it, and goes back to its
-      // own reading mode whenever the window is activated (on a new window, after the load
-      // too): the focus comes again then, once the window is the reader's.
-      // Off and, a moment later, on again: a reader that still has the screen as its place
-      // takes a focus event alone for no move.
-      var focusAgain = function () {
-        if (document.activeElement !== room) return;
-        room.blur();
-        setTimeout(function () {
-          if (document.activeElement === document.body) room.focus();
-        }, kRefocusMs);
-      };
-      // Twice after the load, as long as no key has been pressed: how soon a reader is done
-      // with a new window varies.
-      var pressed = false;
-      window.addEventListener('keydown', function () { pressed = true; }, true);
-      var settle = function () {
-        kSettleMs.forEach(function (ms) {
-          setTimeout(function () {
-            if (!pressed) focusAgain();
-          }, ms);
-        });
-      };
-      window.addEventListener('load', settle);
-      window.addEventListener('focus', function () { setTimeout(focusAgain, kSettleMs[0]); });
-    }
     setUpKeyBar();
     setUpTyping();
     window.addEventListener('resize', fit);

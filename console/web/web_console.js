@@ -12,14 +12,13 @@ var WebConsole = (function () {
 
   // The browser's key names the PC's key tables know (web_keys.cpp), filled at start.
   var keyIndex = {};
-  var kShift = 1, kAlt = 2, kCtrl = 4;
   var kExtendedFlag = 0x100;
   // Alt with one of these keys gives the scan code of the character it types on a US keyboard.
   var kAltCodeCharacters = {
     Minus: '-', Equal: '=', BracketLeft: '[', BracketRight: ']', Semicolon: ';', Quote: "'",
     Backquote: '`', Backslash: '\\', Comma: ',', Period: '.', Slash: '/',
   };
-    var kEnterKey = 13;
+  var kEnterKey = 13;
   // What the programs act on: Enter, Esc, Backspace, Ctrl+C, typed characters, and these moves.
   // Every other key (F keys, Alt and Ctrl with others, Tab) is the browser's.
   var kReadScanCodes = { 71: 1, 72: 1, 73: 1, 75: 1, 77: 1, 79: 1, 80: 1, 81: 1 };
@@ -89,8 +88,10 @@ var WebConsole = (function () {
       var byte = Module._WebUnicodeToCp437(chars[0].codePointAt(0));
       return byte > 0 ? [byte] : [];
     }
-    var modifiers = (event.shiftKey ? kShift : 0) | (alt ? kAlt : 0) | (ctrl ? kCtrl : 0);
-    if (key in keyIndex) return codeBytes(Module._WebKeyCode(keyIndex[key], modifiers));
+    if (key in keyIndex) {
+      return codeBytes(Module._WebKeyCode(keyIndex[key], event.shiftKey ? 1 : 0, alt ? 1 : 0,
+                                          ctrl ? 1 : 0));
+    }
     if (ctrl && !alt) {
       var letter = /^Key([A-Z])$/.exec(event.code);
       var typed = /^[a-z]$/i.test(key) ? key.toUpperCase() : letter && letter[1];
@@ -160,8 +161,7 @@ var WebConsole = (function () {
   }
 
   function giveKeysBack() {
-    var typing = document.getElementById('typing');
-    (typing || document.getElementById('room')).focus();
+    document.getElementById('typing').focus();
   }
 
   function onKeyDown(event) {
@@ -201,27 +201,32 @@ var WebConsole = (function () {
     return text;
   }
 
+  // A screen reader drops what a live line said while the page was loading (Orca does when the
+  // load completes), so the first screen is said a moment after the load.
+  var kAfterLoadMs = 100;
+  var loaded = false;
+  var saidWhileLoading = null;
+  function show(text) {
+    if (loaded) spokenLine.textContent = text;
+    else saidWhileLoading = text;
+  }
+
+  function afterLoad() {
+    loaded = true;
+    if (saidWhileLoading !== null) spokenLine.textContent = saidWhileLoading;
+    saidWhileLoading = null;
+  }
+
   var heldSaid = null;  // what the last frame of a walk said, said when the walk is over
   function say(text) {
     saidSinceWait = true;
     if (quiet) heldSaid = text;
-    else spokenLine.textContent = text;
+    else show(text);
   }
 
-  // The first thing said is how the page works, in the words of the screen's label: readers
-  // announce a text field's label as it takes the focus, but not always an application's.
-  var toldHow = false;
   function speak(said, atCursor) {
     phrase = cp437Text(atCursor);
-    if (said.length === 0) return;
-    var text = cp437Text(said);
-    if (!toldHow) {
-      toldHow = true;
-      var how = !document.getElementById('typing') &&
-        document.getElementById('room').getAttribute('aria-label');
-      if (how) text = how + '\n' + text;
-    }
-    say(text);
+    if (said.length > 0) say(cp437Text(said));
   }
 
   // A move of the issue's pager that changed nothing stood at an end of the article: say which,
@@ -239,7 +244,7 @@ var WebConsole = (function () {
 
   function setQuiet(state) {
     quiet = state;
-    if (!quiet && heldSaid !== null) spokenLine.textContent = heldSaid;
+    if (!quiet && heldSaid !== null) show(heldSaid);
     heldSaid = null;
   }
 
@@ -347,7 +352,8 @@ var WebConsole = (function () {
     // start (a line shown only now would not be heard).
     var told = ending + (files.length > 0 ? '. Its file is a link below the screen: Tab to it' : '') +
       '. Enter starts it again.';
-    var lastSaid = quiet ? heldSaid : (saidSinceWait ? spokenLine.textContent : '');
+    var lastSaid = quiet ? heldSaid :
+      (saidSinceWait ? (loaded ? spokenLine.textContent : saidWhileLoading) : '');
     say(lastSaid ? lastSaid + '\n' + told : told);
     // A click, not a pointer press, so that the tap is over before the page reloads.
     canvas.addEventListener('click', restart);
@@ -386,6 +392,8 @@ var WebConsole = (function () {
       mirror.append(mirrorRows[row]);
     }
     window.addEventListener('keydown', onKeyDown, true);
+    if (document.readyState === 'complete') setTimeout(afterLoad, kAfterLoadMs);
+    else window.addEventListener('load', function () { setTimeout(afterLoad, kAfterLoadMs); });
     setInterval(drawCursor, kCursorPhaseMs / 2);
   }
 

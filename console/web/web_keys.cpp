@@ -10,8 +10,9 @@ extern "C" const char* WebKeyName(int index) {
     return index >= 0 && index < kDomControlKeyCount ? kDomControlKeys[index].name : nullptr;
 }
 
-extern "C" int WebKeyCode(int index, int modifiers) {
-    return console::web::DomKeyCode(index, modifiers);
+// The key with the modifiers the event held: the page passes them as they are, 0 or 1 each.
+extern "C" int WebKeyCode(int index, int shift, int alt, int ctrl) {
+    return console::web::DomKeyCode(index, console::ModifierBits(shift != 0, alt != 0, ctrl != 0));
 }
 
 // Alt with the key that types character on a US keyboard: its scan code, or 0.

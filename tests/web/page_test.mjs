@@ -229,7 +229,7 @@ describe('the page\'s controls from the keyboard alone', () => {
     await press(page, 'ArrowDown');  // a key of the page now, not of the program
     await expectShows(page, 'issueview', [], 'the program read nothing meanwhile');
     await press(page, 'Escape');
-    assert.equal(await focused(), 'room', 'the screen has the keys again');
+    assert.equal(await focused(), 'typing', 'the screen has the keys again');
     await press(page, 'ArrowDown');
     await expectShows(page, 'issueview', kDown, 'the keys went back to the program');
     await page.close();

@@ -73,6 +73,38 @@ describe('the browser\'s own keys', () => {
   }
 });
 
+describe('the field that takes the keys', () => {
+  const kPages = [
+    { name: 'index.html', how: /^Keys go to the program.*Tab leaves; the screen text is below\.$/,
+      inputMode: 'none', keys: ['ArrowDown', 'Enter', 'ArrowDown', 'PageDown', 'x', 'End'] },
+    { name: 'siteapp.html', how: /^Your answers go to the form.*Tab leaves; the screen text is below\.$/,
+      inputMode: 'text', keys: ['T', 'e', 's', 't', 'Backspace', 'Enter', 'ArrowDown', 'x'] },
+  ];
+  for (const { name, how, inputMode, keys } of kPages) {
+    it(`on ${name} is a labelled text field with the focus, empty after keys, and Tab leaves it`, async () => {
+      const page = await openPage(browser, pageUrl(name));
+      const field = () => page.evaluate(() => {
+        const focused = document.activeElement;
+        return { id: focused.id, tag: focused.tagName, type: focused.type, value: focused.value,
+                 label: focused.getAttribute('aria-label'), inputMode: focused.inputMode };
+      });
+      const first = await field();
+      assert.equal(first.id, 'typing');
+      assert.deepEqual([first.tag, first.type, first.inputMode], ['INPUT', 'text', inputMode]);
+      assert.match(first.label, how);
+      const start = await screen(page);
+      for (const key of keys) await press(page, key);
+      await eventually('the program read the keys', async () =>
+        JSON.stringify((await screen(page)).cells) !== JSON.stringify(start.cells));
+      assert.equal((await field()).value, '', 'nothing stays in the field');
+      await page.keyboard.press('Tab');
+      assert.equal(await page.evaluate(() => !!document.activeElement.closest('#below')), true,
+                   'Tab goes to the controls below the screen');
+      await page.close();
+    });
+  }
+});
+
 describe('the endings', () => {
   it('are said in the live line of the first frame, the form\'s with its closing words', async () => {
     const page = await openPage(browser, pageUrl('siteapp.html'));

@@ -153,10 +153,7 @@ async function makePageScrollable(page) {
 async function expectNotScrolled(page, what) {
   const state = await page.evaluate(() => ({
     x: window.scrollX, y: window.scrollY,
-    // The screen or the form's field; the body for the moment the page gives the screen the
-    // focus again for a screen reader (page_layout.js).
-    focus: ['room', 'typing'].includes(document.activeElement.id) ||
-      document.activeElement === document.body,
+    focus: document.activeElement.id === 'typing',
   }));
   assert.deepEqual(state, { x: 0, y: 0, focus: true }, `${what}: scrolled or focus moved`);
 }

@@ -8,6 +8,7 @@
 #include "console/cp437/cp437.h"
 #include "console/cp437/utf8.h"
 #include "console/model/key_codes.h"
+#include "console/model/key_modifiers.h"
 #include "console/terminal/ascii.h"
 
 namespace console::input {
@@ -20,7 +21,10 @@ constexpr uint8_t kBel = 0x07;
 constexpr uint8_t kFirstC1 = 0x80, kLastC1 = 0x9F, kC1StringEnd = 0x9C;
 constexpr uint8_t kUtf8C1Lead = 0xC2;  // the first byte of U+0080-U+009F in UTF-8
 
-enum Modifier : uint8_t { kShift = 1, kAlt = 2, kCtrl = 4 };
+// The modifier bits as xterm numbers them, one home for the decoder and the browser device.
+constexpr uint8_t kShift = kShiftBit;
+constexpr uint8_t kAlt = kAltBit;
+constexpr uint8_t kCtrl = kCtrlBit;
 
 using Key = ExtendedKey;
 using enum ExtendedKey;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "console/cp437/ascii.h"
+
 namespace console {
 
 constexpr uint8_t kExtendedKey = 0;  // followed by the scan code at the next read
@@ -173,7 +175,7 @@ constexpr uint8_t ScanCodeWith(ExtendedKey key, bool shift, bool ctrl, bool alt)
 
 // The scan code of Alt with the key that types character (either case of a letter), or 0.
 constexpr uint8_t AltScanCode(char character) {
-    if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
+    character = AsciiLower(character);
     for (const AltKeyCode& k : kAltKeyCodes) {
         if (k.character == character) return k.scanCode;
     }

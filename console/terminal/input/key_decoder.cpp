@@ -5,11 +5,11 @@
 
 #include <array>
 
+#include "console/cp437/ascii.h"
 #include "console/cp437/cp437.h"
 #include "console/cp437/utf8.h"
 #include "console/model/key_codes.h"
 #include "console/model/key_modifiers.h"
-#include "console/terminal/ascii.h"
 
 namespace console::input {
 namespace {

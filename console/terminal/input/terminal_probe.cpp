@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "console/terminal/ascii.h"
+#include "console/cp437/ascii.h"
 
 namespace console::input {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "console/terminal/ascii.h"
+#include "console/cp437/ascii.h"
 
 namespace console::link {
 namespace {

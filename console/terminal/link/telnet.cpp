@@ -3,7 +3,7 @@
 // side are enough for that here (telnet.h says why RFC 1143's states are not needed).
 #include "console/terminal/link/telnet.h"
 
-#include "console/terminal/ascii.h"
+#include "console/cp437/ascii.h"
 
 namespace console::link {
 namespace {

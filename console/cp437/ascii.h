@@ -1,6 +1,5 @@
-// The two ASCII tests the rooms share, for bytes from the terminal and names from the
-// environment: a decimal digit, and a capital letter brought to small. Beneath every room, like
-// the capability record.
+// The two ASCII tests the console shares, for bytes from the terminal, names from the
+// environment and the keys typed with Alt: a decimal digit, and a capital letter brought to small.
 #pragma once
 
 #include <cstdint>

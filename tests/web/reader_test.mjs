@@ -114,7 +114,10 @@ describe('the endings', () => {
     assert.equal(await line.evaluate((element) => element.getAttribute('aria-live')), 'polite');
     for (let i = 0; i < 23; i++) await press(page, 'Enter');
     await eventually('the form ended', async () => (await screen(page)).exitCode === 0);
-    const said = await line.evaluate((element) => element.isConnected && element.textContent);
+    // The live line speaks from a moment after the load on, and the keys may all be in by then.
+    const spoken = () => line.evaluate((element) => element.isConnected && element.textContent);
+    await eventually('the ending said', async () => /siteapp has ended/.test(await spoken()));
+    const said = await spoken();
     assert.match(said, /Send your application \(SITE\.QAX\)/);
     assert.match(said, /siteapp has ended\. Its file is a link below the screen/);
     await page.close();

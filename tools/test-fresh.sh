@@ -4,10 +4,11 @@
 # README's set-up line, make test and make run, one where a user with sudo runs the set-up line,
 # make run, make test, make run, and installs and uninstalls. Each step's time is printed at the
 # end; the logs are in build/fresh/.
-# With the cores for two builds at once (8 or more) the two run side by side. On a smaller
-# machine two at once only share the same cores, so they run one after the other, root first,
-# and the second takes the packages the first fetched from a folder of this run's own (removed
-# at its end). QAX_FRESH_MODE=parallel or serial chooses either way.
+# The two run side by side whatever the cores: most of make test waits (on programs in
+# pseudo-terminals, on browsers, on timers), so on two cores a pair side by side takes less than
+# the two one after the other (measured: 38 min against 53). QAX_FRESH_MODE=serial runs them one
+# after the other, root first, each log shown as it grows, the second taking the packages the
+# first fetched from a folder of this run's own (removed at its end).
 # The bare system is made once and kept as a tarball in QAX_FRESH_CACHE (/var/cache/qax-fresh),
 # outside any checkout, so that a new clone does not fetch it again; the packages each run
 # installs on top are fetched afresh every time.
@@ -39,10 +40,7 @@ if [ ! -f "$base" ]; then
     echo "-- the bare system made and kept in $base: $(($(date +%s) - started)) s"
 fi
 
-mode=${QAX_FRESH_MODE:-}
-if [ -z "$mode" ]; then
-    if [ "$(nproc)" -ge 8 ]; then mode=parallel; else mode=serial; fi
-fi
+mode=${QAX_FRESH_MODE:-parallel}
 archives=""
 case "$mode" in
 parallel) ;;
@@ -91,6 +89,11 @@ else
         [ "$(cat "$work/$role.status")" = 0 ] || failed="$failed $role"
     done
 fi
+echo
+echo "What each machine's tests said:"
+for role in root user; do
+    grep -E '^[0-9]+% tests passed|^# (pass|fail) |^orca-walk' "$work/$role.log" | sed "s/^/  $role: /"
+done
 echo
 echo "Steps and their times:"
 grep -h '^step time: ' "$work/root.log" "$work/user.log" | sed 's/^step time: /  /'

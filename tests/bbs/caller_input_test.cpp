@@ -24,8 +24,11 @@ const std::string kXtermAnswers =
 
 class CallerInput : public testing::Test {
   protected:
-    void Serve(const char* program) {
-        if (!service_.Start(program)) GTEST_SKIP() << service_.Error();
+    // False, the test marked skipped, where inetd cannot run here (as a user without root).
+    bool Serve(const char* program) {
+        if (service_.Start(program)) return true;
+        [this] { GTEST_SKIP() << service_.Error(); }();
+        return false;
     }
     int Connect() const { return TelnetCaller::Connect(service_.Port()); }
     bbs::InetdService service_;
@@ -34,7 +37,7 @@ class CallerInput : public testing::Test {
 // A BBS caller's client sends the first keys with its terminal type: they are the caller's code
 // page 437 keys, 84h (ä) and FFh (as IAC IAC) among them, not UTF-8 fragments dropped.
 TEST_F(CallerInput, KeysTypedWithTheTerminalTypeAreTheCallersKeys) {
-    Serve(SITEAPP_PATH);
+    if (!Serve(SITEAPP_PATH)) return;
     TelnetCaller caller(Connect(), "SyncTERM", 80, 25, true);
     caller.TypeWithTerminalType(
         "\x84"
@@ -61,7 +64,7 @@ TEST_F(CallerInput, KeysTypedWithTheTerminalTypeAreTheCallersKeys) {
 // Over a link with a 100 ms round trip an arrow key's bytes come 40 ms apart: still the arrow,
 // not an Esc that would end the program on the main menu.
 TEST_F(CallerInput, ArrowCutBySlowLinkIsStillTheArrow) {
-    Serve(ISSUEVIEW_PATH);
+    if (!Serve(ISSUEVIEW_PATH)) return;
     TelnetCaller caller(Connect(), "xterm-256color");
     caller.DelayFirstAnswer(100);
     ASSERT_TRUE(caller.WaitForText("Introduction")) << caller.Screen().ScreenText();
@@ -81,7 +84,7 @@ TEST_F(CallerInput, ArrowCutBySlowLinkIsStillTheArrow) {
 // Tens of thousands of keys at once all arrive, in order: a lost x or Backspace would leave its
 // mark in the answer.
 TEST_F(CallerInput, FloodOfKeysArrivesWholeAndInOrder) {
-    Serve(SITEAPP_PATH);
+    if (!Serve(SITEAPP_PATH)) return;
     TelnetCaller caller(Connect(), "xterm-256color");
     ASSERT_TRUE(caller.WaitForText("Board's Name:")) << caller.Screen().ScreenText();
     std::string keys = "Cinder";
@@ -99,7 +102,7 @@ TEST_F(CallerInput, FloodOfKeysArrivesWholeAndInOrder) {
 // The caller agreed to send BINARY, so it pads no CR: the NUL after this one is the lead of a
 // doorway key (Delete, ignored by the field), not a pad that would leave its scan code as an 'S'.
 TEST_F(CallerInput, NulAfterCrFromBinaryCallerIsAKey) {
-    Serve(SITEAPP_PATH);
+    if (!Serve(SITEAPP_PATH)) return;
     TelnetCaller caller(Connect(), "SyncTERM", 80, 25, true);
     ASSERT_TRUE(caller.WaitForText("Board's Name:")) << caller.Screen().ScreenText();
     caller.Type(std::string("Cinder Hollow BBS\r\0SAda Lane\r", 29));
@@ -129,7 +132,7 @@ const std::set<std::string> kVga = {
 // as xterm does gets the VGA palette exactly whatever its type says; one that answers nothing
 // keeps the colours its type gives (its own palette's 16).
 TEST_F(CallerInput, TodaysTerminalIsAskedForItsColours) {
-    Serve(ISSUEVIEW_PATH);
+    if (!Serve(ISSUEVIEW_PATH)) return;
     const struct {
         const char* type;
         std::string answers;

@@ -148,8 +148,11 @@ TEST(HostileCaller, DoorWithStalledOutputEndsAsBreakAtHalfCloseOrBreak) {
 
 class HostileInetdCaller : public testing::Test {
   protected:
-    void StartService(const char* program) {
-        if (!service_.Start(program)) GTEST_SKIP() << service_.Error();
+    // False, the test marked skipped, where inetd cannot run here (as a user without root).
+    bool StartService(const char* program) {
+        if (service_.Start(program)) return true;
+        [this] { GTEST_SKIP() << service_.Error(); }();
+        return false;
     }
     bbs::InetdService service_;
 };
@@ -221,7 +224,7 @@ TEST(HostileCaller, LocalRunHasNoIdleLimit) {
 
 TEST_F(HostileInetdCaller, TelnetCallerTypingNothingIsEndedAfterTheIdleLimit) {
     setenv("QAX_IDLE_SECONDS", "2", 1);  // inetd hands its environment to the programs it starts
-    StartService(ISSUEVIEW_PATH);
+    if (!StartService(ISSUEVIEW_PATH)) return;
     unsetenv("QAX_IDLE_SECONDS");
     TelnetCaller caller(TelnetCaller::Connect(service_.Port()), "xterm-256color");
     ASSERT_TRUE(caller.WaitForText("Introduction")) << caller.Screen().ScreenText();
@@ -232,7 +235,7 @@ TEST_F(HostileInetdCaller, TelnetCallerTypingNothingIsEndedAfterTheIdleLimit) {
 
 // The keepalive timer shows on the program's end of the connection.
 TEST_F(HostileInetdCaller, TelnetSocketHasKeepalive) {
-    StartService(ISSUEVIEW_PATH);
+    if (!StartService(ISSUEVIEW_PATH)) return;
     TelnetCaller caller(TelnetCaller::Connect(service_.Port()), "xterm-256color");
     ASSERT_TRUE(caller.WaitForText("Introduction")) << caller.Screen().ScreenText();
     const std::string command =

@@ -6,9 +6,10 @@
 # end; the logs are in build/fresh/.
 # The two run side by side whatever the cores: most of make test waits (on programs in
 # pseudo-terminals, on browsers, on timers), so on two cores a pair side by side takes less than
-# the two one after the other (measured: 38 min against 53). QAX_FRESH_MODE=serial runs them one
-# after the other, root first, each log shown as it grows, the second taking the packages the
-# first fetched from a folder of this run's own (removed at its end).
+# the two one after the other (measured: the pair side by side 38 min, one machine alone 27).
+# QAX_FRESH_MODE=serial runs them one after the other, root first, each log shown as it grows,
+# the second taking the packages the first fetched from a folder of this run's own (removed at
+# its end).
 # The bare system is made once and kept as a tarball in QAX_FRESH_CACHE (/var/cache/qax-fresh),
 # outside any checkout, so that a new clone does not fetch it again; the packages each run
 # installs on top are fetched afresh every time.

@@ -35,8 +35,10 @@ if [ ! -f "$base" ]; then
             tail -n 30 "$work/debootstrap.log"
             exit 1
         }
-    tar -C "$work/base" -cf "$base.new" .
-    mv "$base.new" "$base"
+    # A name of this run's own, then renamed: another checkout's run may be making it too.
+    partial=$(mktemp "$base.XXXXXX")
+    tar -C "$work/base" -cf "$partial" .
+    mv "$partial" "$base"
     rm -rf "$work/base"
     echo "-- the bare system made and kept in $base: $(($(date +%s) - started)) s"
 fi

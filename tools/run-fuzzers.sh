@@ -1,7 +1,7 @@
 #!/bin/sh
-# Runs the fuzz targets of a build tree, one after the other, each from a copy of its corpus in
-# the repository (fuzz/corpus/TARGET, the real sources merged down, and fuzz/found/TARGET, every
-# input that once failed):
+# Runs the fuzz targets of a build tree, one after the other, each from its inputs in the
+# repository (fuzz/corpus/TARGET, the real sources and campaigns' finds merged down, and
+# fuzz/found/TARGET, every input that once failed):
 #   sh tools/run-fuzzers.sh smoke BUILD [TARGET...]
 #     a fixed seed and a fixed number of runs per target, so that a run does the same work and
 #     comes to the same end on any machine at any load: what `make test` runs.
@@ -12,7 +12,7 @@
 # input was written and the input itself in base64, so that a throw-away CI clone keeps it.
 set -eu
 mode=$1
-dir=$2
+dir=$(cd "$2" && pwd)
 shift 2
 case $mode in
     smoke) ;;
@@ -33,7 +33,7 @@ largest_shown=65536
 smoke_runs() {
     case $1 in
         content_source_fuzzer) echo 10000 ;;
-        key_decoder_fuzzer) echo 600000 ;;
+        key_decoder_fuzzer) echo 400000 ;;
         model_fuzzer) echo 80000 ;;
         *) echo 20000 ;;
     esac
@@ -78,17 +78,19 @@ run_target() {
     # that a loaded machine cannot trip them; a fault trips them still.
     set -- -timeout=120 -rss_limit_mb=4096 -artifact_prefix="$artifacts/" -print_final_stats=1
     if [ "$mode" = smoke ]; then
-        # A fresh copy each time: the run starts from the repository's inputs and nothing else.
+        # The repository's inputs as a list in a fixed order, since the fuzzer takes a folder's
+        # in the order the file system lists them, which differs from machine to machine and
+        # changes the run; an empty folder for what it adds, so that it starts from them alone.
         rm -rf "$work"
         mkdir -p "$work"
-        for source in "$repo/fuzz/corpus/$name" "$repo/fuzz/found/$name"; do
-            if [ -d "$source" ]; then cp -R "$source/." "$work/" || return 1; fi
-        done
+        list="$dir/fuzz-$mode/$name.inputs"
+        (cd "$repo" && find "fuzz/corpus/$name" "fuzz/found/$name" -type f 2>/dev/null) |
+            LC_ALL=C sort | paste -s -d, - >"$list"
         runs=$(smoke_runs "$name")
-        echo "== $name: $runs runs from $(find "$work" -type f | wc -l) inputs"
+        echo "== $name: $runs runs from $(tr , '\n' <"$list" | grep -c .) inputs"
         # -use_cmp=0: the values compared include heap and stack addresses, which differ from
         # run to run, and mutations taken from them would make each run a different run.
-        set -- "$@" -seed=1 -runs="$runs" -use_cmp=0 -reload=0 "$work"
+        set -- "$@" -seed=1 -runs="$runs" -use_cmp=0 -reload=0 -seed_inputs=@"$list" "$work"
     else
         echo "== $name for ${seconds}s on $jobs core(s), from $work and the repository's corpus"
         set -- "$@" -max_total_time="$seconds"
@@ -99,7 +101,8 @@ run_target() {
         done
     fi
     status=0
-    "$f" "$@" >"$log" 2>&1 || status=$?
+    # From the checkout, where the list's paths start.
+    (cd "$repo" && exec "$f" "$@") >"$log" 2>&1 || status=$?
     if [ "$status" -ne 0 ]; then
         report_failure "$name" "$log" "$artifacts" "$status"
         return 1

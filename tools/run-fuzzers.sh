@@ -107,7 +107,8 @@ run_target() {
         report_failure "$name" "$log" "$artifacts" "$status"
         return 1
     fi
-    grep -E '^(#[0-9]+[[:space:]]+DONE|Done [0-9]+ runs)' "$log" || tail -n 2 "$log"
+    rmdir "$artifacts"
+    grep -E '^(#[0-9]+[[:space:]]+DONE|Done [0-9]+ runs)' "$log" || grep -E '^#[0-9]+: cov' "$log" | tail -n 1
 }
 
 found=0

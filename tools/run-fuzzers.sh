@@ -107,7 +107,7 @@ run_target() {
         report_failure "$name" "$log" "$artifacts" "$status"
         return 1
     fi
-    rmdir "$artifacts"
+    rmdir "$artifacts" 2>/dev/null || true  # kept where the fuzzer left something there
     grep -E '^(#[0-9]+[[:space:]]+DONE|Done [0-9]+ runs)' "$log" || grep -E '^#[0-9]+: cov' "$log" | tail -n 1
 }
 

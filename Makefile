@@ -1,5 +1,5 @@
 # Front door: make, make run, make run-siteapp, make web, make test, make test-fresh, make bench,
-# make docs, make install, make uninstall, make package, make artpack.
+# make docs, make install, make uninstall, make package, make artpack, make fuzz-long.
 JOBS ?= $(shell nproc)
 BUILD := build
 PREFIX ?= /usr/local
@@ -24,7 +24,7 @@ WEB_NODE_PATH := /usr/share/nodejs
 
 # The build trees are shared between targets: one target at a time, each building with -j.
 .NOTPARALLEL:
-.PHONY: all build-full run run-siteapp web test test-fast test-asan test-web test-reader format-check fuzz \
+.PHONY: all build-full run run-siteapp web test test-fast test-asan test-web test-reader format-check fuzz fuzz-long \
 	test-fresh bench docs install uninstall package artpack clean
 
 all:
@@ -97,12 +97,24 @@ test-reader: web
 	$(READER_WALK)
 
 # The fuzz targets in a tree of their own, everything in it compiled with the fuzzer's
-# instrumentation (clang); a few seconds each.
+# instrumentation (clang). `make fuzz`: each target from its corpus in fuzz/corpus/ with a fixed
+# seed and number of runs, a few seconds each, the same run on any machine at any load.
+# `make fuzz-long`: a campaign with a random seed, FUZZ_SECONDS per target (default 600) on
+# FUZZ_JOBS cores (default 1), that keeps what it finds in build-fuzz/fuzz-long/ for the next
+# one (`sh fuzz/make-corpus.sh build-fuzz build-fuzz/fuzz-long/*` merges it into fuzz/corpus/).
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= 1
+FUZZ_CONFIGURE = @$(DEPS) build test && CC=clang CXX=clang++ $(CMAKE) -S . -B build-fuzz -DISSUE_FUZZ=ON \
+	-DISSUE_TESTS=OFF -DISSUE_BENCH=OFF >/dev/null
 fuzz:
-	@$(DEPS) build test
-	@CC=clang CXX=clang++ $(CMAKE) -S . -B build-fuzz -DISSUE_FUZZ=ON -DISSUE_TESTS=OFF -DISSUE_BENCH=OFF >/dev/null
+	$(FUZZ_CONFIGURE)
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
-	sh tools/run-fuzzers.sh build-fuzz 20
+	sh tools/run-fuzzers.sh smoke build-fuzz
+
+fuzz-long:
+	$(FUZZ_CONFIGURE)
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	sh tools/run-fuzzers.sh long build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 # The README's promise on machines that have nothing: bare Debian 12 systems made with
 # debootstrap, the README's set-up line and both commands, as root and as a user with sudo.

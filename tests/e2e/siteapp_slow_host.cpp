@@ -63,9 +63,9 @@ int SlowLinkUnnamed(int fd, const char* path) {
     return siteapp::kPosixFileCalls.linkUnnamed(fd, path);
 }
 
-int SlowRename(const char* from, const char* to) {
+int SlowRename(const char* from, int toDirectory, const char* to) {
     if (IsSlow("rename")) Delay();
-    return siteapp::kPosixFileCalls.rename(from, to);
+    return siteapp::kPosixFileCalls.rename(from, toDirectory, to);
 }
 
 int RefusingUnnamedOpen(const char* path, int flags, mode_t mode) {

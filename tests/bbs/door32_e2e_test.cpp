@@ -64,8 +64,7 @@ TEST(Door32E2e, FormOverTelnetBothWaysWritesTheAnswersAsTyped) {
         ASSERT_TRUE(caller.WaitForText(answer.substr(answer.size() - 4)))
             << caller.Screen().ScreenText();
     }
-    ASSERT_TRUE(caller.WaitForText("Upload your latest creations"))
-        << caller.Screen().ScreenText();
+    ASSERT_TRUE(caller.WaitForText("Upload your latest creations")) << caller.Screen().ScreenText();
     EXPECT_TRUE(caller.WaitClosed());
     const bbs::ExitResult result = door.WaitExit(kWaitMs);
     EXPECT_TRUE(result.exited);

@@ -390,7 +390,7 @@ void OpenCallFolder(FileInProgress& file, const CallFolderText& name) {
     }
     file.folderFd = fd;
     file.folder = name;
-    // A default ACL on the current directory may have widened what mkdir gave.
+    // The bits are the owner's alone already; a default ACL may have held some of those back.
     if (::fchmod(fd, kCallerFolderMode) != 0) Fail(file, FileStep::Replace, errno);
 }
 

@@ -47,8 +47,8 @@ int PosixLinkUnnamed(int fd, const char* path) {
 int PosixClose(int fd) {
     return ::close(fd);
 }
-int PosixRename(const char* from, const char* to) {
-    return ::rename(from, to);
+int PosixRename(const char* from, int toDirectory, const char* to) {
+    return ::renameat(AT_FDCWD, from, toDirectory, to);
 }
 int PosixUnlink(const char* path) {
     return ::unlink(path);
@@ -56,12 +56,22 @@ int PosixUnlink(const char* path) {
 int PosixMkdir(const char* path, mode_t mode) {
     return ::mkdir(path, mode);
 }
+std::time_t PosixTime() {
+    return std::time(nullptr);
+}
 
 constexpr int kTemporaryTries = 100;
-constexpr mode_t kNewFileMode = 0666;    // less the umask, as any new file
-constexpr mode_t kNewFolderMode = 0777;  // likewise
-// A file that will take an earlier file's mode starts owner-only, so that nobody can open it
-// under wider bits before they are set.
+constexpr mode_t kNewFileMode = 0666;  // less the umask, as any new file
+// A caller's answers are for the board's operator alone, whatever umask the service runs under.
+constexpr mode_t kCallerFileMode = 0600;
+constexpr mode_t kCallerFolderMode = 0700;
+constexpr mode_t kCallerUmask = 0077;
+// Calls that take the name a call chose in the moment before it (an EEXIST from mkdir though
+// the name looked free): far more than finish together on any board, fewer than a host that
+// always says EEXIST would keep the form turning.
+constexpr int kFolderRacesMax = 100000;
+// A file that will take bits of its own starts owner-only, so that nobody can open it under
+// wider bits before they are set.
 constexpr mode_t kOwnerOnlyMode = 0600;
 // setuid, setgid and sticky are not taken over: the form's file is never a program.
 constexpr mode_t kPermissionBits = 0777;
@@ -70,16 +80,21 @@ constexpr std::string_view kTemporaryEnd = ".tmp";
 
 // The file being written: its descriptor and, once it has one, its temporary name, kept so that
 // a failure or a break can undo it. lockFd is a second descriptor of the same open file, which
-// keeps the writer's lock from the file's creation to the rename, past the close of fd.
+// keeps the writer's lock from the file's creation to the rename, past the close of fd, and tells
+// the file from any other put at its name. A caller's folder, once made and checked as ours,
+// is held open by folderFd and removed on a failure.
 struct FileInProgress {
     char temporaryName[48];
     int fd;
     int lockFd;
+    int folderFd;
+    CallFolderText folder;
 };
 
-// The mode the new file takes: the replaced file's permission bits, or the host's default.
+// The mode the new file takes: bits of its own (the replaced file's permission bits, or a
+// caller's owner-only ones), or the host's default.
 struct NewFileMode {
-    bool keepsEarlier;
+    bool setsBits;
     mode_t bits;
 };
 
@@ -114,8 +129,8 @@ void KeepTemporaryName(FileInProgress& file, bool made) {
 // host sharing the folder) judges ours abandoned only when it can take the lock itself. False
 // when another run holds it already.
 bool LockNewFile(FileInProgress& file) {
-    if (::flock(file.fd, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;  // no locks: none
-    file.lockFd = ::fcntl(file.fd, F_DUPFD_CLOEXEC, 0);
+    if (::flock(file.fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
+    file.lockFd = ::fcntl(file.fd, F_DUPFD_CLOEXEC, 0);  // kept where there are no locks too
     return true;
 }
 
@@ -124,12 +139,21 @@ void ReleaseLock(FileInProgress& file) {
     file.lockFd = -1;
 }
 
+// The folder is empty until the rename: rmdir removes nothing else.
+void RemoveFolder(FileInProgress& file) {
+    if (file.folderFd >= 0) ::close(file.folderFd);
+    file.folderFd = -1;
+    if (file.folder.length > 0) ::rmdir(file.folder.text);
+    file.folder = CallFolderText{};
+}
+
 void Abandon(FileInProgress& file) {
     if (file.fd >= 0) FileCalls.close(file.fd);
     file.fd = -1;
     if (file.temporaryName[0] != '\0') FileCalls.unlink(file.temporaryName);
     ReleaseLock(file);
     KeepTemporaryName(file, false);
+    RemoveFolder(file);
 }
 
 // The report goes where the cursor stands, as every run-time error report does.
@@ -183,11 +207,11 @@ NewFileMode CheckName(FileInProgress& file, const FileNameText& name) {
 }
 
 mode_t CreationMode(NewFileMode mode) {
-    return mode.keepsEarlier ? kOwnerOnlyMode : kNewFileMode;
+    return mode.setsBits ? kOwnerOnlyMode : kNewFileMode;
 }
 
 void GiveMode(FileInProgress& file, NewFileMode mode) {
-    if (!mode.keepsEarlier) return;  // open gave it 0666 less the umask
+    if (!mode.setsBits) return;  // open gave it 0666 less the umask
     if (FileCalls.fchmod(file.fd, mode.bits) != 0) Fail(file, FileStep::CreateTemporary, errno);
 }
 
@@ -292,65 +316,152 @@ void WriteAndFlush(FileInProgress& file, const char* bytes, int count) {
     if (FileCalls.fsync(file.fd) != 0) Fail(file, FileStep::Flush, errno);
 }
 
+bool NameTaken(const std::tm& utc, int64_t number) {
+    struct stat status {};
+    return FileCalls.lstat(FormCallFolderName(utc, number).text, &status) == 0;
+}
+
+// The first free number of the second from `from` on, or kCallsInOneSecond where none is. Calls
+// take a second's numbers one after another, so the taken ones run unbroken from the first: the
+// search doubles its step until it finds a free one, then halves the gap back to the first. So a
+// thousand calls in one second, or a million names made beforehand by someone else, cost a call
+// a few dozen looks, not one a name.
+int64_t FirstFreeNumber(const std::tm& utc, int64_t from) {
+    if (!NameTaken(utc, from)) return from;
+    int64_t taken = from, free = kCallsInOneSecond;
+    for (int64_t step = 1; from + step < kCallsInOneSecond; step *= 2) {
+        if (!NameTaken(utc, from + step)) {
+            free = from + step;
+            break;
+        }
+        taken = from + step;
+    }
+    while (free - taken > 1) {
+        const int64_t middle = taken + (free - taken) / 2;
+        if (NameTaken(utc, middle)) {
+            taken = middle;
+        } else {
+            free = middle;
+        }
+    }
+    return free;
+}
+
+// Ours and just made: a directory of the program's user that nobody else may open or write (so
+// nobody else can move it elsewhere once the file is in it), in the current directory, empty. A
+// name swapped meanwhile for a link fails the open (O_NOFOLLOW); for another's folder, one
+// moved in from elsewhere or one already in use, this.
+bool IsFolderJustMade(int folderFd) {
+    struct stat folder {
+    }, parent{}, here{};
+    if (::fstat(folderFd, &folder) != 0 || !S_ISDIR(folder.st_mode) ||
+        folder.st_uid != ::geteuid() || (folder.st_mode & kCallerUmask) != 0 ||
+        ::fstatat(folderFd, "..", &parent, 0) != 0 || ::stat(".", &here) != 0 ||
+        parent.st_dev != here.st_dev || parent.st_ino != here.st_ino) {
+        return false;
+    }
+    const int listFd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    DIR* entries = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (entries == nullptr) {
+        if (listFd >= 0) ::close(listFd);
+        return false;
+    }
+    bool empty = true;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view entryName = entry->d_name;
+        if (entryName != "." && entryName != "..") empty = false;
+    }
+    ::closedir(entries);
+    return empty;
+}
+
+// Opens the folder just made under name and keeps it in file, so that the file is renamed into
+// it through the descriptor, whatever becomes of the name.
+void OpenCallFolder(FileInProgress& file, const CallFolderText& name) {
+    const int fd = FileCalls.open(name.text, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+    if (fd < 0) {
+        // Gone, or no longer a folder: taken from under the form, which is access denied.
+        const bool swapped = errno == ENOENT || errno == ENOTDIR || errno == ELOOP;
+        Fail(file, FileStep::Replace, swapped ? EACCES : errno);
+    }
+    if (!IsFolderJustMade(fd)) {
+        ::close(fd);
+        Fail(file, FileStep::Replace, EACCES);
+    }
+    file.folderFd = fd;
+    file.folder = name;
+    // The bits are the owner's alone already; a default ACL may have held some of those back.
+    if (::fchmod(fd, kCallerFolderMode) != 0) Fail(file, FileStep::Replace, errno);
+}
+
 // A caller's folder, made at the commit point (signals held), so that a run ending before it
 // leaves none behind; made exclusively, so that a call that finished in the same second takes
-// the next name instead of sharing the folder.
-CallFolderText MakeCallFolder(FileInProgress& file) {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    ::gmtime_r(&now, &utc);
-    for (int attempt = 0; attempt < kCallFolderTries; ++attempt) {
-        const CallFolderText folder = FormCallFolderName(utc, attempt);
-        if (FileCalls.mkdir(folder.text, kNewFolderMode) == 0) return folder;
-        const int error = errno;
-        if (error == EINTR) {
-            --attempt;
+// the next name instead of sharing the folder. Where a second's names are all taken, the next
+// second's are used: the folder is named for no earlier time than the file was kept.
+void MakeCallFolder(FileInProgress& file) {
+    std::time_t second = FileCalls.time();
+    int64_t number = 0;
+    for (int races = 0;;) {
+        std::tm utc{};
+        ::gmtime_r(&second, &utc);
+        number = FirstFreeNumber(utc, number);
+        if (number == kCallsInOneSecond) {
+            ++second;
+            number = 0;
             continue;
         }
-        if (error != EEXIST) Fail(file, FileStep::Replace, error);
+        const CallFolderText name = FormCallFolderName(utc, number);
+        const mode_t umaskBefore = ::umask(kCallerUmask);
+        const int made = FileCalls.mkdir(name.text, kCallerFolderMode);
+        const int error = errno;
+        ::umask(umaskBefore);
+        if (made == 0) return OpenCallFolder(file, name);
+        if (error == EINTR) continue;
+        if (error != EEXIST || ++races > kFolderRacesMax) Fail(file, FileStep::Replace, error);
+        ++number;
     }
-    Fail(file, FileStep::Replace, EEXIST);
 }
 
-// The name the file takes: the form's name, for a caller inside its folder.
-struct FinalPath {
-    char text[kCallFolderMax + 1 + sizeof FileNameText::text];
-};
-
-FinalPath PathIn(const CallFolderText& folder, const FileNameText& name) {
-    FinalPath path{};
-    std::snprintf(path.text, sizeof path.text, "%s%s%s", folder.text, folder.length > 0 ? "/" : "",
-                  name.text);
-    return path;
+// The file renamed into the caller's folder is ours, not one put at the temporary's name in
+// the moment before the rename by someone who can write the current directory.
+bool LandedInFolder(const FileInProgress& file, const FileNameText& name) {
+    struct stat ours {
+    }, landed{};
+    if (file.lockFd < 0 || ::fstat(file.lockFd, &ours) != 0) return true;  // nothing to tell by
+    return ::fstatat(file.folderFd, name.text, &landed, AT_SYMLINK_NOFOLLOW) == 0 &&
+           landed.st_dev == ours.st_dev && landed.st_ino == ours.st_ino;
 }
 
-// The commit point, signals held since the new file got its name. Before the rename a break, or
-// any signal that would end the run, abandons the new file: the earlier one stays and no
-// temporary is left. From the rename on the run finishes as a normal one, closing message and
-// exit code 0, whatever arrives: what waited is released only once that is settled.
+// The commit point, signals held since the new file got its name. A break, or any signal that
+// would end the run, that came before the rename (a caller's folder made by then) abandons the
+// new file: the earlier one stays and no temporary and no folder is left. From the rename on the
+// run finishes as a normal one, closing message and exit code 0, whatever arrives: what waited
+// is released only once that is settled.
 CallFolderText Commit(FileInProgress& file, const FileNameText& name, bool keepEveryCall) {
+    if (keepEveryCall) MakeCallFolder(file);
     if (console::BreakPending()) {
         Abandon(file);
         console::ReleaseBreaks();  // a signal that ends the program otherwise does so here
         console::EndOnBreak();
     }
-    const CallFolderText folder = keepEveryCall ? MakeCallFolder(file) : CallFolderText{};
-    if (FileCalls.rename(file.temporaryName, PathIn(folder, name).text) != 0) {
-        const int error = errno;
-        if (folder.length > 0) ::rmdir(folder.text);  // empty: the file never reached it
-        Fail(file, FileStep::Replace, error);
+    const int toDirectory = keepEveryCall ? file.folderFd : AT_FDCWD;
+    if (FileCalls.rename(file.temporaryName, toDirectory, name.text) != 0)
+        Fail(file, FileStep::Replace, errno);
+    if (keepEveryCall && !LandedInFolder(file, name)) {
+        ::unlinkat(file.folderFd, name.text, 0);
+        file.temporaryName[0] = '\0';  // ours was taken from under its name
+        Fail(file, FileStep::Replace, EACCES);
     }
     KeepTemporaryName(file, false);  // it is the name now
     ReleaseLock(file);
     console::FinishDespiteBreak();
     console::ReleaseBreaks();
-    return folder;
+    return file.folder;
 }
 
 // Best effort: the rename is done and the file complete whether or not the directory's entry
 // reaches the disk now.
-void FlushDirectory(const char* path) {
-    const int fd = FileCalls.open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+void FlushDirectory(int fd) {
     if (fd < 0) return;
     FileCalls.fsync(fd);
     FileCalls.close(fd);
@@ -360,7 +471,7 @@ void FlushDirectory(const char* path) {
 
 const HostFileCalls kPosixFileCalls = {PosixLstat,  PosixAccess, PosixOpen,        PosixFchmod,
                                        PosixWrite,  PosixFsync,  PosixLinkUnnamed, PosixClose,
-                                       PosixRename, PosixUnlink, PosixMkdir};
+                                       PosixRename, PosixUnlink, PosixMkdir,       PosixTime};
 HostFileCalls FileCalls = kPosixFileCalls;
 
 // A decimal number as printf writes it: digits, no sign, no leading zero.
@@ -385,10 +496,11 @@ bool IsOwnTemporaryName(const char* name) {
 
 CallFolderText WriteApplicationFile(const FileNameText& name, const DateText& date,
                                     const AnswerList& answers, bool keepEveryCall) {
-    FileInProgress file{{}, -1, -1};
+    FileInProgress file{{}, -1, -1, -1, {}};
     RemoveStaleTemporaries();
     // A caller's file goes into a folder not yet made: nothing stands at its name.
-    const NewFileMode mode = keepEveryCall ? NewFileMode{false, 0} : CheckName(file, name);
+    const NewFileMode mode =
+        keepEveryCall ? NewFileMode{true, kCallerFileMode} : CheckName(file, name);
     const int count = FormApplicationFileBytes(date, answers, FileBytes);
     bool named = false;
     if (CreateUnnamed(file, mode)) {
@@ -410,8 +522,8 @@ CallFolderText WriteApplicationFile(const FileNameText& name, const DateText& da
     // Linux has closed the descriptor even when close is interrupted, and the bytes are flushed.
     if (FileCalls.close(fd) != 0 && errno != EINTR) Fail(file, FileStep::Close, errno);
     const CallFolderText folder = Commit(file, name, keepEveryCall);
-    if (folder.length > 0) FlushDirectory(folder.text);
-    FlushDirectory(".");
+    FlushDirectory(file.folderFd);
+    FlushDirectory(FileCalls.open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     return folder;
 }
 

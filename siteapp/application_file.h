@@ -11,13 +11,18 @@
 // (a run killed outright) is removed first.
 //
 // A run that serves a caller replaces nothing: at the commit point it makes a folder of its own
-// (call_folder.h), exclusively, and renames the new file into it under the form's name.
+// (call_folder.h), exclusively and private to the program's user, opens it, checks that it is the
+// folder just made, and renames the new file into it through that descriptor, so that nobody
+// who can write the current directory can swap the folder's name for a link elsewhere. A
+// caller's file and folder are the owner's alone (0600, 0700) whatever the umask: they hold an
+// applicant's name, address and telephone number.
 #pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
+#include <ctime>
 
 #include "siteapp/answers.h"
 #include "siteapp/call_folder.h"
@@ -40,9 +45,12 @@ struct HostFileCalls {
     // Gives the unnamed file fd the name path.
     int (*linkUnnamed)(int fd, const char* path);
     int (*close)(int fd);
-    int (*rename)(const char* from, const char* to);
+    // Renames from (in the current directory) to to in the directory toDirectory (AT_FDCWD: the
+    // current one), as renameat does.
+    int (*rename)(const char* from, int toDirectory, const char* to);
     int (*unlink)(const char* path);
     int (*mkdir)(const char* path, mode_t mode);  // fails with EEXIST where the name is taken
+    std::time_t (*time)();                        // the clock a caller's folder is named by
 };
 
 extern HostFileCalls FileCalls;

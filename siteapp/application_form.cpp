@@ -4,17 +4,15 @@
 #include "console/connection.h"
 #include "console/console.h"
 #include "siteapp/application_file.h"
+#include "siteapp/closing_message.h"
 #include "siteapp/file_name.h"
 #include "siteapp/form_fields.h"
 #include "siteapp/form_picture.h"
-#include "siteapp/headquarters_phone.h"
 
 namespace siteapp {
 namespace {
 
 static_assert(console::kInputLineMax <= kAnswerMax, "a typed line is always a whole answer");
-
-constexpr std::string_view kLineEnd = "\r\n";
 
 void ReadAnswers(AnswerList& answers) {
     for (int index = 0; index < kAnswerCount; ++index) {
@@ -30,27 +28,6 @@ void ReadAnswers(AnswerList& answers) {
 // is the board's own operator, whose new application replaces the last.
 bool ServesCaller() {
     return console::RequestedConnection.transport != console::Transport::kTerminal;
-}
-
-// The prefix shown is the one the file's name carries, so the user is told the name that is on
-// the disk even where a typed character could not stand in it; a caller's folder stands before
-// it, so that each caller is told which file is theirs.
-void ShowClosingMessage(const CallFolderText& folder, const FileNameText& name) {
-    console::WriteText(kLineEnd);  // the last Enter left the cursor on the form's bottom border
-    console::SetForeground(kClosingColour);
-    console::WriteText("Send your application (");
-    if (folder.length > 0) {
-        console::WriteText(View(folder));
-        console::WriteText('/');
-    }
-    console::WriteText(NamePrefix(name));
-    console::WriteText("SITE.QAX) to QAX WHQ at Cinder Hollow.");
-    console::WriteText(kLineEnd);
-    console::WriteText(HeadquartersPhone);
-    console::WriteText(" or to any board that you receive this application.");
-    console::WriteText(kLineEnd);
-    console::WriteText("Include your latest creations in ZIPed form.");
-    console::WriteText(kLineEnd);
 }
 
 }  // namespace

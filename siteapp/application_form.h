@@ -5,8 +5,7 @@ namespace siteapp {
 
 constexpr int kDateColumn = 70;
 constexpr int kDateRow = 2;
-constexpr int kDateColour = 6;     // brown
-constexpr int kClosingColour = 7;  // light grey
+constexpr int kDateColour = 6;  // brown
 
 // Runs the form once, straight through, and ends the program.
 [[noreturn]] void RunApplicationForm();

@@ -206,7 +206,7 @@ int FailingClose(int fd) {
     errno = InjectedError;
     return -1;
 }
-int FailingRename(const char*, const char*) {
+int FailingRename(const char*, int, const char*) {
     errno = InjectedError;
     return -1;
 }
@@ -333,9 +333,9 @@ int RefusingLink(int, const char*) {
     return -1;
 }
 std::vector<std::string> RenamedFrom;
-int RecordingRename(const char* from, const char* to) {
+int RecordingRename(const char* from, int toDirectory, const char* to) {
     RenamedFrom.push_back(from);
-    return siteapp::kPosixFileCalls.rename(from, to);
+    return siteapp::kPosixFileCalls.rename(from, toDirectory, to);
 }
 
 class FallbackTest : public FormDirectoryTest, public ::testing::WithParamInterface<Refused> {

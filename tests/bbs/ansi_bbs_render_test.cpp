@@ -254,26 +254,41 @@ std::string CallFolderIn(const std::string& folder) {
     return "";
 }
 
-// The oracle's cells (a local run, whose closing line names the file alone) with the caller's
-// folder where its closing line names it: inserted after the line's "(", the rest moved right.
+// A row of the oracle's cells as text, and written over with text (the rest blank), in the
+// attribute of its first cell.
+std::string RowChars(const std::string& cells, int row) {
+    std::string text;
+    for (int column = 0; column < 80; ++column)
+        text += cells[static_cast<size_t>(row * 80 + column) * 2];
+    return text;
+}
+void PutRow(std::string& cells, int row, const std::string& text) {
+    const size_t start = static_cast<size_t>(row) * 160;
+    for (size_t column = 0; column < 80; ++column) {
+        cells[start + 2 * column] = column < text.size() ? text[column] : ' ';
+        cells[start + 2 * column + 1] = cells[start + 1];
+    }
+}
+
+// The oracle's cells (a local run, told in the 1991 words to send its file) as a caller sees
+// them, told that its file was kept on this board in the folder the program made. The caller's
+// words are written out here again, apart from the program's, as what it must show.
 std::string WithCallFolder(std::string cells, const std::string& folder) {
-    const std::string lead = "Send your application (";
-    const std::string inserted = folder + "/";
-    for (int row = 0; row < 25 && !folder.empty(); ++row) {
-        const size_t start = static_cast<size_t>(row) * 160;
-        std::string text;
-        for (size_t i = 0; i < lead.size(); ++i)
-            text += cells[start + 2 * i];
-        if (text != lead) continue;
-        const size_t at = start + 2 * lead.size(), rest = start + 160 - at;
-        const char attribute = cells[at - 1];
-        std::string moved;
-        for (char c : inserted) {
-            moved += c;
-            moved += attribute;
-        }
-        moved += cells.substr(at, rest);
-        cells.replace(at, rest, moved.substr(0, rest));
+    const std::string lead = "Send your application (",
+                      end = "SITE.QAX) to QAX WHQ at Cinder Hollow.";
+    const std::string sendOn = " or to any board that you receive this application.";
+    for (int row = 0; row + 2 < 25 && !folder.empty(); ++row) {
+        std::string line = RowChars(cells, row);
+        line.erase(line.find_last_not_of(' ') + 1);
+        std::string next = RowChars(cells, row + 1);
+        next.erase(next.find_last_not_of(' ') + 1);
+        if (!line.starts_with(lead) || !line.ends_with(end) || !next.ends_with(sendOn)) continue;
+        const std::string prefix = line.substr(lead.size(), line.size() - lead.size() - end.size());
+        const std::string phone = next.substr(0, next.size() - sendOn.size());
+        PutRow(cells, row,
+               "Your application (" + folder + "/" + prefix + "site.qax) was kept on this board.");
+        PutRow(cells, row + 1, phone + " is QAX WHQ at Cinder Hollow; the SysOp sends it on.");
+        PutRow(cells, row + 2, "Upload your latest creations in ZIPed form.");
     }
     return cells;
 }

@@ -44,8 +44,8 @@ std::vector<std::string> Answers() {
 
 // The path a caller's closing line names, read off the caller's screen; "" when none shows.
 std::string PathShown(const bbs::ByteScreen& screen) {
-    const std::string start = "Send your application (";
-    const std::string end = "SITE.QAX) to QAX WHQ at Cinder Hollow.";
+    const std::string start = "Your application (";
+    const std::string end = ") was kept on this board.";
     for (int row = 1; row <= 25; ++row) {
         const std::string line = screen.RowText(row);
         if (line.starts_with(start) && line.ends_with(end))
@@ -64,16 +64,15 @@ TEST(Door32E2e, FormOverTelnetBothWaysWritesTheAnswersAsTyped) {
         ASSERT_TRUE(caller.WaitForText(answer.substr(answer.size() - 4)))
             << caller.Screen().ScreenText();
     }
-    ASSERT_TRUE(caller.WaitForText("Include your latest creations"))
-        << caller.Screen().ScreenText();
+    ASSERT_TRUE(caller.WaitForText("Upload your latest creations")) << caller.Screen().ScreenText();
     EXPECT_TRUE(caller.WaitClosed());
     const bbs::ExitResult result = door.WaitExit(kWaitMs);
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.code, 0) << door.ErrorOutput();
     // A caller's file is kept in a folder of its own, which the closing line names.
     const std::string shown = PathShown(caller.Screen());
-    EXPECT_EQ(door.QaxFiles(), shown + "site.qax ");
-    const std::string file = door.ReadFile(shown + "site.qax");
+    EXPECT_EQ(door.QaxFiles(), shown + " ");
+    const std::string file = door.ReadFile(shown);
     std::string expected;
     for (const std::string& answer : answers)
         expected += answer + "\r\n";
@@ -145,10 +144,10 @@ TEST(Door32E2e, TwoCallersOfOnePrefixEachKeepTheirOwnApplication) {
         for (int n = 0; n < 2; ++n)  // the last Enter of both, together
             callers[n]->Type(answers[n].back() + "\r\n");
         for (int n = 0; n < 2; ++n) {
-            ASSERT_TRUE(callers[n]->WaitForText("Include your latest creations"))
+            ASSERT_TRUE(callers[n]->WaitForText("Upload your latest creations"))
                 << callers[n]->Screen().ScreenText();
             EXPECT_EQ(nodes[n].WaitExit(kWaitMs).code, 0) << nodes[n].ErrorOutput();
-            const std::string path = PathShown(callers[n]->Screen()) + "site.qax";
+            const std::string path = PathShown(callers[n]->Screen());
             ASSERT_NE(path.find('/'), std::string::npos) << callers[n]->Screen().ScreenText();
             EXPECT_EQ(path.substr(path.find('/')), "/Samsite.qax");
             const std::string file = board.ReadFile(path);

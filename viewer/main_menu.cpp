@@ -8,6 +8,7 @@
 #include "content/labels.h"
 #include "viewer/keys.h"
 #include "viewer/menu_engine.h"
+#include "viewer/reader_places.h"
 #include "viewer/section_menus.h"
 
 namespace viewer {
@@ -23,10 +24,19 @@ static_assert(std::ssize(content::kMainMenuLabels) == kCreditsRow - kIntroductio
 
 // Shows a whole-screen page until Esc; every other code, each half of an extended key alone
 // included, paints it again.
-void ShowPage(const console::ScreenPicture& picture) {
+void ShowPage(const console::ScreenPicture& picture, std::string_view title) {
     do {
         console::ShowPicture(picture);
         console::MoveCursor(console::kColumns, console::kRows);
+        console::ReportPlace({console::PlaceKind::Page,
+                              title,
+                              {},
+                              0,
+                              0,
+                              {},
+                              1,
+                              console::kRows,
+                              console::PlaceNote::None});
         PageKey = console::ReadKeyByte();
     } while (PageKey != kEsc);
 }
@@ -41,7 +51,7 @@ void OpenEntry(MenuState& state) {
     MainSelection = state.currentRow;
     switch (state.currentRow + state.columnOffset) {
         case kIntroductionRow:
-            ShowPage(content::IntroductionPicture);
+            ShowPage(content::IntroductionPicture, kIntroductionTitle);
             return;
         case kGameReviewsRow:
             RunReviewsMenu(state);
@@ -50,7 +60,7 @@ void OpenEntry(MenuState& state) {
             RunNewsMenu(state);
             return;
         case kCreditsRow:
-            ShowPage(content::CreditsPicture);
+            ShowPage(content::CreditsPicture, kCreditsTitle);
             return;
     }
 }

@@ -24,8 +24,6 @@ var WebConsole = (function () {
   var kReadScanCodes = { 71: 1, 72: 1, 73: 1, 75: 1, 77: 1, 79: 1, 80: 1, 81: 1 };
   var kReadKeys = { Enter: 13, Escape: 27, Backspace: 8 };
   var kCtrlC = 3;
-  // The pager's moves toward its end and its beginning: one that changes nothing is at that end.
-  var kTowardEnd = { 80: 1, 81: 1, 79: 1 }, kTowardTop = { 72: 1, 73: 1, 71: 1 };
   var steadyCursor = window.matchMedia('(prefers-reduced-motion: reduce)');
 
   var canvas, context, screenImage, mirrorRows = [], statusLine, spokenLine;
@@ -42,10 +40,10 @@ var WebConsole = (function () {
   var exitCode = null;
   var keysSinceFrame = [];  // what reached the program since the last frame, for the address
   var phrase = '';          // the text at the cursor, as a screen reader has it
+  var place = null;         // where the program says the reader is: { kind, title, entry, number, words }
   var frameListeners = [];
   var quiet = false;        // the page is walking to a screen: nothing is said on the way
   var keyTaken = false;     // the program has read a key the reader gave
-  var keysSinceWait = [];   // what the program read since it last waited
   var saidSinceWait = false;
 
   function loadKeyNames() {
@@ -128,7 +126,6 @@ var WebConsole = (function () {
       var resume = wake;
       wake = null;
       keysSinceFrame.push(keys[0]);
-      keysSinceWait.push(keys[0]);
       resume(keys.shift());
     }
   }
@@ -204,16 +201,30 @@ var WebConsole = (function () {
   // A screen reader drops what a live line said while the page was loading (Orca does when the
   // load completes), so the first screen is said a moment after the load.
   var kAfterLoadMs = 100;
+  // The live line is emptied once it has been said, so that a reader's browse mode does not find
+  // it again after the screen text.
+  var kSaidMs = 4000;
   var loaded = false;
   var saidWhileLoading = null;
+  var lastSaid = '';  // the live line's last words, kept after it is emptied
+  var emptying = null;
   function show(text) {
-    if (loaded) spokenLine.textContent = text;
-    else saidWhileLoading = text;
+    if (!loaded) {
+      saidWhileLoading = text;
+      return;
+    }
+    // Orca drops an announcement equal to the one before it, and Chromium a live line set to the
+    // text it holds: a repeat is said with a word more, every other time.
+    var words = text === lastSaid ? text + ', again' : text;
+    lastSaid = words;
+    spokenLine.textContent = words;
+    clearTimeout(emptying);
+    if (!ended) emptying = setTimeout(function () { spokenLine.textContent = ''; }, kSaidMs);
   }
 
   function afterLoad() {
     loaded = true;
-    if (saidWhileLoading !== null) spokenLine.textContent = saidWhileLoading;
+    if (saidWhileLoading !== null) show(saidWhileLoading);
     saidWhileLoading = null;
   }
 
@@ -224,22 +235,24 @@ var WebConsole = (function () {
     else show(text);
   }
 
-  function speak(said, atCursor) {
+  function speak(said, atCursor, reported) {
     phrase = cp437Text(atCursor);
+    place = reported && {
+      kind: reported.kind, title: cp437Text(reported.title), entry: cp437Text(reported.entry),
+      number: reported.number, words: cp437Text(reported.words),
+    };
     if (said.length > 0) say(cp437Text(said));
   }
 
-  // A move of the pager that changed nothing stood at an end of the article: say which,
-  // rather than leave the reader with the key's name alone.
-  function sayUnmovedEnd() {
-    var read = keysSinceWait;
-    keysSinceWait = [];
-    var moved = saidSinceWait;
-    saidSinceWait = false;
-    if (moved || document.body.dataset.program !== 'issueview' || read.length !== 2 ||
-        read[0] !== 0) return;
-    if (kTowardEnd[read[1]]) say('end of article');
-    else if (kTowardTop[read[1]]) say('top of article');
+  // A reader coming back to the field (Tab, the window again, the page's own focus after the
+  // load) is told where it is, once the screen reader has said the field.
+  var kAfterFocusMs = 300;
+  function sayPlaceAgain() {
+    setTimeout(function () {
+      if (loaded && !ended && !quiet && place && place.words &&
+          document.activeElement === document.getElementById('typing'))
+        show(place.words);
+    }, kAfterFocusMs);
   }
 
   function setQuiet(state) {
@@ -352,9 +365,8 @@ var WebConsole = (function () {
     // start (a line shown only now would not be heard).
     var told = ending + (files.length > 0 ? '. Its file is a link below the screen: Tab to it' : '') +
       '. Enter starts it again.';
-    var lastSaid = quiet ? heldSaid :
-      (saidSinceWait ? (loaded ? spokenLine.textContent : saidWhileLoading) : '');
-    say(lastSaid ? lastSaid + '\n' + told : told);
+    var before = quiet ? heldSaid : (saidSinceWait ? (loaded ? lastSaid : saidWhileLoading) : '');
+    say(before ? before + '\n' + told : told);
     // A click, not a pointer press, so that the tap is over before the page reloads.
     canvas.addEventListener('click', restart);
   }
@@ -392,6 +404,7 @@ var WebConsole = (function () {
       mirror.append(mirrorRows[row]);
     }
     window.addEventListener('keydown', onKeyDown, true);
+    document.getElementById('typing').addEventListener('focus', sayPlaceAgain);
     if (document.readyState === 'complete') setTimeout(afterLoad, kAfterLoadMs);
     else window.addEventListener('load', function () { setTimeout(afterLoad, kAfterLoadMs); });
     setInterval(drawCursor, kCursorPhaseMs / 2);
@@ -403,11 +416,10 @@ var WebConsole = (function () {
       if (breakSeen) return kBreak;
       if (keys.length === 0) return kNoKey;
       keysSinceFrame.push(keys[0]);
-      keysSinceWait.push(keys[0]);
       return keys.shift();
     },
     waitKey: function (wakeUp) {
-      sayUnmovedEnd();
+      saidSinceWait = false;
       wake = wakeUp;
       keysSinceFrame = [];  // a key that changed nothing leaves no trace
     },
@@ -424,6 +436,7 @@ var WebConsole = (function () {
     waiting: function () { return wake !== null; },
     onFrame: function (listener) { frameListeners.push(listener); },
     phrase: function () { return phrase; },
+    place: function () { return place; },
     setQuiet: setQuiet,
     restart: restart,
     // For tests and the benchmark: what the canvas shows, and when.

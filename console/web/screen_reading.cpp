@@ -423,12 +423,15 @@ void ReadArticleMove(const FrameFacts& f, Spoken& out) {
     if (place.note == PlaceNote::AtTop) return AppendRaw(out, kTopOfArticle);
     if (place.note == PlaceNote::AtEnd) return AppendRaw(out, kEndOfArticle);
     if (place.number == f.lastPlace->number) return ReadPlaceWords(place, out);
-    if (place.number == 1) AppendRaw(out, kTopOfArticle);
     Spoken rows;
     rows.length = 0;
     ReadNewRows(f.before, f.now, rows, place.firstTextRow, place.lastTextRow);
-    if (rows.length > 0)
-        AppendLine(out, std::string_view(reinterpret_cast<const char*>(rows.text), rows.length));
+    const std::string_view words(reinterpret_cast<const char*>(rows.text), rows.length);
+    if (place.number != 1) return AppendLine(out, words);
+    // Every article begins with a blank line: at the top, that is the news.
+    AppendRaw(out, kTopOfArticle);
+    const std::string_view blank(reinterpret_cast<const char*>(kBlankWord), sizeof kBlankWord);
+    if (!SameWords(words, blank)) AppendLine(out, words);
 }
 
 }  // namespace

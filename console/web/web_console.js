@@ -26,7 +26,7 @@ var WebConsole = (function () {
   var kCtrlC = 3;
   var steadyCursor = window.matchMedia('(prefers-reduced-motion: reduce)');
 
-  var canvas, context, screenImage, mirrorRows = [], statusLine, spokenLine;
+  var canvas, context, screenImage, mirrorRows = [], screenHeading, statusLine, spokenLine;
   var glyphs = [];
   var keys = [];
   var wake = null;
@@ -241,6 +241,7 @@ var WebConsole = (function () {
       kind: reported.kind, title: cp437Text(reported.title), entry: cp437Text(reported.entry),
       number: reported.number, words: cp437Text(reported.words),
     };
+    if (place && screenHeading.textContent !== place.title) screenHeading.textContent = place.title;
     if (said.length > 0) say(cp437Text(said));
   }
 
@@ -291,6 +292,11 @@ var WebConsole = (function () {
     cursor.drawn = true;
   }
 
+  var kPictureOnly = /^[\s\u2500-\u259f\u25a0\u00b7\u2219\u263a-\u266b\u2190-\u21a8\u2022\u25ac\u25b2-\u25c4\u25cb\u25d8\u25d9\u2302]*$/;
+  function pictureOnly(text) {
+    return kPictureOnly.test(text);
+  }
+
   function rowText(row) {
     var text = '';
     var columns = screenGeometry.columns;
@@ -312,7 +318,10 @@ var WebConsole = (function () {
       shownCells.set(HEAPU8.subarray(cells, cells + shownCells.length));
       for (var row = firstRow - 1; row < lastRow; row++) {
         var text = rowText(row);
-        if (mirrorRows[row].textContent !== text) mirrorRows[row].textContent = text;
+        if (mirrorRows[row].textContent === text) continue;
+        mirrorRows[row].textContent = text;
+        // A row of the picture alone (lines, blocks, blanks) says nothing in speech: left out.
+        mirrorRows[row].setAttribute('aria-hidden', pictureOnly(text) ? 'true' : 'false');
       }
     }
     cursor.column = cursorColumn;
@@ -398,9 +407,15 @@ var WebConsole = (function () {
     statusLine = document.getElementById('status');
     spokenLine = document.getElementById('spoken');
     loadKeyNames();
+    // The rows for review are a list under the screen's name as a heading, so that a reader's
+    // browse mode can go to them by either.
     var mirror = document.getElementById('mirror');
+    mirror.setAttribute('role', 'list');
+    screenHeading = document.createElement('h2');
+    mirror.before(screenHeading);
     for (var row = 0; row < geometry.rows; row++) {
       mirrorRows.push(document.createElement('div'));
+      mirrorRows[row].setAttribute('role', 'listitem');
       mirror.append(mirrorRows[row]);
     }
     window.addEventListener('keydown', onKeyDown, true);

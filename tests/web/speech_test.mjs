@@ -113,6 +113,32 @@ describe('the issue as a reader hears it', () => {
   });
 });
 
+describe('the screen text in a reader\'s browse mode', () => {
+  it('is a list of rows under the screen\'s name, the picture alone left out, the live line emptied', async () => {
+    const page = await listening('index.html');
+    await hearAfter(page, ['ArrowDown', 'Enter', 'Enter'], [/^D\/Generation\nName: D\/Generation/]);
+    const shown = await page.evaluate(() => {
+      const mirror = document.getElementById('mirror');
+      const heading = mirror.previousElementSibling;
+      return {
+        heading: [heading.tagName, heading.textContent], role: mirror.getAttribute('role'),
+        items: Array.from(mirror.children, (row) => [row.getAttribute('role'),
+                                                     row.getAttribute('aria-hidden'), row.textContent]),
+      };
+    });
+    assert.deepEqual(shown.heading, ['H2', 'D/Generation']);
+    assert.equal(shown.role, 'list');
+    assert.equal(shown.items.length, 25);
+    for (const [role, hidden, text] of shown.items) {
+      assert.equal(role, 'listitem');
+      assert.equal(hidden, /[A-Za-z0-9]/.test(text) ? 'false' : 'true', text);
+    }
+    await page.waitForFunction(() => document.getElementById('spoken').textContent === '',
+                               { timeout: 10000 });
+    await page.close();
+  });
+});
+
 describe('the form as a reader hears it', () => {
   it('says no typed character back, and what Backspace, Esc and a full answer did', async () => {
     const page = await listening('siteapp.html');

@@ -22,20 +22,29 @@ constexpr int16_t kNewsRow = kIntroductionRow + 2;
 constexpr int16_t kCreditsRow = kIntroductionRow + 3;
 static_assert(std::ssize(content::kMainMenuLabels) == kCreditsRow - kIntroductionRow + 1);
 
+// A page's name and the rows of its picture that carry its words.
+struct PageWords {
+    std::string_view title;
+    int16_t firstTextRow, lastTextRow;
+};
+constexpr PageWords kIntroductionWords = {kIntroductionTitle, kIntroductionFirstTextRow,
+                                          kIntroductionLastTextRow};
+constexpr PageWords kCreditsWords = {kCreditsTitle, kCreditsFirstTextRow, kCreditsLastTextRow};
+
 // Shows a whole-screen page until Esc; every other code, each half of an extended key alone
 // included, paints it again.
-void ShowPage(const console::ScreenPicture& picture, std::string_view title) {
+void ShowPage(const console::ScreenPicture& picture, const PageWords& words) {
     do {
         console::ShowPicture(picture);
         console::MoveCursor(console::kColumns, console::kRows);
         console::ReportPlace({console::PlaceKind::Page,
-                              title,
+                              words.title,
                               {},
                               0,
                               0,
                               {},
-                              1,
-                              console::kRows,
+                              words.firstTextRow,
+                              words.lastTextRow,
                               console::PlaceNote::None});
         PageKey = console::ReadKeyByte();
     } while (PageKey != kEsc);
@@ -51,7 +60,7 @@ void OpenEntry(MenuState& state) {
     MainSelection = state.currentRow;
     switch (state.currentRow + state.columnOffset) {
         case kIntroductionRow:
-            ShowPage(content::IntroductionPicture, kIntroductionTitle);
+            ShowPage(content::IntroductionPicture, kIntroductionWords);
             return;
         case kGameReviewsRow:
             RunReviewsMenu(state);
@@ -60,7 +69,7 @@ void OpenEntry(MenuState& state) {
             RunNewsMenu(state);
             return;
         case kCreditsRow:
-            ShowPage(content::CreditsPicture, kCreditsTitle);
+            ShowPage(content::CreditsPicture, kCreditsWords);
             return;
     }
 }

@@ -22,6 +22,12 @@ constexpr std::string_view kReviewsTitle = "Game Reviews";
 constexpr std::string_view kNewsTitle = "News/Releases";
 constexpr std::string_view kIntroductionTitle = "Introduction";
 constexpr std::string_view kCreditsTitle = "Credits";
+// The pages' words: the introduction's letter (its banner spells the name out a letter at a
+// time), the credits from the crew's name down to the sites, the logos left out.
+constexpr int16_t kIntroductionFirstTextRow = 7;
+constexpr int16_t kIntroductionLastTextRow = 23;
+constexpr int16_t kCreditsFirstTextRow = 6;
+constexpr int16_t kCreditsLastTextRow = 23;
 
 // A review's frame: the facts box (rows 2-6), the text, the ratings (row 24); the news frame's
 // words are the text alone (its rules and its footer are the frame).

@@ -245,15 +245,27 @@ var WebConsole = (function () {
     if (said.length > 0) say(cp437Text(said));
   }
 
-  // A reader coming back to the field (Tab, the window again, the page's own focus after the
-  // load) is told where it is, once the screen reader has said the field.
+  // A reader coming back to the field (Tab back, the window again) is told where it is, once the
+  // screen reader has said the field; so is one that hears the field again when the page puts
+  // the focus back after the load, once. The page's own moves of the focus leave it on no other
+  // element, so they are not a coming back.
   var kAfterFocusMs = 300;
+  var readerLeft = false;
+  var toldAfterLoad = false;
   function sayPlaceAgain() {
+    if (!readerLeft && toldAfterLoad) return;
+    readerLeft = false;
     setTimeout(function () {
-      if (loaded && !ended && !quiet && place && place.words &&
-          document.activeElement === document.getElementById('typing'))
-        show(place.words);
+      if (!loaded || ended || quiet || !place || !place.words ||
+          document.activeElement !== document.getElementById('typing')) return;
+      toldAfterLoad = true;
+      show(place.words);
     }, kAfterFocusMs);
+  }
+
+  function noteLeaving(event) {
+    if (event.type === 'blur' || event.target !== document.getElementById('typing'))
+      readerLeft = true;
   }
 
   function setQuiet(state) {
@@ -420,6 +432,8 @@ var WebConsole = (function () {
     }
     window.addEventListener('keydown', onKeyDown, true);
     document.getElementById('typing').addEventListener('focus', sayPlaceAgain);
+    document.addEventListener('focusin', noteLeaving);
+    window.addEventListener('blur', noteLeaving);
     if (document.readyState === 'complete') setTimeout(afterLoad, kAfterLoadMs);
     else window.addEventListener('load', function () { setTimeout(afterLoad, kAfterLoadMs); });
     setInterval(drawCursor, kCursorPhaseMs / 2);

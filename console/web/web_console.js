@@ -38,7 +38,6 @@ var WebConsole = (function () {
   var audio = null;
   var timing = { frames: 0, firstFrameMs: 0, keyMs: 0, keyToFrameMs: [] };
   var exitCode = null;
-  var keysSinceFrame = [];  // what reached the program since the last frame, for the address
   var phrase = '';          // the text at the cursor, as a screen reader has it
   var place = null;         // where the program says the reader is: { kind, title, entry, number, words }
   var frameListeners = [];
@@ -125,7 +124,6 @@ var WebConsole = (function () {
     if (wake && keys.length > 0) {
       var resume = wake;
       wake = null;
-      keysSinceFrame.push(keys[0]);
       resume(keys.shift());
     }
   }
@@ -346,9 +344,7 @@ var WebConsole = (function () {
     if (timing.keyMs) timing.keyToFrameMs.push(now - timing.keyMs);
     timing.keyMs = 0;
     timing.frames++;
-    var given = keysSinceFrame;
-    keysSinceFrame = [];
-    frameListeners.forEach(function (listener) { listener(phrase, given); });
+    frameListeners.forEach(function (listener) { listener(place); });
   }
 
   // Whatever the program left in its folder (the form's application file) is offered as a link
@@ -444,13 +440,11 @@ var WebConsole = (function () {
     takeKey: function () {
       if (breakSeen) return kBreak;
       if (keys.length === 0) return kNoKey;
-      keysSinceFrame.push(keys[0]);
       return keys.shift();
     },
     waitKey: function (wakeUp) {
       saidSinceWait = false;
       wake = wakeUp;
-      keysSinceFrame = [];  // a key that changed nothing leaves no trace
     },
     speak: speak,
     breakRequested: function () { return breakSeen; },

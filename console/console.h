@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "console/model/screen_picture.h"
@@ -71,6 +72,27 @@ void HoldBreaks();
 void ReleaseBreaks();
 // For a program that writes files: a write past the file-size limit fails as a write does.
 void FailWritesPastSizeLimit();
+
+// Where the reader is, in the program's own words, for a device that tells a screen reader (the
+// browser's); the terminal and headless devices ignore it. The texts are the program's constant
+// tables: a device may keep them.
+enum class PlaceKind : uint8_t { Menu, Page, Article, Question };
+// What the last key could not do.
+enum class PlaceNote : uint8_t { None, AtTop, AtEnd };
+struct ReaderPlace {
+    PlaceKind kind;
+    std::string_view title;  // the menu, page or article; the form
+    std::string_view entry;  // the highlighted entry; the question's label
+    // The entry of count entries; the question of count; an article's first line shown of its
+    // count lines.
+    int16_t number, count;
+    std::span<const std::string_view> entries;  // a menu's labels in their order
+    // The rows read out when the screen is new (0, 0: none): the picture's own words, not its
+    // decoration.
+    int16_t firstTextRow, lastTextRow;
+    PlaceNote note;
+};
+void ReportPlace(const ReaderPlace& place);
 
 // A failed file operation: "Runtime error NNN at XXXX:YYYY." and a line break, then the program
 // ends with number as its exit code.

@@ -34,6 +34,12 @@ void DeviceReleaseBreaks();
 // A write past the file-size limit (ulimit -f) then fails with EFBIG rather than ending the
 // program by its signal.
 void DeviceFailWritesPastSizeLimit();
+// Where the reader is (console.h); only a device that speaks keeps it.
+void DeviceReportPlace(const ReaderPlace& place);
+// What ReadInputLine did with a key, for a device that speaks: a typed character is echoed by
+// the screen reader itself, the rest is said. character: the one typed or erased.
+enum class LineEdit : uint8_t { Typed, Erased, Cleared, Full, NothingToErase, Ignored };
+void DeviceReportLineEdit(LineEdit edit, uint8_t character);
 // Devices without signals (headless, web) do nothing for the last three.
 
 }  // namespace console

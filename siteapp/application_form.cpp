@@ -14,11 +14,25 @@ namespace {
 
 static_assert(console::kInputLineMax <= kAnswerMax, "a typed line is always a whole answer");
 
+// The form as a reader hears it: its name, and its title bar (the picture's own words, with the
+// date) when it is new.
+constexpr std::string_view kFormTitle = "Site application";
+constexpr int16_t kTitleBarRow = 2;
+
 void ReadAnswers(AnswerList& answers) {
     for (int index = 0; index < kAnswerCount; ++index) {
         const FormField& field = FormFieldTable[index];
         if (BeginsFieldGroup(index)) console::SetForeground(FieldColour(field));
         console::MoveCursor(field.column, field.row);
+        console::ReportPlace({console::PlaceKind::Question,
+                              kFormTitle,
+                              field.label,
+                              static_cast<int16_t>(index + 1),
+                              kAnswerCount,
+                              {},
+                              kTitleBarRow,
+                              kTitleBarRow,
+                              console::PlaceNote::None});
         AnswerText& answer = answers[field.answer - 1];
         answer.length = static_cast<uint8_t>(console::ReadInputLine(answer.text));
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace siteapp {
 
@@ -25,32 +26,36 @@ struct FormField {
     uint8_t row;
     FieldGroup group;
     uint8_t room;  // blank cells up to the next frame line; typing is not held to it
+    // The question as a reader hears it: the label beside the field, or a list's heading with
+    // the line's place, which a long answer may have covered on the screen.
+    std::string_view label;
 };
 
 constexpr FormField FormFieldTable[kAnswerCount] = {
-    {1, 2, 18, 4, FieldGroup::Board, 26},          // Board's Name:
-    {2, 3, 18, 5, FieldGroup::Board, 26},          // Real Name/Age:
-    {3, 4, 18, 6, FieldGroup::Board, 26},          // Board #:
-    {4, 5, 18, 7, FieldGroup::Board, 26},          // Address:
-    {5, 6, 18, 8, FieldGroup::Board, 26},          // City, ST/Cntry:
-    {6, 7, 18, 9, FieldGroup::Board, 26},          // Modem speed:
-    {7, 8, 18, 10, FieldGroup::Board, 26},         // Computer/HD:
-    {8, 9, 18, 11, FieldGroup::Board, 26},         // How fast warez:
-    {9, 10, 18, 12, FieldGroup::Board, 26},        // Board's Year:
-    {10, 11, 47, 5, FieldGroup::Standing, 33},     // 1. under Home/HQ/Dist. Site/Member:
-    {11, 12, 47, 6, FieldGroup::Standing, 33},     // 2.
-    {12, 13, 47, 7, FieldGroup::Standing, 33},     // 3.
-    {13, 14, 47, 10, FieldGroup::SysOps, 33},      // 1. under SysOp(s)/Co-SysOp(s):
-    {14, 15, 47, 11, FieldGroup::SysOps, 33},      // 2.
-    {15, 16, 47, 12, FieldGroup::SysOps, 33},      // 3.
-    {16, 17, 4, 15, FieldGroup::OtherBoards, 76},  // 1. under Boards on:
-    {17, 18, 4, 16, FieldGroup::OtherBoards, 76},  // 2.
-    {18, 19, 4, 17, FieldGroup::OtherBoards, 76},  // 3.
-    {19, 20, 3, 20, FieldGroup::Notes, 77},        // first line of the notes block
-    {20, 21, 3, 21, FieldGroup::Notes, 77},
-    {21, 22, 3, 22, FieldGroup::Notes, 77},
-    {22, 23, 3, 23, FieldGroup::Notes, 77},
-    {23, 24, 3, 24, FieldGroup::Notes, 77},  // last line of the notes block
+    {1, 2, 18, 4, FieldGroup::Board, 26, "Board's Name:"},
+    {2, 3, 18, 5, FieldGroup::Board, 26, "Real Name/Age:"},
+    {3, 4, 18, 6, FieldGroup::Board, 26, "Board #:"},
+    {4, 5, 18, 7, FieldGroup::Board, 26, "Address:"},
+    {5, 6, 18, 8, FieldGroup::Board, 26, "City, ST/Cntry:"},
+    {6, 7, 18, 9, FieldGroup::Board, 26, "Modem speed:"},
+    {7, 8, 18, 10, FieldGroup::Board, 26, "Computer/HD:"},
+    {8, 9, 18, 11, FieldGroup::Board, 26, "How fast warez:"},
+    {9, 10, 18, 12, FieldGroup::Board, 26, "Board's Year:"},
+    {10, 11, 47, 5, FieldGroup::Standing, 33, "Home/HQ/Dist. Site/Member: 1."},
+    {11, 12, 47, 6, FieldGroup::Standing, 33, "Home/HQ/Dist. Site/Member: 2."},
+    {12, 13, 47, 7, FieldGroup::Standing, 33, "Home/HQ/Dist. Site/Member: 3."},
+    {13, 14, 47, 10, FieldGroup::SysOps, 33, "SysOp(s)/Co-SysOp(s): 1."},
+    {14, 15, 47, 11, FieldGroup::SysOps, 33, "SysOp(s)/Co-SysOp(s): 2."},
+    {15, 16, 47, 12, FieldGroup::SysOps, 33, "SysOp(s)/Co-SysOp(s): 3."},
+    {16, 17, 4, 15, FieldGroup::OtherBoards, 76, "Boards on: (Name/#/NUP/SysOp) 1."},
+    {17, 18, 4, 16, FieldGroup::OtherBoards, 76, "Boards on: (Name/#/NUP/SysOp) 2."},
+    {18, 19, 4, 17, FieldGroup::OtherBoards, 76, "Boards on: (Name/#/NUP/SysOp) 3."},
+    {19, 20, 3, 20, FieldGroup::Notes, 77,
+     "Notes to Grey Falcon: (Include reputations, Networks, etc..) line 1"},
+    {20, 21, 3, 21, FieldGroup::Notes, 77, "Notes to Grey Falcon, line 2"},
+    {21, 22, 3, 22, FieldGroup::Notes, 77, "Notes to Grey Falcon, line 3"},
+    {22, 23, 3, 23, FieldGroup::Notes, 77, "Notes to Grey Falcon, line 4"},
+    {23, 24, 3, 24, FieldGroup::Notes, 77, "Notes to Grey Falcon, line 5"},
 };
 
 constexpr bool AnswersInOrder() {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "siteapp/application_form.h"
 #include "siteapp/form_picture.h"
 
@@ -29,6 +31,44 @@ TEST(FormFieldsTest, EachAnswerHasItsRoomOfBlanksUpToAFrameLine) {
         }
         EXPECT_TRUE(IsVerticalFrameLine(PictureCharAt(field.column + field.room, field.row)))
             << "answer " << int(field.answer);
+    }
+}
+
+// The picture's words from the frame line left of column up to the next frame line or to
+// column (exclusive), trimmed.
+std::string PictureWords(int column, int row, int before) {
+    int from = column - 1;
+    while (from > 1 && !IsVerticalFrameLine(PictureCharAt(from, row)))
+        --from;
+    std::string words;
+    for (int c = from + 1; c < before && !IsVerticalFrameLine(PictureCharAt(c, row)); ++c)
+        words += static_cast<char>(PictureCharAt(c, row));
+    while (!words.empty() && words.back() == ' ')
+        words.pop_back();
+    return words;
+}
+
+// A question is heard by its label, which a long answer may have covered: the label is the
+// picture's words beside the field, or for a list's line the list's heading above it.
+TEST(FormFieldsTest, EachLabelIsThePicturesWordsForItsField) {
+    int groupRow = 0;
+    for (int index = 0; index < siteapp::kAnswerCount; ++index) {
+        const siteapp::FormField& field = siteapp::FormFieldTable[index];
+        if (siteapp::BeginsFieldGroup(index)) groupRow = field.row;
+        const std::string beside = PictureWords(field.column, field.row, field.column);
+        const std::string label(field.label);
+        if (beside.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos) {
+            EXPECT_EQ(label, beside) << "answer " << int(field.answer);
+            continue;
+        }
+        // The heading's words before its colon, then the line: "1." as the picture numbers it,
+        // a dotted line by its place.
+        const std::string heading = PictureWords(field.column, groupRow - 1, console::kColumns);
+        const std::string name = heading.substr(0, heading.find(':'));
+        EXPECT_EQ(label.substr(0, name.size()), name) << "answer " << int(field.answer);
+        const std::string line =
+            beside == "." ? "line " + std::to_string(field.row - groupRow + 1) : beside;
+        EXPECT_TRUE(label.ends_with(" " + line)) << label << " for " << line;
     }
 }
 

@@ -177,8 +177,8 @@ step Down "fences blink on and off"
 step Next "across the room"
 step End "The gripes are few"
 step Next "end of article"
-step Escape "SCORE 003100"
-step Escape "Introduction"
+step Escape "Game Reviews: D/Generation, 1 of 9"
+step Escape "Main menu: Game Reviews, 2 of 4"
 step Escape "issueview has ended"
 close_page
 # The form: a few answers, Enter through the rest, and its end.

@@ -8,6 +8,7 @@
 #include "content/labels.h"
 #include "viewer/keys.h"
 #include "viewer/menu_engine.h"
+#include "viewer/reader_places.h"
 #include "viewer/section_menus.h"
 
 namespace viewer {
@@ -21,12 +22,30 @@ constexpr int16_t kNewsRow = kIntroductionRow + 2;
 constexpr int16_t kCreditsRow = kIntroductionRow + 3;
 static_assert(std::ssize(content::kMainMenuLabels) == kCreditsRow - kIntroductionRow + 1);
 
+// A page's name and the rows of its picture that carry its words.
+struct PageWords {
+    std::string_view title;
+    int16_t firstTextRow, lastTextRow;
+};
+constexpr PageWords kIntroductionWords = {kIntroductionTitle, kIntroductionFirstTextRow,
+                                          kIntroductionLastTextRow};
+constexpr PageWords kCreditsWords = {kCreditsTitle, kCreditsFirstTextRow, kCreditsLastTextRow};
+
 // Shows a whole-screen page until Esc; every other code, each half of an extended key alone
 // included, paints it again.
-void ShowPage(const console::ScreenPicture& picture) {
+void ShowPage(const console::ScreenPicture& picture, const PageWords& words) {
     do {
         console::ShowPicture(picture);
         console::MoveCursor(console::kColumns, console::kRows);
+        console::ReportPlace({console::PlaceKind::Page,
+                              words.title,
+                              {},
+                              0,
+                              0,
+                              {},
+                              words.firstTextRow,
+                              words.lastTextRow,
+                              console::PlaceNote::None});
         PageKey = console::ReadKeyByte();
     } while (PageKey != kEsc);
 }
@@ -41,7 +60,7 @@ void OpenEntry(MenuState& state) {
     MainSelection = state.currentRow;
     switch (state.currentRow + state.columnOffset) {
         case kIntroductionRow:
-            ShowPage(content::IntroductionPicture);
+            ShowPage(content::IntroductionPicture, kIntroductionWords);
             return;
         case kGameReviewsRow:
             RunReviewsMenu(state);
@@ -50,7 +69,7 @@ void OpenEntry(MenuState& state) {
             RunNewsMenu(state);
             return;
         case kCreditsRow:
-            ShowPage(content::CreditsPicture);
+            ShowPage(content::CreditsPicture, kCreditsWords);
             return;
     }
 }

@@ -2,6 +2,8 @@
 // leaves the last column empty.
 #include "viewer/menu_engine.h"
 
+#include <iterator>
+
 #include "console/console.h"
 #include "content/issue_pictures.h"
 #include "content/labels.h"
@@ -58,6 +60,20 @@ void LeaveViewer(MenuState&) {
 }
 
 constexpr MenuKeys kMainMenuKeys = {kMainMenuMoves, OpenEntry, LeaveViewer};
+
+constexpr MenuWords kMainMenuWords = {kMainMenuTitle, content::kMainMenuLabels, kMainMenuTextRow,
+                                      kMainMenuTextRow};
+
+// The highlighted entry by its place in the menu's own order, whichever column it stands in.
+void ReportMenuPlace(const MenuState& state, const MenuWords& words) {
+    const int index = state.currentRow + state.columnOffset - state.firstRow;
+    const int count = state.lastRow - state.firstRow + 1;
+    if (index < 0 || index >= count || index >= std::ssize(words.labels)) return;
+    console::ReportPlace({console::PlaceKind::Menu, words.title, words.labels[index],
+                          static_cast<int16_t>(index + 1), static_cast<int16_t>(count),
+                          words.labels, words.firstTextRow, words.lastTextRow,
+                          console::PlaceNote::None});
+}
 
 constexpr bool EndsPass(uint8_t key) {
     return key == kCtrlC || key == kEnter || key == kEsc;
@@ -151,12 +167,14 @@ void SetUpRunMenu(MenuState& state) {
     }
 }
 
-void RunMenuPass(MenuState& state, const console::ScreenPicture& picture, const MenuKeys& keys) {
+void RunMenuPass(MenuState& state, const console::ScreenPicture& picture, const MenuKeys& keys,
+                 const MenuWords& words) {
     console::ShowPicture(picture);
     console::SetForeground(state.highlightColor);
     console::SetBackground(state.highlightBackground);
     console::MoveCursor(state.column, state.currentRow);
     console::WriteText(CurrentLabel(state));
+    ReportMenuPlace(state, words);
     state.menuKey = console::ReadKeyByte();
     if (state.menuKey == kExtendedKey) {
         // The scan code replaces the key, so 0,3 / 0,13 / 0,27 end a loop like 3, 13, 27.
@@ -174,7 +192,7 @@ void RunMenuPass(MenuState& state, const console::ScreenPicture& picture, const 
 void RunMenu(MenuState& state) {
     SetUpRunMenu(state);
     do {
-        RunMenuPass(state, content::MainMenuPicture, kMainMenuKeys);
+        RunMenuPass(state, content::MainMenuPicture, kMainMenuKeys, kMainMenuWords);
     } while (!EndsPass(state.menuKey));
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/model/screen_picture.h"
+#include "viewer/reader_places.h"
 #include "viewer/viewer_state.h"
 
 namespace viewer {
@@ -42,9 +43,11 @@ struct MenuKeys {
     void (*onEsc)(MenuState&);
 };
 
-// One pass of any menu: the whole picture, the highlighted label over it, one key into menuKey
-// (an extended key's scan code in place of its 0) and what the menu does with it.
-void RunMenuPass(MenuState& state, const console::ScreenPicture& picture, const MenuKeys& keys);
+// One pass of any menu: the whole picture, the highlighted label over it, the reader's place
+// reported, one key into menuKey (an extended key's scan code in place of its 0) and what the
+// menu does with it.
+void RunMenuPass(MenuState& state, const console::ScreenPicture& picture, const MenuKeys& keys,
+                 const MenuWords& words);
 // The main menu's loop; returns once menuKey is 3, 13 or 27.
 void RunMenu(MenuState& state);
 

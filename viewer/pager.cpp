@@ -9,6 +9,7 @@
 #include "content/sections.h"
 #include "viewer/keys.h"
 #include "viewer/pager_text_area.h"
+#include "viewer/reader_places.h"
 
 namespace viewer {
 
@@ -26,16 +27,22 @@ struct PagerMove {
     uint8_t scanCode;
     From from;
     int16_t step;
+    console::PlaceNote unmoved;  // what a move that changes nothing says: the end it stands at
 };
 
 constexpr PagerMove kPagerMoves[] = {
-    {kScanDown, From::Current, kLine},
-    {kScanUp, From::Current, -kLine},
-    {kScanPgDn, From::Current, 10 * kLine},
-    {kScanPgUp, From::Current, -10 * kLine},
-    {kScanHome, From::First, 0},
-    {kScanEnd, From::Last, 0},
+    {kScanDown, From::Current, kLine, console::PlaceNote::AtEnd},
+    {kScanUp, From::Current, -kLine, console::PlaceNote::AtTop},
+    {kScanPgDn, From::Current, 10 * kLine, console::PlaceNote::AtEnd},
+    {kScanPgUp, From::Current, -10 * kLine, console::PlaceNote::AtTop},
+    {kScanHome, From::First, 0, console::PlaceNote::AtTop},
+    {kScanEnd, From::Last, 0, console::PlaceNote::AtEnd},
 };
+
+// The words of the frame around the text: a review's facts and ratings, the news frame's none
+// beyond its text.
+constexpr int16_t kNewsFirstTextRow = kTextAreaFirstRow;
+constexpr int16_t kNewsLastTextRow = kTextAreaLastRow;
 
 void PaintPage(int16_t offset) {
     console::SetForeground(kTextForeground);
@@ -49,7 +56,9 @@ void PaintPage(int16_t offset) {
     console::WriteText('\b');
 }
 
-void ApplyPagerKey(uint8_t scanCode) {
+// What the key could not do: the end of the article a move toward it found unmoved.
+console::PlaceNote ApplyPagerKey(uint8_t scanCode) {
+    const int16_t before = PageOffset;
     for (const PagerMove& move : kPagerMoves) {
         if (move.scanCode != scanCode) continue;
         if (move.from == From::First) {
@@ -60,12 +69,28 @@ void ApplyPagerKey(uint8_t scanCode) {
             const int newOffset = PageOffset + move.step;
             // A move that would leave the article is refused whole: no partial step, no paint.
             // (newOffset < ViewLength - 1120 is newOffset <= ViewLength - 1200 in whole lines.)
-            if (newOffset < 0 || newOffset >= ViewLength - (kPageCharacters - kLine)) return;
+            if (newOffset < 0 || newOffset >= ViewLength - (kPageCharacters - kLine))
+                return move.unmoved;
             PageOffset = static_cast<int16_t>(newOffset);
         }
         PaintPage(PageOffset);
-        return;
+        return PageOffset == before ? move.unmoved : console::PlaceNote::None;
     }
+    return console::PlaceNote::None;
+}
+
+void ReportPagerPlace(const MenuState& state, console::PlaceNote note) {
+    const ArticleRow* row = FindArticle(ContentKind, EntryNumber(state));
+    const bool review = ContentKind == ArticleKind::GameReview;
+    console::ReportPlace({console::PlaceKind::Article,
+                          row ? row->label : std::string_view{},
+                          std::string_view{},
+                          static_cast<int16_t>(PageOffset / kLine + 1),
+                          static_cast<int16_t>(ViewLength / kLine),
+                          {},
+                          review ? kReviewFirstTextRow : kNewsFirstTextRow,
+                          review ? kReviewLastTextRow : kNewsLastTextRow,
+                          note});
 }
 
 }  // namespace
@@ -95,11 +120,14 @@ void RunPager(const MenuState& state) {
     PaintPagerBackground(state);
     console::SetTextWindow(kTextWindowLeft, kTextAreaFirstRow, kTextWindowRight, kTextAreaLastRow);
     PaintPage(PageOffset);
+    console::PlaceNote note = console::PlaceNote::None;
     do {
+        ReportPagerPlace(state, note);
+        note = console::PlaceNote::None;
         PageKey = console::ReadKeyByte();
         if (PageKey == kExtendedKey) {
             PageKey = console::ReadKeyByte();  // a scan code of 27 ends the pager like Esc
-            ApplyPagerKey(PageKey);
+            note = ApplyPagerKey(PageKey);
         }
     } while (PageKey != kEsc);
     console::SetTextWindow(1, 1, console::kColumns, console::kRows);

@@ -20,6 +20,7 @@ struct SectionSettings {
     const ArticleSection& section;
     const console::ScreenPicture& picture;
     MenuKeys keys;
+    std::string_view title;
 };
 
 // Esc needs nothing of its own: the loop ends on it.
@@ -29,11 +30,13 @@ const SectionSettings kReviewsSettings = {
     SectionOf(ArticleKind::GameReview),
     content::GameReviewsMenuPicture,
     {kSectionMoves, OpenReviewArticle, nullptr},
+    kReviewsTitle,
 };
 const SectionSettings kNewsSettings = {
     SectionOf(ArticleKind::NewsArticle),
     content::NewsMenuPicture,
     {kSectionMoves, OpenNewsArticle, nullptr},
+    kNewsTitle,
 };
 
 // Every entry a section menu offers has a row (checked when the viewer is built), and the pager
@@ -50,9 +53,11 @@ void RunSectionMenu(MenuState& state, const SectionSettings& settings) {
     const content::SectionRows& rows = settings.section.rows;
     SetMenuValues(state, rows.labels, rows.firstRow, rows.firstRow);
     ContentKind = settings.section.kind;
+    // The pictures' words are the labels themselves; the rest is the artwork.
+    const MenuWords words = {settings.title, rows.labels, 0, 0};
     do {
         // A scan code of 27 ends the menu like Esc.
-        RunMenuPass(state, settings.picture, settings.keys);
+        RunMenuPass(state, settings.picture, settings.keys, words);
     } while (state.menuKey != kEsc);
 }
 

@@ -81,6 +81,8 @@ void DeviceReleaseBreaks() {
     State().breaksHeld = false;
 }
 void DeviceFailWritesPastSizeLimit() {}
+void DeviceReportPlace(const ReaderPlace&) {}
+void DeviceReportLineEdit(LineEdit, uint8_t) {}
 
 namespace headless {
 

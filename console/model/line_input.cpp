@@ -1,4 +1,5 @@
 // Line input with echo: printable keys, Backspace, Esc, Enter; everything else ignored.
+#include "console/device.h"
 #include "console/model/key_codes.h"
 #include "console/model/model.h"
 
@@ -33,6 +34,7 @@ int ReadInputLine(char* line) {
         const uint8_t key = ReadKeyByte();
         if (key == kExtendedKey) {
             ReadKeyByte();  // the scan code of an extended key, ignored with it
+            DeviceReportLineEdit(LineEdit::Ignored, 0);
         } else if (key == kEnter) {
             WriteByteUnchecked('\r');
             WriteByteUnchecked('\n');
@@ -41,15 +43,24 @@ int ReadInputLine(char* line) {
             if (length > 0) {
                 --length;
                 EraseLastEcho();
+                DeviceReportLineEdit(LineEdit::Erased, static_cast<uint8_t>(line[length]));
+            } else {
+                DeviceReportLineEdit(LineEdit::NothingToErase, 0);
             }
         } else if (key == kEsc) {
+            DeviceReportLineEdit(length > 0 ? LineEdit::Cleared : LineEdit::NothingToErase, 0);
             while (length > 0) {
                 --length;
                 EraseLastEcho();
             }
-        } else if (IsPrintable(key) && length < kInputLineMax) {
+        } else if (!IsPrintable(key)) {
+            DeviceReportLineEdit(LineEdit::Ignored, 0);
+        } else if (length < kInputLineMax) {
             line[length++] = static_cast<char>(key);
             WriteByteUnchecked(key);
+            DeviceReportLineEdit(LineEdit::Typed, key);
+        } else {
+            DeviceReportLineEdit(LineEdit::Full, key);
         }
     }
 }

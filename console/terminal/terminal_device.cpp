@@ -759,4 +759,8 @@ void DeviceFailWritesPastSizeLimit() {
     tty::IgnoreFileSizeSignal();
 }
 
+// A terminal's screen reader reads the screen itself: the place is for the browser's.
+void DeviceReportPlace(const ReaderPlace&) {}
+void DeviceReportLineEdit(LineEdit, uint8_t) {}
+
 }  // namespace console

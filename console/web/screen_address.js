@@ -1,25 +1,47 @@
 // The address follows its screen (index.html#reviews/spellcasting-201, #news/..,
 // #credits), and an address opened, or reached with Back and Forward, is shown by the keys a
 // reader would press: Esc up to the menu they share, then Down to each entry and Enter. The
-// page knows the screen as a reader does: Enter on the highlighted entry opened it when the
-// screen changed, and Esc left it.
+// program says where the reader is (the menu or page by its name, the entry, the article), so
+// the address is made from that.
 (function () {
   'use strict';
 
-  // The main menu's entries by the words of their addresses; the others are their labels.
-  var kSectionWords = {
-    'Introduction': 'introduction', 'Game Reviews': 'reviews', 'News/Releases': 'news',
+  // The words of the addresses of the main menu's screens, by their names; an entry's word is
+  // its label in small letters.
+  var kScreenWords = {
+    'Game Reviews': 'reviews', 'News/Releases': 'news', 'Introduction': 'introduction',
     'Credits': 'credits',
   };
   var kEnter = [13], kEsc = [27], kDown = [0, 80];
   var kMostEntries = 300;  // more than any menu holds: a walk that finds nothing stops
 
-  var trail = [];  // the words of the screens opened, from the main menu down
+  var trail = [];   // the words of the screens open, from the main menu down
+  var section = ''; // the word of the section menu last open, which an article belongs to
   var walking = false;
 
-  function word(label, depth) {
-    if (depth === 0 && kSectionWords[label]) return kSectionWords[label];
+  function word(label) {
     return label.toLowerCase().replace(/[^a-z0-9]+/g, '-').replace(/^-+|-+$/g, '');
+  }
+
+  // The trail of the place the program reports.
+  function trailOf(place) {
+    if (!place) return trail;
+    if (place.kind === 'menu' && kScreenWords[place.title]) {
+      section = kScreenWords[place.title];
+      return [section];
+    }
+    if (place.kind === 'menu') return [];
+    if (place.kind === 'page') return kScreenWords[place.title] ? [kScreenWords[place.title]] : [];
+    if (place.kind === 'article') return [section, word(place.title)];
+    return trail;
+  }
+
+  // The word of the highlighted entry, as its screen's address has it.
+  function highlighted() {
+    var place = WebConsole.place();
+    if (!place || place.kind !== 'menu') return '';
+    var entry = place.entry.replace(/^[\s\u2500]+/, '');
+    return trail.length === 0 && kScreenWords[entry] ? kScreenWords[entry] : word(entry);
   }
 
   function addressOf(words) {
@@ -31,29 +53,23 @@
   }
 
   function showAddress(push) {
-    var address = addressOf(trail.map(function (entry) { return entry.word; }));
+    var address = addressOf(trail);
     if (address === location.hash) return;
     var url = location.pathname + location.search + address;
     if (push) history.pushState(null, '', url);
     else history.replaceState(null, '', url);
   }
 
-  var shownPhrase = '';
   var firstFrame = true;
-  function onFrame(phrase, keys) {
+  function onFrame() {
+    trail = trailOf(WebConsole.place());
     if (firstFrame) {
       // An address opened directly is walked to once the program waits on its first screen.
       firstFrame = false;
-      shownPhrase = phrase;
       var target = wanted();
       if (target.length > 0) setTimeout(function () { walkTo(target); }, 0);
       return;
     }
-    if (keys.length === 1 && keys[0] === kEnter[0] && shownPhrase)
-      trail.push({ word: word(shownPhrase, trail.length) });
-    else if (keys.length === 1 && keys[0] === kEsc[0])
-      trail.pop();
-    shownPhrase = phrase;
     if (!walking && !WebConsole.ended()) showAddress(true);
   }
 
@@ -64,17 +80,17 @@
 
   // Down through the menu shown until the entry of that word is highlighted; false if none is.
   function highlight(target) {
-    var first = WebConsole.phrase();
+    var first = WebConsole.place() && WebConsole.place().number;
     for (var step = 0; step < kMostEntries; step++) {
-      if (word(WebConsole.phrase(), trail.length) === target) return true;
-      if (!press(kDown) || WebConsole.phrase() === first) return false;
+      if (highlighted() === target) return true;
+      if (!press(kDown) || WebConsole.place().number === first) return false;
     }
     return false;
   }
 
   function sharedDepth(target) {
     var depth = 0;
-    while (depth < trail.length && depth < target.length && trail[depth].word === target[depth])
+    while (depth < trail.length && depth < target.length && trail[depth] === target[depth])
       depth++;
     return depth;
   }

@@ -2,6 +2,7 @@
 #include "console/web/screen_reading.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace console::web {
 namespace {
@@ -159,16 +160,16 @@ void ReadTyped(const uint8_t* before, const uint8_t* now, int row, Spoken& out) 
 // When every changed row's text was on the screen already, a scroll by a line brought in a
 // copy of a line that left (most often a blank one): the row at the end it came in from, or 0
 // when the change was no scroll.
-int BroughtInRow(const uint8_t* before, const uint8_t* now) {
+int BroughtInRow(const uint8_t* before, const uint8_t* now, int fromRow, int toRow) {
     int firstChanged = 0, lastChanged = 0, changed = 0, up = 0, down = 0;
-    for (int row = 1; row <= kRows; ++row) {
+    for (int row = fromRow; row <= toRow; ++row) {
         if (!RowCharactersDiffer(before, now, row)) continue;
         if (firstChanged == 0) firstChanged = row;
         lastChanged = row;
         ++changed;
         const RowText text = SpokenRow(now, row, 1, kColumns);
-        if (row < kRows && SameText(text, SpokenRow(before, row + 1, 1, kColumns))) ++up;
-        if (row > 1 && SameText(text, SpokenRow(before, row - 1, 1, kColumns))) ++down;
+        if (row < toRow && SameText(text, SpokenRow(before, row + 1, 1, kColumns))) ++up;
+        if (row > fromRow && SameText(text, SpokenRow(before, row - 1, 1, kColumns))) ++down;
     }
     if (changed < 2) return 0;
     if (up >= changed - 1 && up >= down) return lastChanged;
@@ -176,10 +177,11 @@ int BroughtInRow(const uint8_t* before, const uint8_t* now) {
     return 0;
 }
 
-// The rows whose characters changed, each unless the same text stood on some row before (each
-// row of before vouches for one row of now, so repeated lines still count); a blank row new
-// to the screen is said as such when it is all that is new.
-void ReadNewRows(const uint8_t* before, const uint8_t* now, Spoken& out) {
+// The rows from fromRow to toRow whose characters changed, each unless the same text stood on
+// some row before (each row of before vouches for one row of now, so repeated lines still
+// count); a blank row new to the screen is said as such when it is all that is new.
+void ReadNewRows(const uint8_t* before, const uint8_t* now, Spoken& out, int fromRow = 1,
+                 int toRow = kRows) {
     RowText earlier[kRows];
     bool used[kRows] = {};
     for (int row = 1; row <= kRows; ++row) {
@@ -187,7 +189,7 @@ void ReadNewRows(const uint8_t* before, const uint8_t* now, Spoken& out) {
         // A row that stayed vouches for itself.
         used[row - 1] = before && !RowCharactersDiffer(before, now, row);
     }
-    for (int row = 1; row <= kRows; ++row) {
+    for (int row = fromRow; row <= toRow; ++row) {
         if (before && !RowCharactersDiffer(before, now, row)) continue;
         const RowText text = SpokenRow(now, row, 1, kColumns);
         bool seen = false;
@@ -197,7 +199,7 @@ void ReadNewRows(const uint8_t* before, const uint8_t* now, Spoken& out) {
         if (!seen) Append(out, text.text, text.length);
     }
     if (out.length > 0 || !before) return;
-    const int row = BroughtInRow(before, now);
+    const int row = BroughtInRow(before, now, fromRow, toRow);
     if (row == 0) return;
     const RowText text = SpokenRow(now, row, 1, kColumns);
     if (text.length > 0)
@@ -235,6 +237,228 @@ void ReadChange(const uint8_t* before, int beforeColumn, int beforeRow, const ui
     }
     const bool cursorMoved = beforeColumn != column || beforeRow != row;
     if (cursorMoved || AnyCellDiffers(before, now)) Append(out, phrase.text, phrase.length);
+}
+
+namespace {
+
+// The words said of places, edits and ends.
+constexpr std::string_view kOf = " of ";
+constexpr std::string_view kLine = ": line ";
+constexpr std::string_view kQuestion = ", question ";
+constexpr std::string_view kPageHelp = ": Esc goes back";
+constexpr std::string_view kTopOfArticle = "top of article";
+constexpr std::string_view kEndOfArticle = "end of article";
+constexpr std::string_view kErased = " erased";
+constexpr std::string_view kCharactersErased = " characters erased";
+constexpr std::string_view kLineErased = "line erased";
+constexpr std::string_view kNothingToErase = "nothing to erase";
+constexpr std::string_view kIgnored = "not a key of the form: type, Backspace, Esc or Enter";
+
+void AppendRaw(Spoken& out, std::string_view text) {
+    const int room = kSpokenMax - out.length;
+    const int length = static_cast<int>(text.size()) < room ? static_cast<int>(text.size()) : room;
+    std::memcpy(out.text + out.length, text.data(), length);
+    out.length += length;
+}
+
+void AppendLine(Spoken& out, std::string_view text) {
+    if (text.empty()) return;
+    if (out.length > 0) AppendRaw(out, std::string_view("\n", 1));
+    AppendRaw(out, text);
+}
+
+void AppendNumber(Spoken& out, int number) {
+    char digits[6];
+    int length = 0;
+    do {
+        digits[length++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0 && length < 6);
+    while (length > 0)
+        AppendRaw(out, std::string_view(&digits[--length], 1));
+}
+
+// A label as it is said: without the picture characters a menu draws around it (" ─Credits").
+RowText LabelWords(std::string_view label) {
+    RowText out{{}, 0};
+    bool gap = false;
+    for (const char c : label) {
+        const uint8_t character = static_cast<uint8_t>(c);
+        if (out.length == kColumns) break;
+        if (IsGap(character)) {
+            gap = out.length > 0;
+            continue;
+        }
+        if (gap) out.text[out.length++] = ' ';
+        gap = false;
+        if (out.length < kColumns) out.text[out.length++] = character;
+    }
+    return out;
+}
+
+std::string_view View(const RowText& text) {
+    return std::string_view(reinterpret_cast<const char*>(text.text), text.length);
+}
+
+bool SameWords(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool SameScreen(const ReaderPlace& a, const ReaderPlace& b) {
+    return a.kind == b.kind && SameWords(a.title, b.title);
+}
+
+// The picture's own words on the rows the place names, a line each.
+void ReadTextRows(const uint8_t* now, const ReaderPlace& place, Spoken& out) {
+    for (int row = place.firstTextRow; row >= 1 && row <= place.lastTextRow && row <= kRows;
+         ++row) {
+        const RowText text = SpokenRow(now, row, 1, kColumns);
+        AppendLine(out, View(text));
+    }
+}
+
+void ReadPlaceWords(const ReaderPlace& place, Spoken& out) {
+    if (out.length > 0) AppendRaw(out, std::string_view("\n", 1));
+    switch (place.kind) {
+        case PlaceKind::Menu:
+            AppendRaw(out, place.title);
+            AppendRaw(out, ": ");
+            AppendRaw(out, View(LabelWords(place.entry)));
+            AppendRaw(out, ", ");
+            AppendNumber(out, place.number);
+            AppendRaw(out, kOf);
+            AppendNumber(out, place.count);
+            return;
+        case PlaceKind::Page:
+            AppendRaw(out, place.title);
+            AppendRaw(out, kPageHelp);
+            return;
+        case PlaceKind::Article:
+            AppendRaw(out, place.title);
+            AppendRaw(out, kLine);
+            AppendNumber(out, place.number);
+            AppendRaw(out, kOf);
+            AppendNumber(out, place.count);
+            return;
+        case PlaceKind::Question:
+            AppendRaw(out, place.title);
+            AppendRaw(out, kQuestion);
+            AppendNumber(out, place.number);
+            AppendRaw(out, kOf);
+            AppendNumber(out, place.count);
+            AppendRaw(out, ": ");
+            AppendRaw(out, place.entry);
+            return;
+    }
+}
+
+// A menu opened (at the start, or from the entry that names it): the picture's words, its name
+// and its entries in their order, then the highlighted one and its place. Come back to from
+// below, its place alone.
+void ReadNewMenu(const uint8_t* now, const ReaderPlace& place, bool opened, Spoken& out) {
+    if (!opened) return ReadPlaceWords(place, out);
+    ReadTextRows(now, place, out);
+    AppendLine(out, place.title);
+    AppendRaw(out, ": ");
+    for (size_t i = 0; i < place.entries.size(); ++i) {
+        if (i > 0) AppendRaw(out, ", ");
+        AppendRaw(out, View(LabelWords(place.entries[i])));
+    }
+    AppendRaw(out, ".\n");
+    AppendRaw(out, View(LabelWords(place.entry)));
+    AppendRaw(out, ", ");
+    AppendNumber(out, place.number);
+    AppendRaw(out, kOf);
+    AppendNumber(out, place.count);
+}
+
+void ReadNewScreen(const FrameFacts& f, Spoken& out) {
+    const ReaderPlace& place = *f.place;
+    const bool opened =
+        !f.lastPlace || (f.lastPlace->kind == PlaceKind::Menu &&
+                         SameWords(View(LabelWords(f.lastPlace->entry)), place.title));
+    switch (place.kind) {
+        case PlaceKind::Menu:
+            return ReadNewMenu(f.now, place, opened, out);
+        case PlaceKind::Page:
+        case PlaceKind::Article:
+            AppendLine(out, place.title);
+            return ReadTextRows(f.now, place, out);
+        case PlaceKind::Question:
+            ReadTextRows(f.now, place, out);
+            return AppendLine(out, place.entry);
+    }
+}
+
+void ReadEdit(const LineEditFacts& edit, Spoken& out) {
+    switch (edit.edit) {
+        case LineEdit::Typed:
+            return;  // the screen reader echoes the key itself
+        case LineEdit::Erased:
+            if (edit.erased > 1) {
+                AppendNumber(out, edit.erased);
+                return AppendRaw(out, kCharactersErased);
+            }
+            if (edit.character == ' ')
+                AppendRaw(out, std::string_view(reinterpret_cast<const char*>(kSpaceWord),
+                                                sizeof kSpaceWord));
+            else
+                AppendRaw(out, std::string_view(reinterpret_cast<const char*>(&edit.character), 1));
+            return AppendRaw(out, kErased);
+        case LineEdit::Cleared:
+            return AppendRaw(out, kLineErased);
+        case LineEdit::Full:
+            AppendRaw(out, "full: ");
+            AppendNumber(out, kInputLineMax);
+            return AppendRaw(out, " characters, the most an answer holds");
+        case LineEdit::NothingToErase:
+            return AppendRaw(out, kNothingToErase);
+        case LineEdit::Ignored:
+            return AppendRaw(out, kIgnored);
+    }
+}
+
+void ReadArticleMove(const FrameFacts& f, Spoken& out) {
+    const ReaderPlace& place = *f.place;
+    if (place.note == PlaceNote::AtTop) return AppendRaw(out, kTopOfArticle);
+    if (place.note == PlaceNote::AtEnd) return AppendRaw(out, kEndOfArticle);
+    if (place.number == f.lastPlace->number) return ReadPlaceWords(place, out);
+    Spoken rows;
+    rows.length = 0;
+    ReadNewRows(f.before, f.now, rows, place.firstTextRow, place.lastTextRow);
+    const std::string_view words(reinterpret_cast<const char*>(rows.text), rows.length);
+    if (place.number != 1) return AppendLine(out, words);
+    // Every article begins with a blank line: at the top, that is the news.
+    AppendRaw(out, kTopOfArticle);
+    const std::string_view blank(reinterpret_cast<const char*>(kBlankWord), sizeof kBlankWord);
+    if (!SameWords(words, blank)) AppendLine(out, words);
+}
+
+}  // namespace
+
+void ReadPlace(const ReaderPlace& place, Spoken& out) {
+    out.length = 0;
+    ReadPlaceWords(place, out);
+}
+
+void ReadFrame(const FrameFacts& f, Spoken& out) {
+    out.length = 0;
+    if (!f.place || !f.before) {
+        if (f.place) return ReadNewScreen(f, out);
+        return ReadChange(f.before, f.beforeColumn, f.beforeRow, f.now, f.column, f.row, out);
+    }
+    if (!f.lastPlace || !SameScreen(*f.place, *f.lastPlace)) return ReadNewScreen(f, out);
+    switch (f.place->kind) {
+        case PlaceKind::Menu:
+        case PlaceKind::Page:
+            return ReadPlaceWords(*f.place, out);
+        case PlaceKind::Article:
+            return ReadArticleMove(f, out);
+        case PlaceKind::Question:
+            if (f.edit.any) return ReadEdit(f.edit, out);
+            if (f.place->number != f.lastPlace->number) return AppendLine(out, f.place->entry);
+            return ReadChange(f.before, f.beforeColumn, f.beforeRow, f.now, f.column, f.row, out);
+    }
 }
 
 }  // namespace console::web

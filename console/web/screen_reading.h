@@ -1,10 +1,14 @@
-// What a screen reader says about the screen, as screen readers do in a terminal: the text at
-// the cursor when the cursor moves or its row changes (a menu's highlight is colour alone, so a
-// change of colour counts), and the text new to the screen when other rows change.
+// What a screen reader says about the screen. Where the program tells its place (a menu and its
+// entry, a page, an article, a question) that is said, in its words; the screen's text only where
+// it is the matter (an article's lines, a page). Without a place, as screen readers do in a
+// terminal: the text at the cursor when the cursor moves or its row changes (a menu's highlight
+// is colour alone, so a change of colour counts), and the text new to the screen when other rows
+// change.
 #pragma once
 
 #include <cstdint>
 
+#include "console/device.h"
 #include "console/model/screen_picture.h"
 
 namespace console::web {
@@ -40,5 +44,33 @@ void ReadCursorPhrase(const uint8_t* displayMemory, int column, int row, Spoken&
 // null for the first frame.
 void ReadChange(const uint8_t* before, int beforeColumn, int beforeRow, const uint8_t* now,
                 int column, int row, Spoken& out);
+
+// What ReadInputLine reported since the last frame: the last edit, and how many characters were
+// erased one by one.
+struct LineEditFacts {
+    bool any;
+    LineEdit edit;
+    uint8_t character;
+    int erased;
+};
+
+struct FrameFacts {
+    const uint8_t* before;  // null for the first frame
+    int beforeColumn, beforeRow;
+    const uint8_t* now;
+    int column, row;
+    const ReaderPlace* place;      // where the program waits now; null: it never said
+    const ReaderPlace* lastPlace;  // where it waited at the frame before; null: nowhere yet
+    LineEditFacts edit;
+};
+
+// What is said of a frame: a new screen by its name and its words (a menu with its entries in
+// their order and the highlighted one's place), a move by the new place, a key that changed
+// nothing by why (the end of an article, a full answer) or the place again, an edit of an answer
+// by what it did (never the character typed: the screen reader echoes that itself).
+void ReadFrame(const FrameFacts& facts, Spoken& out);
+
+// Where the reader is, for a reader coming back to the page: "Main menu: Credits, 4 of 4".
+void ReadPlace(const ReaderPlace& place, Spoken& out);
 
 }  // namespace console::web

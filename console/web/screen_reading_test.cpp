@@ -195,5 +195,150 @@ TEST(ScreenReading, AFullScreenOfTextFitsWithThePhrase) {
     EXPECT_EQ(spoken.length, kCells + kRows - 1 + 1 + kColumns);
 }
 
+// The places a program reports, as the viewer and the form report them.
+constexpr std::string_view kMainLabels[] = {" \xC4Introduction", " \xC4Game Reviews",
+                                            " News/Releases",
+                                            " \xC4\xC4"
+                                            "Credits"};
+constexpr std::string_view kNewsLabels[] = {"IBM & DR DOS v6.0", "Turbo C++ v3.0"};
+
+ReaderPlace MainMenu(int number) {
+    return {PlaceKind::Menu,
+            "Main menu",
+            kMainLabels[number - 1],
+            static_cast<int16_t>(number),
+            4,
+            kMainLabels,
+            11,
+            11,
+            PlaceNote::None};
+}
+ReaderPlace NewsMenu(int number) {
+    return {PlaceKind::Menu,
+            "News/Releases",
+            kNewsLabels[number - 1],
+            static_cast<int16_t>(number),
+            2,
+            kNewsLabels,
+            0,
+            0,
+            PlaceNote::None};
+}
+ReaderPlace Article(int firstLine, PlaceNote note = PlaceNote::None) {
+    return {PlaceKind::Article,
+            "Turbo C++ v3.0",
+            {},
+            static_cast<int16_t>(firstLine),
+            30,
+            {},
+            8,
+            10,
+            note};
+}
+ReaderPlace Question(int number, std::string_view label) {
+    return {
+        PlaceKind::Question, "Site application", label, static_cast<int16_t>(number), 23, {}, 2, 2,
+        PlaceNote::None};
+}
+
+std::string Frame(const Screen* before, const Screen& now, const ReaderPlace* place,
+                  const ReaderPlace* last, LineEditFacts edit = {}) {
+    Spoken spoken;
+    ReadFrame({before ? before->cells : nullptr, 1, 1, now.cells, 1, 1, place, last, edit}, spoken);
+    return Said(spoken);
+}
+
+TEST(ReadFrame, AMenuOpenedSaysItsWordsNameAndEntriesInOrderAMoveItsPlace) {
+    Screen title;
+    title.Put(30, 11, "Issue #3 - 10/19/1991").Put(8, 4, "the");
+    const ReaderPlace first = MainMenu(1), second = MainMenu(2), news = MainMenu(3);
+    EXPECT_EQ(Frame(nullptr, title, &first, nullptr),
+              "Issue #3 - 10/19/1991\nMain menu: Introduction, Game Reviews, News/Releases, "
+              "Credits.\nIntroduction, 1 of 4");
+    EXPECT_EQ(Frame(&title, title, &second, &first), "Main menu: Game Reviews, 2 of 4");
+    EXPECT_EQ(Frame(&title, title, &second, &second), "Main menu: Game Reviews, 2 of 4");
+    const Screen menu;
+    const ReaderPlace turbo = NewsMenu(2), ibm = NewsMenu(1);
+    EXPECT_EQ(Frame(&title, menu, &ibm, &news),
+              "News/Releases: IBM & DR DOS v6.0, Turbo C++ v3.0.\nIBM & DR DOS v6.0, 1 of 2");
+    EXPECT_EQ(Frame(&menu, menu, &turbo, &ibm), "News/Releases: Turbo C++ v3.0, 2 of 2");
+    // Come back to from below, a menu says its place alone.
+    const ReaderPlace article = Article(1);
+    EXPECT_EQ(Frame(&menu, menu, &turbo, &article), "News/Releases: Turbo C++ v3.0, 2 of 2");
+    EXPECT_EQ(Frame(&menu, title, &news, &turbo), "Main menu: News/Releases, 3 of 4");
+}
+
+TEST(ReadFrame, AnArticleSaysItsTitleAndWordsThenItsMovesAndTheEndsItStandsAt) {
+    Screen frame;
+    frame.Put(2, 1, "The QAX Report").Put(5, 8, "").Put(5, 9, "first line").Put(60, 24, "footer");
+    Screen scrolled;
+    scrolled.Put(2, 1, "The QAX Report").Put(5, 8, "first line").Put(5, 9, "next line");
+    scrolled.Put(60, 24, "footer");
+    const ReaderPlace menu = NewsMenu(2), top = Article(1), down = Article(2);
+    EXPECT_EQ(Frame(nullptr, frame, &top, &menu), "Turbo C++ v3.0\nfirst line");
+    struct Case {
+        const Screen &before, &now;
+        ReaderPlace place, last;
+        const char* said;
+    } cases[] = {
+        {frame, scrolled, down, top, "next line"},
+        {scrolled, frame, top, down, "top of article"},
+        {frame, frame, Article(1, PlaceNote::AtTop), top, "top of article"},
+        {scrolled, scrolled, Article(2, PlaceNote::AtEnd), down, "end of article"},
+        {frame, frame, top, top, "Turbo C++ v3.0: line 1 of 30"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Frame(&c.before, c.now, &c.place, &c.last), c.said) << c.said;
+}
+
+TEST(ReadFrame, AnAnswerSaysWhatEachEditDidAndNeverTheCharacterTyped) {
+    Screen form;
+    form.Put(2, 2, "QAX Circle Dist. Site App.").Put(2, 4, "Board's Name:");
+    Screen typed = form;
+    typed.Put(18, 4, "Ann");
+    const ReaderPlace q1 = Question(1, "Board's Name:");
+    EXPECT_EQ(Frame(nullptr, form, &q1, nullptr), "QAX Circle Dist. Site App.\nBoard's Name:");
+    struct Case {
+        LineEditFacts edit;
+        const char* said;
+    } cases[] = {
+        {{true, LineEdit::Typed, 'n', 0}, ""},
+        {{true, LineEdit::Erased, 'n', 1}, "n erased"},
+        {{true, LineEdit::Erased, ' ', 1}, "space erased"},
+        {{true, LineEdit::Erased, 'A', 3}, "3 characters erased"},
+        {{true, LineEdit::Cleared, 0, 0}, "line erased"},
+        {{true, LineEdit::Full, 'x', 0}, "full: 126 characters, the most an answer holds"},
+        {{true, LineEdit::NothingToErase, 0, 0}, "nothing to erase"},
+        {{true, LineEdit::Ignored, 0, 0}, "not a key of the form: type, Backspace, Esc or Enter"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Frame(&form, typed, &q1, &q1, c.edit), c.said) << c.said;
+}
+
+TEST(ReadFrame, TheNextQuestionIsItsLabelWhateverTheScreenShows) {
+    Screen covered;
+    covered.Put(1, 8, "a long address that ran over the next label");
+    const ReaderPlace address = Question(4, "Address:"), city = Question(5, "City, ST/Cntry:");
+    EXPECT_EQ(Frame(&covered, covered, &city, &address), "City, ST/Cntry:");
+}
+
+TEST(ReadPlace, SaysEachKindOfPlace) {
+    struct Case {
+        ReaderPlace place;
+        const char* said;
+    } cases[] = {
+        {MainMenu(4), "Main menu: Credits, 4 of 4"},
+        {{PlaceKind::Page, "Credits", {}, 0, 0, {}, 1, 25, PlaceNote::None},
+         "Credits: Esc goes back"},
+        {Article(11), "Turbo C++ v3.0: line 11 of 30"},
+        {Question(5, "City, ST/Cntry:"), "Site application, question 5 of 23: City, ST/Cntry:"},
+    };
+    for (const Case& c : cases) {
+        Spoken spoken;
+        ReadPlace(c.place, spoken);
+        EXPECT_EQ(Said(spoken), c.said);
+    }
+}
+
 }  // namespace
 }  // namespace console::web

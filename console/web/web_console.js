@@ -24,11 +24,9 @@ var WebConsole = (function () {
   var kReadScanCodes = { 71: 1, 72: 1, 73: 1, 75: 1, 77: 1, 79: 1, 80: 1, 81: 1 };
   var kReadKeys = { Enter: 13, Escape: 27, Backspace: 8 };
   var kCtrlC = 3;
-  // The pager's moves toward its end and its beginning: one that changes nothing is at that end.
-  var kTowardEnd = { 80: 1, 81: 1, 79: 1 }, kTowardTop = { 72: 1, 73: 1, 71: 1 };
   var steadyCursor = window.matchMedia('(prefers-reduced-motion: reduce)');
 
-  var canvas, context, screenImage, mirrorRows = [], statusLine, spokenLine;
+  var canvas, context, screenImage, mirrorRows = [], screenHeading, statusLine, spokenLine;
   var glyphs = [];
   var keys = [];
   var wake = null;
@@ -40,12 +38,11 @@ var WebConsole = (function () {
   var audio = null;
   var timing = { frames: 0, firstFrameMs: 0, keyMs: 0, keyToFrameMs: [] };
   var exitCode = null;
-  var keysSinceFrame = [];  // what reached the program since the last frame, for the address
   var phrase = '';          // the text at the cursor, as a screen reader has it
+  var place = null;         // where the program says the reader is: { kind, title, entry, number, words }
   var frameListeners = [];
   var quiet = false;        // the page is walking to a screen: nothing is said on the way
   var keyTaken = false;     // the program has read a key the reader gave
-  var keysSinceWait = [];   // what the program read since it last waited
   var saidSinceWait = false;
 
   function loadKeyNames() {
@@ -127,8 +124,6 @@ var WebConsole = (function () {
     if (wake && keys.length > 0) {
       var resume = wake;
       wake = null;
-      keysSinceFrame.push(keys[0]);
-      keysSinceWait.push(keys[0]);
       resume(keys.shift());
     }
   }
@@ -204,16 +199,30 @@ var WebConsole = (function () {
   // A screen reader drops what a live line said while the page was loading (Orca does when the
   // load completes), so the first screen is said a moment after the load.
   var kAfterLoadMs = 100;
+  // The live line is emptied once it has been said, so that a reader's browse mode does not find
+  // it again after the screen text.
+  var kSaidMs = 4000;
   var loaded = false;
   var saidWhileLoading = null;
+  var lastSaid = '';  // the live line's last words, kept after it is emptied
+  var emptying = null;
   function show(text) {
-    if (loaded) spokenLine.textContent = text;
-    else saidWhileLoading = text;
+    if (!loaded) {
+      saidWhileLoading = text;
+      return;
+    }
+    // Orca drops an announcement equal to the one before it, and Chromium a live line set to the
+    // text it holds: a repeat is said with a word more, every other time.
+    var words = text === lastSaid ? text + ', again' : text;
+    lastSaid = words;
+    spokenLine.textContent = words;
+    clearTimeout(emptying);
+    if (!ended) emptying = setTimeout(function () { spokenLine.textContent = ''; }, kSaidMs);
   }
 
   function afterLoad() {
     loaded = true;
-    if (saidWhileLoading !== null) spokenLine.textContent = saidWhileLoading;
+    if (saidWhileLoading !== null) show(saidWhileLoading);
     saidWhileLoading = null;
   }
 
@@ -224,22 +233,37 @@ var WebConsole = (function () {
     else show(text);
   }
 
-  function speak(said, atCursor) {
+  function speak(said, atCursor, reported) {
     phrase = cp437Text(atCursor);
+    place = reported && {
+      kind: reported.kind, title: cp437Text(reported.title), entry: cp437Text(reported.entry),
+      number: reported.number, words: cp437Text(reported.words),
+    };
+    if (place && screenHeading.textContent !== place.title) screenHeading.textContent = place.title;
     if (said.length > 0) say(cp437Text(said));
   }
 
-  // A move of the pager that changed nothing stood at an end of the article: say which,
-  // rather than leave the reader with the key's name alone.
-  function sayUnmovedEnd() {
-    var read = keysSinceWait;
-    keysSinceWait = [];
-    var moved = saidSinceWait;
-    saidSinceWait = false;
-    if (moved || document.body.dataset.program !== 'issueview' || read.length !== 2 ||
-        read[0] !== 0) return;
-    if (kTowardEnd[read[1]]) say('end of article');
-    else if (kTowardTop[read[1]]) say('top of article');
+  // A reader coming back to the field (Tab back, the window again) is told where it is, once the
+  // screen reader has said the field; so is one that hears the field again when the page puts
+  // the focus back after the load, once. The page's own moves of the focus leave it on no other
+  // element, so they are not a coming back.
+  var kAfterFocusMs = 300;
+  var readerLeft = false;
+  var toldAfterLoad = false;
+  function sayPlaceAgain() {
+    if (!readerLeft && toldAfterLoad) return;
+    readerLeft = false;
+    setTimeout(function () {
+      if (!loaded || ended || quiet || !place || !place.words ||
+          document.activeElement !== document.getElementById('typing')) return;
+      toldAfterLoad = true;
+      show(place.words);
+    }, kAfterFocusMs);
+  }
+
+  function noteLeaving(event) {
+    if (event.type === 'blur' || event.target !== document.getElementById('typing'))
+      readerLeft = true;
   }
 
   function setQuiet(state) {
@@ -278,6 +302,11 @@ var WebConsole = (function () {
     cursor.drawn = true;
   }
 
+  var kPictureOnly = /^[\s\u2500-\u259f\u25a0\u00b7\u2219\u263a-\u266b\u2190-\u21a8\u2022\u25ac\u25b2-\u25c4\u25cb\u25d8\u25d9\u2302]*$/;
+  function pictureOnly(text) {
+    return kPictureOnly.test(text);
+  }
+
   function rowText(row) {
     var text = '';
     var columns = screenGeometry.columns;
@@ -299,7 +328,10 @@ var WebConsole = (function () {
       shownCells.set(HEAPU8.subarray(cells, cells + shownCells.length));
       for (var row = firstRow - 1; row < lastRow; row++) {
         var text = rowText(row);
-        if (mirrorRows[row].textContent !== text) mirrorRows[row].textContent = text;
+        if (mirrorRows[row].textContent === text) continue;
+        mirrorRows[row].textContent = text;
+        // A row of the picture alone (lines, blocks, blanks) says nothing in speech: left out.
+        mirrorRows[row].setAttribute('aria-hidden', pictureOnly(text) ? 'true' : 'false');
       }
     }
     cursor.column = cursorColumn;
@@ -312,9 +344,7 @@ var WebConsole = (function () {
     if (timing.keyMs) timing.keyToFrameMs.push(now - timing.keyMs);
     timing.keyMs = 0;
     timing.frames++;
-    var given = keysSinceFrame;
-    keysSinceFrame = [];
-    frameListeners.forEach(function (listener) { listener(phrase, given); });
+    frameListeners.forEach(function (listener) { listener(place); });
   }
 
   // Whatever the program left in its folder (the form's application file) is offered as a link
@@ -352,9 +382,8 @@ var WebConsole = (function () {
     // start (a line shown only now would not be heard).
     var told = ending + (files.length > 0 ? '. Its file is a link below the screen: Tab to it' : '') +
       '. Enter starts it again.';
-    var lastSaid = quiet ? heldSaid :
-      (saidSinceWait ? (loaded ? spokenLine.textContent : saidWhileLoading) : '');
-    say(lastSaid ? lastSaid + '\n' + told : told);
+    var before = quiet ? heldSaid : (saidSinceWait ? (loaded ? lastSaid : saidWhileLoading) : '');
+    say(before ? before + '\n' + told : told);
     // A click, not a pointer press, so that the tap is over before the page reloads.
     canvas.addEventListener('click', restart);
   }
@@ -386,12 +415,21 @@ var WebConsole = (function () {
     statusLine = document.getElementById('status');
     spokenLine = document.getElementById('spoken');
     loadKeyNames();
+    // The rows for review are a list under the screen's name as a heading, so that a reader's
+    // browse mode can go to them by either.
     var mirror = document.getElementById('mirror');
+    mirror.setAttribute('role', 'list');
+    screenHeading = document.createElement('h2');
+    mirror.before(screenHeading);
     for (var row = 0; row < geometry.rows; row++) {
       mirrorRows.push(document.createElement('div'));
+      mirrorRows[row].setAttribute('role', 'listitem');
       mirror.append(mirrorRows[row]);
     }
     window.addEventListener('keydown', onKeyDown, true);
+    document.getElementById('typing').addEventListener('focus', sayPlaceAgain);
+    document.addEventListener('focusin', noteLeaving);
+    window.addEventListener('blur', noteLeaving);
     if (document.readyState === 'complete') setTimeout(afterLoad, kAfterLoadMs);
     else window.addEventListener('load', function () { setTimeout(afterLoad, kAfterLoadMs); });
     setInterval(drawCursor, kCursorPhaseMs / 2);
@@ -402,14 +440,11 @@ var WebConsole = (function () {
     takeKey: function () {
       if (breakSeen) return kBreak;
       if (keys.length === 0) return kNoKey;
-      keysSinceFrame.push(keys[0]);
-      keysSinceWait.push(keys[0]);
       return keys.shift();
     },
     waitKey: function (wakeUp) {
-      sayUnmovedEnd();
+      saidSinceWait = false;
       wake = wakeUp;
-      keysSinceFrame = [];  // a key that changed nothing leaves no trace
     },
     speak: speak,
     breakRequested: function () { return breakSeen; },
@@ -424,6 +459,7 @@ var WebConsole = (function () {
     waiting: function () { return wake !== null; },
     onFrame: function (listener) { frameListeners.push(listener); },
     phrase: function () { return phrase; },
+    place: function () { return place; },
     setQuiet: setQuiet,
     restart: restart,
     // For tests and the benchmark: what the canvas shows, and when.

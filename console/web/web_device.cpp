@@ -19,8 +19,12 @@ int web_break_requested();
 void web_drop_keys();
 void web_show_frame(const uint8_t* rgba, const uint8_t* cells, int firstRow, int lastRow,
                     int cursorColumn, int cursorRow, uint32_t cursorColour);
-// What a screen reader says of the frame just shown, and the text at the cursor, in CP437.
-void web_speak(const uint8_t* said, int saidLength, const uint8_t* phrase, int phraseLength);
+// What a screen reader says of the frame just shown, the text at the cursor, and where the reader
+// is (said again when the reader comes back to the page), in CP437; the place's kind (-1: none),
+// title, entry and number, for the page's address.
+void web_speak(const uint8_t* said, int saidLength, const uint8_t* phrase, int phraseLength,
+               const uint8_t* placeWords, int placeWordsLength, int placeKind, const char* title,
+               int titleLength, const char* entry, int entryLength, int number);
 void web_beep();
 uint32_t web_calendar_date();          // year << 16 | month << 8 | day
 void web_program_ended(int exitCode);  // suspends for good
@@ -32,24 +36,44 @@ namespace {
 constexpr int kNoKey = -2;
 
 web::ScreenRaster Raster;
-web::Spoken Said, Phrase;
+web::Spoken Said, Phrase, PlaceWords;
+// Where the program waits now and where it waited at the last frame, and what its line input did
+// since the place was reported.
+ReaderPlace Place, SaidPlace;
+bool PlaceKnown, SaidPlaceKnown;
+web::LineEditFacts Edit;
 uint32_t GlyphCodePoints[256];
 int ShownCursorColumn, ShownCursorRow;
 uint32_t ShownCursorColour;
 
-// Tells the page what a screen reader says of the change from what the page shows now.
-void SpeakChange() {
-    web::ReadChange(Raster.drawnOnce ? Raster.drawnCells : nullptr, ShownCursorColumn,
-                    ShownCursorRow, Console.displayMemory, Console.cursorColumn, Console.cursorRow,
-                    Said);
-    if (Said.length == 0) return;
+// Tells the page what a screen reader says of the change from what the page shows now. The last
+// frame, the program's end, is said from the screen alone: its closing words.
+void SpeakChange(bool ending) {
+    const uint8_t* before = Raster.drawnOnce ? Raster.drawnCells : nullptr;
+    if (ending) {
+        web::ReadChange(before, ShownCursorColumn, ShownCursorRow, Console.displayMemory,
+                        Console.cursorColumn, Console.cursorRow, Said);
+    } else {
+        web::ReadFrame({before, ShownCursorColumn, ShownCursorRow, Console.displayMemory,
+                        Console.cursorColumn, Console.cursorRow, PlaceKnown ? &Place : nullptr,
+                        SaidPlaceKnown ? &SaidPlace : nullptr, Edit},
+                       Said);
+    }
+    SaidPlace = Place;
+    SaidPlaceKnown = PlaceKnown;
+    Edit = {};
     web::ReadCursorPhrase(Console.displayMemory, Console.cursorColumn, Console.cursorRow, Phrase);
-    web_speak(Said.text, Said.length, Phrase.text, Phrase.length);
+    PlaceWords.length = 0;
+    if (PlaceKnown) web::ReadPlace(Place, PlaceWords);
+    web_speak(Said.text, Said.length, Phrase.text, Phrase.length, PlaceWords.text,
+              PlaceWords.length, PlaceKnown ? static_cast<int>(Place.kind) : -1, Place.title.data(),
+              static_cast<int>(Place.title.size()), Place.entry.data(),
+              static_cast<int>(Place.entry.size()), Place.number);
 }
 
 // Sends what changed since the last frame: the cells' pixels, and the cursor's place and colour.
-void ShowFrame() {
-    SpeakChange();
+void ShowFrame(bool ending) {
+    SpeakChange(ending);
     const web::ChangedRows rows = web::DrawChangedCells(Raster, Console.displayMemory);
     const uint32_t cursorColour =
         web::CursorColour(Console.displayMemory, Console.cursorColumn, Console.cursorRow);
@@ -79,7 +103,7 @@ bool DeviceBreakRequested() {
 int DeviceReadKeyByte() {
     const int key = web_take_key();
     if (key != kNoKey) return key;
-    ShowFrame();  // the program is about to wait: show it what it drew
+    ShowFrame(false);  // the program is about to wait: show it what it drew
     return web_wait_key();
 }
 
@@ -99,9 +123,23 @@ CalendarDate DeviceCalendarDate() {
 }
 
 void DeviceEndProgram(int exitCode) {
-    ShowFrame();
+    ShowFrame(true);
     web_program_ended(exitCode);
     std::abort();  // not reached: the page never resumes an ended program
+}
+
+void DeviceReportPlace(const ReaderPlace& place) {
+    Place = place;
+    PlaceKnown = true;
+    Edit = {};
+}
+
+// Erasures one by one add up; any other edit is the one said.
+void DeviceReportLineEdit(LineEdit edit, uint8_t character) {
+    const bool erasing = edit == LineEdit::Erased;
+    const int erased =
+        erasing ? (Edit.any && Edit.edit == LineEdit::Erased ? Edit.erased : 0) + 1 : 0;
+    Edit = {true, edit, character, erased};
 }
 
 // A page has no signals: nothing ends the program but the program itself.

@@ -25,9 +25,17 @@ mergeInto(LibraryManager.library, {
   web_show_frame: function (rgba, cells, firstRow, lastRow, cursorColumn, cursorRow, colour) {
     WebConsole.showFrame(rgba, cells, firstRow, lastRow, cursorColumn, cursorRow, colour);
   },
-  web_speak: function (said, saidLength, phrase, phraseLength) {
+  web_speak: function (said, saidLength, phrase, phraseLength, placeWords, placeWordsLength,
+                      placeKind, title, titleLength, entry, entryLength, number) {
+    var place = placeKind < 0 ? null : {
+      kind: ['menu', 'page', 'article', 'question'][placeKind],
+      title: HEAPU8.subarray(title, title + titleLength),
+      entry: HEAPU8.subarray(entry, entry + entryLength),
+      number: number,
+      words: HEAPU8.subarray(placeWords, placeWords + placeWordsLength),
+    };
     WebConsole.speak(HEAPU8.subarray(said, said + saidLength),
-                     HEAPU8.subarray(phrase, phrase + phraseLength));
+                     HEAPU8.subarray(phrase, phrase + phraseLength), place);
   },
   web_beep: function () {
     WebConsole.beep();

@@ -121,18 +121,20 @@ describe('the page\'s key map', () => {
 describe('what a screen reader hears', () => {
   it('says the highlighted entry after every move in both menus, and the pages it opens', async () => {
     const page = await openPage(browser, pageUrl('index.html'));
-    await expectSaid(page, /Issue #3 - 10\/19\/1991\nIntroduction\nGame Reviews\nNews\/Releases\nCredits\nIntroduction$|Introduction$/, 'at start');
+    await expectSaid(page, /Issue #3 - 10\/19\/1991\nMain menu: .*\nIntroduction, 1 of 4$|Introduction, 1 of 4$/, 'at start');
     const steps = [
-      ['ArrowDown', 'Game Reviews'], ['ArrowDown', 'News/Releases'], ['ArrowUp', 'Game Reviews'],
-      ['ArrowUp', 'Introduction'], ['ArrowUp', 'Credits'], ['ArrowDown', 'Introduction'],
-      ['ArrowDown', 'Game Reviews'],
-      ['Enter', /^D\/Generation\n.*Destination: Mars\nD\/Generation$/s],
-      ['ArrowDown', 'Bloodwych'], ['ArrowUp', 'D/Generation'], ['ArrowUp', 'Destination: Mars'],
-      ['Enter', /Name: Destination: Mars/], ['Escape', /\nDestination: Mars$/],
-      ['Escape', /\nGame Reviews$/], ['ArrowDown', 'News/Releases'],
-      ['Enter', /IBM & DR DOS v6\.0$/], ['ArrowDown', 'Turbo C++ v3.0'],
-      ['ArrowDown', 'WordPerfect for Win'], ['ArrowDown', 'GSI EHD Teac Card'],
-      ['ArrowDown', 'IBM & DR DOS v6.0'],
+      ['ArrowDown', /Game Reviews, 2 of 4$/], ['ArrowDown', /News\/Releases, 3 of 4$/],
+      ['ArrowUp', /Game Reviews, 2 of 4$/], ['ArrowUp', /Introduction, 1 of 4$/],
+      ['ArrowUp', /Credits, 4 of 4$/], ['ArrowDown', /Introduction, 1 of 4$/],
+      ['ArrowDown', /Game Reviews, 2 of 4$/],
+      ['Enter', /^Game Reviews: D\/Generation, .*Destination: Mars\.\nD\/Generation, 1 of 9$/s],
+      ['ArrowDown', /Bloodwych, 2 of 9$/], ['ArrowUp', /D\/Generation, 1 of 9$/],
+      ['ArrowUp', /Destination: Mars, 9 of 9$/],
+      ['Enter', /Name: Destination: Mars/], ['Escape', /Destination: Mars, 9 of 9$/],
+      ['Escape', /Game Reviews, 2 of 4$/], ['ArrowDown', /News\/Releases, 3 of 4$/],
+      ['Enter', /IBM & DR DOS v6\.0, 1 of 4$/], ['ArrowDown', /Turbo C\+\+ v3\.0, 2 of 4$/],
+      ['ArrowDown', /WordPerfect for Win, 3 of 4$/], ['ArrowDown', /GSI EHD Teac Card, 4 of 4$/],
+      ['ArrowDown', /IBM & DR DOS v6\.0, 1 of 4$/],
     ];
     for (const [key, want] of steps) {
       await press(page, key);
@@ -144,7 +146,7 @@ describe('what a screen reader hears', () => {
   it('says only the lines a scroll brings in, and keeps every row for review', async () => {
     const page = await openPage(browser, pageUrl('index.html'));
     for (const key of ['ArrowDown', 'Enter', 'Enter']) await press(page, key);
-    await expectSaid(page, /^The QAX Report #3\n.*-=\[ D\/GENERATION \]=-/s, 'the article');
+    await expectSaid(page, /^D\/Generation\n.*-=\[ D\/GENERATION \]=-/s, 'the article');
     const mirror = () => page.$$eval('#mirror > div', (rows) => rows.map((row) => row.textContent));
     const page1 = await mirror();
     await press(page, 'ArrowDown');
@@ -162,12 +164,11 @@ describe('what a screen reader hears', () => {
     await page.close();
   });
 
-  it('says the letter typed or erased and the next label after Enter in the form', async () => {
+  it('says the letter erased and the next label after Enter in the form', async () => {
     const page = await openPage(browser, pageUrl('siteapp.html'));
     await typeText(page, 'Cin');
-    await expectSaid(page, 'n', 'typing: the letter alone, not the label again');
     await press(page, 'Backspace');
-    await expectSaid(page, 'n', 'Backspace: the letter erased');
+    await expectSaid(page, 'n erased', 'Backspace: the letter erased');
     await press(page, 'Enter');
     await expectSaid(page, 'Real Name/Age:', 'Enter');
     await page.close();

@@ -102,6 +102,8 @@ void DeviceRemoveOnAbruptEnd(const char*) {}
 void DeviceHoldBreaks() {}
 void DeviceReleaseBreaks() {}
 void DeviceFailWritesPastSizeLimit() {}
+void DeviceReportPlace(const ReaderPlace&) {}
+void DeviceReportLineEdit(LineEdit, uint8_t) {}
 
 }  // namespace console
 

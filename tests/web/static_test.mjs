@@ -1,9 +1,9 @@
 // The plain edition (read/ beside the interactive pages), in headless Chromium or Firefox
 // (browser.mjs): valid HTML by Debian's tidy, axe-core in a light and a dark scheme, every link
 // and picture found by a walk from the index, every line of every article in its page in order,
-// nothing wider than a 320 CSS px window, the pages with script off and under a strict CSP, the
-// web font's glyphs against the VGA raster the interactive page draws, and each page's link into
-// the interactive edition showing the same screen.
+// nothing wider than a 320 CSS px window, the pages with script off, under a strict CSP and
+// offline, the web font's glyphs against the VGA raster the interactive page draws, and each
+// page's link into the interactive edition showing the same screen.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -305,7 +305,7 @@ describe('the web font', () => {
   });
 });
 
-describe('the pages without script, and under a strict CSP', () => {
+describe('the pages without script, under a strict CSP and offline', () => {
   it('read whole with JavaScript off, and the interactive pages lead there', async () => {
     // Firefox's protocol runs nothing in a page with JavaScript off, so there the pages come
     // with script-src 'none', which lets no script of theirs run either.
@@ -358,6 +358,32 @@ describe('the pages without script, and under a strict CSP', () => {
     } finally {
       await server.close();
     }
+  });
+  it('open offline once read online, styled, with the font and the picture', async () => {
+    // The interactive page installs the service worker, which keeps what it has served.
+    const server = await serveFolder({});
+    const page = await browser.newPage();
+    const url = server.url('read/reviews-treehouse.html');
+    try {
+      await page.goto(server.url('index.html'), { waitUntil: 'load' });
+      await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller,
+                                 { timeout: 15000 });
+      await page.goto(url, { waitUntil: 'load' });
+      await page.evaluate(() => document.fonts.ready);
+    } finally {
+      await server.close();
+    }
+    await page.goto(url, { waitUntil: 'load' });
+    const state = await page.evaluate(async () => {
+      await document.fonts.ready;
+      return { heading: document.querySelector('h1').textContent,
+               font: document.fonts.check('16px "QAX VGA"'),
+               styled: getComputedStyle(document.documentElement).fontFamily,
+               picture: document.images[0].naturalWidth };
+    });
+    assert.deepEqual(state, { heading: '-=[ THE TREEHOUSE ]=-', font: true,
+                              styled: '"QAX VGA", monospace', picture: 720 });
+    await page.close();
   });
 });
 

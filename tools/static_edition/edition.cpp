@@ -12,8 +12,6 @@ namespace static_edition {
 
 namespace {
 
-constexpr int kTitleScreenPlace = 1;
-constexpr int kFirstReviewFramePlace = 4;
 // The PC's cells 9 dots wide, as the VGA showed text and the interactive edition draws it.
 constexpr int kPictureDots = 9;
 
@@ -80,8 +78,8 @@ std::string PictureFile(int place) {
         place < kFirstReviewFramePlace + content::kReviewFrameCount) {
         return "review-frame-" + std::to_string(place - kFirstReviewFramePlace + 1) + ".png";
     }
-    if (place == 13) return "introduction.png";
-    if (place == 14) return "credits.png";
+    if (place == kIntroductionPlace) return "introduction.png";
+    if (place == kCreditsPlace) return "credits.png";
     return "news-frame.png";
 }
 

@@ -48,7 +48,7 @@ std::string IndexPage(const Edition& edition) {
            "</time></p>\n";
     out += "<p class=\"other-edition\">" + Link("../index.html", "The interactive edition") +
            ": the issue as it ran on the PC, its menus and pager in your browser.</p>\n";
-    out += "<figure>\n<img src=\"" + PictureFile(1) +
+    out += "<figure>\n<img src=\"" + PictureFile(kTitleScreenPlace) +
            "\" width=\"720\" height=\"400\" alt=\"The title screen on the PC: the magazine's "
            "logo in red and in blue block letters, the main menu (" +
            Escape(SectionName(0) + ", " + SectionName(1) + ", " + SectionName(2) + ", " +

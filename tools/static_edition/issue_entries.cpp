@@ -9,11 +9,6 @@ namespace static_edition {
 
 namespace {
 
-constexpr int kIntroductionPlace = 13;
-constexpr int kCreditsPlace = 14;
-constexpr int kFirstReviewFramePlace = 4;
-constexpr int kNewsFramePlace = 15;
-
 bool IsWordCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }

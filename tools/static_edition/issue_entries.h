@@ -9,6 +9,13 @@
 
 namespace static_edition {
 
+// Catalogue places (content/issue_pictures.h) of the pictures the pages show.
+constexpr int kTitleScreenPlace = 1;
+constexpr int kFirstReviewFramePlace = 4;
+constexpr int kIntroductionPlace = 13;
+constexpr int kCreditsPlace = 14;
+constexpr int kNewsFramePlace = 15;
+
 enum class EntryKind { kIntroduction, kReview, kNews, kCredits };
 
 struct IssueEntry {

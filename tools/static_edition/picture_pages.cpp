@@ -56,8 +56,9 @@ std::string CreditsPage(const Edition& edition, size_t entry) {
     }
     out += "</table>\n";
     out += Figure(here.picture,
-                  "The credits on the PC: a drawing at the left in blue, cyan and brown, and "
-                  "beside it the crew, its roles and its boards as listed above.",
+                  "The credits on the PC: CREDITS in large cyan block letters, at the left a "
+                  "drawing of a cyan and red star over the letters QAX, and beside it the crew, "
+                  "its roles and its boards as listed above.",
                   "The credits as the PC shows them.");
     out += "</article>\n</main>\n" + TurnLinks(edition, entry);
     return out + PageEnd();

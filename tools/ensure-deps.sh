@@ -25,9 +25,11 @@ group_packages() {
         man-db lintian dpkg-dev file unzip xterm xvfb xauth socat
         inetutils-inetd iproute2 openssh-server openssh-client" ;;
     # The web edition: Emscripten, the acorn its optimiser needs, the two browsers the tests drive,
-    # and node with npm for those tests (any node 18 or later will do, Debian's if there is none).
+    # and node with npm for those tests (any node 18 or later will do, Debian's if there is none);
+    # fontTools with brotli for the plain edition's VGA web font, and tidy to check its pages.
     web)
-        echo "emscripten node-acorn chromium firefox-esr libansilove-dev libpng-dev"
+        echo "emscripten node-acorn chromium firefox-esr libansilove-dev libpng-dev python3
+            python3-fonttools python3-brotli tidy"
         command -v npm >/dev/null 2>&1 || echo "nodejs npm"
         ;;
     # make test-web and test-reader: the Orca screen reader reading the web pages in Firefox ESR

@@ -1,6 +1,7 @@
 // content_tool: checks the issue's content sources, builds them into C++ constant data, and
 // turns pictures into images and ANSI-art files and back.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "tools/content/generate.h"
 #include "tools/content/render.h"
 #include "tools/content/sources.h"
+#include "tools/static_edition/edition.h"
+#include "tools/static_edition/glyph_outline.h"
 
 namespace {
 
@@ -21,7 +24,9 @@ constexpr const char* kUsage =
     "  content_tool ans FILE.pic OUT.ans            ANSI art with a SAUCE record\n"
     "  content_tool bin FILE.pic OUT.bin            the raw 4000 bytes with a SAUCE record\n"
     "  content_tool import-bin IN.bin OUT.pic NAME  a .bin back into a .pic source\n"
-    "  content_tool glyphs OUT.cpp                  libansilove's VGA glyphs as C++\n";
+    "  content_tool glyphs OUT.cpp                  libansilove's VGA glyphs as C++\n"
+    "  content_tool static DIR URL FILE...          the issue as plain web pages in DIR\n"
+    "  content_tool outlines OUT.txt                the VGA glyphs' outlines for a web font\n";
 
 int Report(const content_tool::Problems& problems) {
     for (const content_tool::Problem& problem : problems) {
@@ -142,6 +147,41 @@ int Glyphs(const std::vector<std::string>& args) {
     return WriteOutput(args[1], content_tool::GenerateGlyphSource(glyphs));
 }
 
+// The plain edition: every page, the sitemap and the pictures, written into a folder.
+int StaticEdition(const std::vector<std::string>& args) {
+    if (args.size() < 4) return Fail(std::string("bad arguments\n") + kUsage);
+    std::string url = args[2];
+    if (!url.ends_with('/')) url += '/';
+    content_tool::Problems problems;
+    const content_tool::LoadedSources loaded =
+        content_tool::LoadSources({args.begin() + 3, args.end()}, problems);
+    if (!problems.empty()) {
+        Report(problems);
+        return Fail("refused: the sources above break the content rules");
+    }
+    static_edition::IssueSources sources;
+    std::vector<static_edition::EditionFile> files;
+    std::string error;
+    if (!static_edition::CollectIssueSources(loaded, sources, error) ||
+        !static_edition::BuildEdition(sources, url, files, error)) {
+        return Fail(error);
+    }
+    std::error_code made;
+    std::filesystem::create_directories(args[1], made);
+    for (const static_edition::EditionFile& file : files) {
+        if (WriteOutput(args[1] + "/" + file.name, file.contents) != 0) return 1;
+    }
+    return 0;
+}
+
+int Outlines(const std::vector<std::string>& args) {
+    if (args.size() != 2) return Fail(std::string("bad arguments\n") + kUsage);
+    uint8_t glyphs[256][16];
+    std::string error;
+    if (!content_tool::ReadVgaGlyphs(glyphs, error)) return Fail(error);
+    return WriteOutput(args[1], static_edition::FontOutlines(glyphs));
+}
+
 int ImportBin(const std::vector<std::string>& args) {
     if (args.size() != 4) return Fail(std::string("bad arguments\n") + kUsage);
     std::string data;
@@ -169,6 +209,8 @@ int main(int argc, char** argv) {
     if (command == "ans" || command == "bin") return Export(args);
     if (command == "glyphs") return Glyphs(args);
     if (command == "import-bin") return ImportBin(args);
+    if (command == "static") return StaticEdition(args);
+    if (command == "outlines") return Outlines(args);
     if (command == "--help" || command == "help") {
         std::fputs(kUsage, stdout);
         return 0;

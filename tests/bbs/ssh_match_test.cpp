@@ -27,7 +27,7 @@ namespace {
 constexpr char kSshd[] = "/usr/sbin/sshd";
 constexpr char kSsh[] = "/usr/bin/ssh";
 constexpr char kKeygen[] = "/usr/bin/ssh-keygen";
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = 30000;  // only stops a hung test: a loaded machine starts sshd and ssh late
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -48,7 +48,7 @@ TEST(FirstPaint, OnceInTheColoursTheAnswersGive) {
         EXPECT_EQ(std::regex_search(out, sixteen), c.sixteenColoursFirst);
         EXPECT_NE(out.find("\x1b[38;2;"), std::string::npos) << "no 24-bit colour";
         screen.Send("\x1b");
-        EXPECT_TRUE(screen.WaitExit(10000).exited);
+        EXPECT_TRUE(screen.WaitExit(e2e::kDefaultTimeoutMs).exited);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -123,6 +124,20 @@ const Ending kStalledEndings[] = {
     {"IAC BRK", "\xff\xf3"},
 };
 
+// More than the telnet negotiation and the terminal's questions take: the first frame has come.
+constexpr int kNegotiationBytes = 100;
+
+// Waits without reading until at least bytes wait unread on fd; false at timeoutMs.
+bool UnreadWithin(int fd, int bytes, int timeoutMs) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        int unread = 0;
+        if (ioctl(fd, FIONREAD, &unread) == 0 && unread >= bytes) return true;
+        if (Clock::now() >= deadline) return false;
+        SleepMs(10);
+    }
+}
+
 void EndStalledCall(int fd, const Ending& ending) {
     if (ending.bytes.empty()) {
         shutdown(fd, SHUT_WR);
@@ -171,7 +186,8 @@ TEST_F(HostileInetdCaller, StalledOutputEndsAtHalfCloseOrBreak) {
             const int fd = ConnectSmallWindow(service.Port());
             ASSERT_GE(fd, 0);
             SendAll(fd, FloodOfFrames(program.path));
-            SleepMs(1200);  // past the negotiation's wait for a caller who answers nothing
+            // Past the negotiation's wait for a caller who answers nothing: the first frame came.
+            ASSERT_TRUE(UnreadWithin(fd, kNegotiationBytes + 1, bbs::kCallerTimeoutMs));
             const Clock::time_point start = Clock::now();
             EndStalledCall(fd, ending);
             EXPECT_TRUE(service.WaitNoChildren(kStalledEndMs))

@@ -151,6 +151,8 @@ TEST(ConsoleDevice, SilentLocaleAsksTheTerminalForUtf8) {
         options.answers = c.answers;
         PtyScreen screen;
         ASSERT_TRUE(Start(screen, options)) << screen.Error() << screen.ScreenText();
+        // The picture as the answers have it drawn, and then no other for a while.
+        screen.WaitFor([&] { return bool(ShowsProbePicture(screen, env)); }, kExitTimeoutMs);
         screen.WaitQuiet(300, kExitTimeoutMs);
         EXPECT_TRUE(ShowsProbePicture(screen, env));
         screen.Send("\x1b");

@@ -41,12 +41,14 @@ TEST(FirstPaint, OnceInTheColoursTheAnswersGive) {
         o.answers.delayMs = c.answerDelayMs;
         ASSERT_TRUE(screen.Start(CONSOLE_PROBE_PATH, {}, o)) << screen.Error();
         ASSERT_TRUE(screen.WaitForText("ready"));
-        screen.WaitQuiet(300);
         const std::string& out = screen.Output();
+        // The answers' colours, late or not, then the rest of that frame.
+        EXPECT_TRUE(screen.WaitFor([&] { return out.find("\x1b[38;2;") != std::string::npos; }))
+            << "no 24-bit colour";
+        screen.WaitQuiet(300);
         EXPECT_EQ(Count(out, "\x1b[2J"), 1) << "the screen was cleared more than once";
         const std::regex sixteen("\x1b\\[(3|4|9)[0-7][m;]");
         EXPECT_EQ(std::regex_search(out, sixteen), c.sixteenColoursFirst);
-        EXPECT_NE(out.find("\x1b[38;2;"), std::string::npos) << "no 24-bit colour";
         screen.Send("\x1b");
         EXPECT_TRUE(screen.WaitExit(e2e::kDefaultTimeoutMs).exited);
     }

@@ -314,6 +314,9 @@ constexpr SlowKeys kSlowKeys[] = {
     {"Enter, Esc during the Introduction, Esc", {"\r", "\x1b", "\x1b"}},
 };
 
+// Soon: the frames drawn before the key would take far longer to crawl through.
+constexpr int kSlowLinkEndMs = 5000;
+
 TEST(HostileCaller, SlowLinkEndsSoonAfterTheLeavingKey) {
     for (const SlowKeys& slow : kSlowKeys) {
         SCOPED_TRACE(slow.what);
@@ -329,7 +332,7 @@ TEST(HostileCaller, SlowLinkEndsSoonAfterTheLeavingKey) {
             lastKey = Clock::now();
             if (ReadPaced(fd, 240, screen, lastKey + std::chrono::seconds(1))) break;
         }
-        EXPECT_TRUE(ReadPaced(fd, 240, screen, lastKey + std::chrono::milliseconds(kEndBoundMs)))
+        EXPECT_TRUE(ReadPaced(fd, 240, screen, lastKey + std::chrono::milliseconds(kSlowLinkEndMs)))
             << "still open " << MsSince(lastKey) << " ms after the last key";
         EXPECT_EQ(door.WaitExit(kEndBoundMs).code, 0);
         close(fd);

@@ -20,6 +20,13 @@ namespace {
 
 constexpr int kListenWaitMs = 10000;  // inetd listens at once; a loaded machine may start it late
 
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 void SleepMs(int ms) {
     timespec pause{ms / 1000, (ms % 1000) * 1000L * 1000L};
     nanosleep(&pause, nullptr);
@@ -69,14 +76,13 @@ bool InetdService::Start(const std::string& program) {
             }
             return pid;
         },
-        kListenWaitMs);
+        kListenWaitMs,
+        // inetd goes on without the service whose port it could not bind.
+        [&] { return ReadAll(log).find("bind failed") != std::string::npos; });
     pid_ = listening.pid;
     port_ = listening.port;
     if (pid_ > 0) return true;
-    std::ifstream in(log);
-    std::ostringstream text;
-    text << in.rdbuf();
-    error_ = "inetd did not listen: " + text.str();
+    error_ = "inetd did not listen: " + ReadAll(log);
     return false;
 }
 

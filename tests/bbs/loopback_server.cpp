@@ -112,7 +112,8 @@ bool ListensOn(pid_t pid, int port) {
     return found;
 }
 
-Listening StartListening(const std::function<pid_t(int port)>& spawn, int waitMs) {
+Listening StartListening(const std::function<pid_t(int port)>& spawn, int waitMs,
+                         const std::function<bool()>& saidSo) {
     std::mt19937 random(static_cast<unsigned>(getpid()) * 2654435761u ^
                         static_cast<unsigned>(time(nullptr)));
     for (int tries = 0; tries < kTries; ++tries) {
@@ -125,6 +126,7 @@ Listening StartListening(const std::function<pid_t(int port)>& spawn, int waitMs
         while (!ended && NowMs() < deadline) {
             if (ListensOn(pid, port)) return {pid, port};
             ended = waitpid(pid, nullptr, WNOHANG) == pid;  // it gave up: the port was taken
+            if (!ended && saidSo && saidSo()) break;
             if (!ended) SleepMs(20);
         }
         if (!ended) End(pid);

@@ -17,8 +17,10 @@ struct Listening {
 // ports tried lie outside the kernel's range for the local ends of connections, which the many
 // connections of tests running side by side use up; a port that another program took between
 // the choice and the server's bind costs a try: the process that does not listen on it within
-// waitMs (or ends) is ended, and another port is tried, a few times.
-Listening StartListening(const std::function<pid_t(int port)>& spawn, int waitMs);
+// waitMs (or ends, or by saidSo() says it could not bind) is ended, and another port is tried, a
+// few times.
+Listening StartListening(const std::function<pid_t(int port)>& spawn, int waitMs,
+                         const std::function<bool()>& saidSo = nullptr);
 
 // Whether process pid holds a socket listening on 127.0.0.1:port, rather than some other program.
 bool ListensOn(pid_t pid, int port);

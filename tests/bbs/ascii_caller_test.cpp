@@ -99,7 +99,7 @@ TEST(AsciiCaller, DoorOnAsciiGetsNoByteAbove7Fh) {
         EXPECT_GE(frames, program.form ? 23 : static_cast<int>(IssueWalk().size()) - 1);
         EXPECT_EQ(FirstHighByte(caller.Data()), "");
         caller.HangUp();
-        EXPECT_TRUE(door.WaitExit(15000).exited);
+        EXPECT_TRUE(door.WaitExit(bbs::kCallerTimeoutMs).exited);
     }
 }
 

@@ -58,7 +58,7 @@ TEST_F(CallerInput, KeysTypedWithTheTerminalTypeAreTheCallersKeys) {
                           "bc d") != std::string::npos)
         << text;
     caller.HangUp();
-    EXPECT_TRUE(service_.WaitNoChildren(5000));
+    EXPECT_TRUE(service_.WaitNoChildren(bbs::kCallerTimeoutMs));
 }
 
 // Over a link with a 100 ms round trip an arrow key's bytes come 40 ms apart: still the arrow,
@@ -78,7 +78,7 @@ TEST_F(CallerInput, ArrowCutBySlowLinkIsStillTheArrow) {
         << (caller.Closed() ? "the program ended: the arrow read as Esc\n" : "")
         << caller.Screen().ScreenText();
     caller.HangUp();
-    EXPECT_TRUE(service_.WaitNoChildren(5000));
+    EXPECT_TRUE(service_.WaitNoChildren(bbs::kCallerTimeoutMs));
 }
 
 // Tens of thousands of keys at once all arrive, in order: a lost x or Backspace would leave its
@@ -96,7 +96,7 @@ TEST_F(CallerInput, FloodOfKeysArrivesWholeAndInOrder) {
     EXPECT_TRUE(caller.WaitForText("Ada Lane")) << caller.Screen().ScreenText();
     EXPECT_TRUE(caller.Screen().Contains("Cinder Hollow BBS")) << caller.Screen().ScreenText();
     caller.HangUp();
-    EXPECT_TRUE(service_.WaitNoChildren(5000));
+    EXPECT_TRUE(service_.WaitNoChildren(bbs::kCallerTimeoutMs));
 }
 
 // The caller agreed to send BINARY, so it pads no CR: the NUL after this one is the lead of a
@@ -109,7 +109,7 @@ TEST_F(CallerInput, NulAfterCrFromBinaryCallerIsAKey) {
     EXPECT_TRUE(caller.WaitForText("Ada Lane")) << caller.Screen().ScreenText();
     EXPECT_FALSE(caller.Screen().Contains("SAda")) << caller.Screen().ScreenText();
     caller.HangUp();
-    EXPECT_TRUE(service_.WaitNoChildren(5000));
+    EXPECT_TRUE(service_.WaitNoChildren(bbs::kCallerTimeoutMs));
 }
 
 // Every colour the caller's screen shows, as CellsText writes them (r,g,b).
@@ -161,7 +161,7 @@ TEST_F(CallerInput, TodaysTerminalIsAskedForItsColours) {
         }
         caller.HangUp();
     }
-    EXPECT_TRUE(service_.WaitNoChildren(5000));
+    EXPECT_TRUE(service_.WaitNoChildren(bbs::kCallerTimeoutMs));
 }
 
 }  // namespace

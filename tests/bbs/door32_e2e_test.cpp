@@ -28,8 +28,8 @@ using bbs::DoorProcess;
 using bbs::TelnetCaller;
 
 constexpr int kAnsi = 1;
-constexpr int kWaitMs = 15000;
-constexpr int kRefusedWithinMs = 5000;  // a refusal is at once; generous for a loaded machine
+constexpr int kWaitMs = 30000;           // only stops a hung test
+constexpr int kRefusedWithinMs = 30000;  // a refusal is at once; this only stops a hang
 constexpr char kTimeUp[] = "Your time on the board has run out.";
 
 // Twenty-three answers; the fifth holds ÿ as the PC types it (98h) and the byte FFh, which

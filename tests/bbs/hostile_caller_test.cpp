@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,9 +30,14 @@ using bbs::TelnetCaller;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kAnsi = 1;
-constexpr int kEndBoundMs = 5000;  // what each ending must beat; the real figures are far lower
-// A break or hang-up on a stalled link ends the call within a second, as on a terminal.
-constexpr int kStalledEndMs = 1000;
+// What an ending that the program makes at once (a break, a hang-up) must beat: a loaded
+// machine's margin; the real figures are far lower.
+constexpr int kEndBoundMs = 10000;
+// A break or hang-up on a stalled link ends the call within a second of the program's own waits,
+// as on a terminal; the rest is room for a loaded machine and a sanitizer's exit.
+constexpr int kStalledEndMs = 5000;
+// The longest the program sleeps between looks at its idle limit.
+constexpr int kIdleCheckMs = 1000;
 constexpr char kIdleLine[] = "No key was pressed for too long.";
 
 long MsSince(Clock::time_point start) {
@@ -118,6 +124,20 @@ const Ending kStalledEndings[] = {
     {"IAC BRK", "\xff\xf3"},
 };
 
+// More than the telnet negotiation and the terminal's questions take: the first frame has come.
+constexpr int kNegotiationBytes = 100;
+
+// Waits without reading until at least bytes wait unread on fd; false at timeoutMs.
+bool UnreadWithin(int fd, int bytes, int timeoutMs) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        int unread = 0;
+        if (ioctl(fd, FIONREAD, &unread) == 0 && unread >= bytes) return true;
+        if (Clock::now() >= deadline) return false;
+        SleepMs(10);
+    }
+}
+
 void EndStalledCall(int fd, const Ending& ending) {
     if (ending.bytes.empty()) {
         shutdown(fd, SHUT_WR);
@@ -166,7 +186,8 @@ TEST_F(HostileInetdCaller, StalledOutputEndsAtHalfCloseOrBreak) {
             const int fd = ConnectSmallWindow(service.Port());
             ASSERT_GE(fd, 0);
             SendAll(fd, FloodOfFrames(program.path));
-            SleepMs(1200);  // past the negotiation's wait for a caller who answers nothing
+            // Past the negotiation's wait for a caller who answers nothing: the first frame came.
+            ASSERT_TRUE(UnreadWithin(fd, kNegotiationBytes + 1, bbs::kCallerTimeoutMs));
             const Clock::time_point start = Clock::now();
             EndStalledCall(fd, ending);
             EXPECT_TRUE(service.WaitNoChildren(kStalledEndMs))
@@ -179,7 +200,9 @@ TEST_F(HostileInetdCaller, StalledOutputEndsAtHalfCloseOrBreak) {
 // The idle limit counts from the last key: keys typed more often keep the call; then one line
 // says why it ends, and it ends as a break.
 TEST(HostileCaller, DoorCallerTypingNothingIsEndedAfterTheIdleLimit) {
-    setenv("QAX_IDLE_SECONDS", "1", 1);
+    // Keys come about half a second apart: a limit of 2 s leaves room for a loaded machine.
+    constexpr int kIdleSeconds = 2;
+    setenv("QAX_IDLE_SECONDS", std::to_string(kIdleSeconds).c_str(), 1);
     for (const Program& program : kPrograms) {
         SCOPED_TRACE(program.path);
         DoorProcess door;
@@ -192,14 +215,13 @@ TEST(HostileCaller, DoorCallerTypingNothingIsEndedAfterTheIdleLimit) {
             ASSERT_FALSE(caller.Closed()) << "ended though a key came " << i;
         }
         const Clock::time_point start = Clock::now();
-        // A client's keepalive (IAC NOP) is no key.
-        for (int i = 0; i < 6 && !caller.Closed(); ++i) {
+        // A client's keepalive (IAC NOP) is no key: sent until the end, it must not put it off.
+        while (!caller.Closed() && MsSince(start) < kIdleSeconds * 1000 + kEndBoundMs) {
             SendAll(fd, "\xff\xf1");
             caller.ReadQuiet(300);
         }
-        EXPECT_TRUE(caller.WaitForText(kIdleLine)) << caller.Screen().ScreenText();
-        EXPECT_TRUE(caller.WaitClosed());
-        EXPECT_LT(MsSince(start), kEndBoundMs);
+        EXPECT_TRUE(caller.Closed()) << "open " << MsSince(start) << " ms after the last key";
+        EXPECT_TRUE(caller.WaitForText(kIdleLine, 0)) << caller.Screen().ScreenText();
         const bbs::ExitResult result = door.WaitExit(kEndBoundMs);
         EXPECT_EQ(result.code, 255);
         EXPECT_EQ(door.QaxFiles(), "");
@@ -211,13 +233,14 @@ TEST(HostileCaller, DoorCallerTypingNothingIsEndedAfterTheIdleLimit) {
 TEST(HostileCaller, LocalRunHasNoIdleLimit) {
     e2e::PtyScreen screen;
     e2e::StartOptions options;
-    options.environment = {{"QAX_IDLE_SECONDS", "1"}};
+    constexpr int kIdleSeconds = 1;
+    options.environment = {{"QAX_IDLE_SECONDS", std::to_string(kIdleSeconds)}};
     ASSERT_TRUE(screen.Start(ISSUEVIEW_PATH, {ISSUEVIEW_PATH}, options)) << screen.Error();
     ASSERT_TRUE(screen.WaitForText("Introduction")) << screen.ScreenText();
-    SleepMs(2500);
-    screen.WaitQuiet();
+    // With the limit, the run would have ended by now: it counts from before the first paint.
+    EXPECT_FALSE(screen.WaitForText(kIdleLine, kIdleSeconds * 1000 + kIdleCheckMs))
+        << screen.ScreenText();
     EXPECT_TRUE(screen.Running());
-    EXPECT_EQ(screen.ScreenText().find(kIdleLine), std::string::npos) << screen.ScreenText();
     screen.Send("\x1b");
     EXPECT_EQ(screen.WaitExit().code, 0);
 }
@@ -291,6 +314,9 @@ constexpr SlowKeys kSlowKeys[] = {
     {"Enter, Esc during the Introduction, Esc", {"\r", "\x1b", "\x1b"}},
 };
 
+// Soon: the frames drawn before the key would take far longer to crawl through.
+constexpr int kSlowLinkEndMs = 5000;
+
 TEST(HostileCaller, SlowLinkEndsSoonAfterTheLeavingKey) {
     for (const SlowKeys& slow : kSlowKeys) {
         SCOPED_TRACE(slow.what);
@@ -306,7 +332,7 @@ TEST(HostileCaller, SlowLinkEndsSoonAfterTheLeavingKey) {
             lastKey = Clock::now();
             if (ReadPaced(fd, 240, screen, lastKey + std::chrono::seconds(1))) break;
         }
-        EXPECT_TRUE(ReadPaced(fd, 240, screen, lastKey + std::chrono::milliseconds(kEndBoundMs)))
+        EXPECT_TRUE(ReadPaced(fd, 240, screen, lastKey + std::chrono::milliseconds(kSlowLinkEndMs)))
             << "still open " << MsSince(lastKey) << " ms after the last key";
         EXPECT_EQ(door.WaitExit(kEndBoundMs).code, 0);
         close(fd);

@@ -1,13 +1,10 @@
 // inetd on a private configuration: the service line as a sysop writes it, on a port chosen free.
 #include "tests/bbs/inetd_service.h"
 
-#include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -16,10 +13,19 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/bbs/loopback_port.h"
+#include "tests/bbs/loopback_server.h"
 
 namespace bbs {
 namespace {
+
+constexpr int kListenWaitMs = 10000;  // inetd listens at once; a loaded machine may start it late
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 void SleepMs(int ms) {
     timespec pause{ms / 1000, (ms % 1000) * 1000L * 1000L};
@@ -46,36 +52,37 @@ bool InetdService::Start(const std::string& program) {
     }
     char pattern[] = "/tmp/qax-inetd-XXXXXX";
     folder_ = mkdtemp(pattern);
-    port_ = bbs::FreeLoopbackPort();
     const passwd* user = getpwuid(getuid());
     const std::string name = program.substr(program.rfind('/') + 1);
-    // As a sysop's inetd.conf line reads, with room for a hundred callers a minute and more.
-    std::ofstream(folder_ + "/inetd.conf")
-        << "127.0.0.1:" << port_ << " stream tcp nowait.1000 " << (user ? user->pw_name : "root")
-        << " " << program << " " << name << " --telnet\n";
     const std::string conf = folder_ + "/inetd.conf";
     const std::string log = folder_ + "/inetd.log";
-    pid_ = fork();
-    if (pid_ == 0) {
-        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int null = open("/dev/null", O_RDONLY);
-        dup2(null, STDIN_FILENO);
-        dup2(out, STDOUT_FILENO);
-        dup2(out, STDERR_FILENO);
-        execl(kInetdPath, kInetdPath, "-d", "-p", conf.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    for (int waited = 0; waited < 5000; waited += 20) {
-        if (bbs::LoopbackPortAccepts(port_)) {
-            WaitNoChildren(2000);  // the probe connection's program ends at its hang-up
-            return true;
-        }
-        SleepMs(20);
-    }
-    std::ifstream in(log);
-    std::ostringstream text;
-    text << in.rdbuf();
-    error_ = "inetd did not listen on port " + std::to_string(port_) + ": " + text.str();
+    const Listening listening = StartListening(
+        [&](int port) {
+            // As a sysop's inetd.conf line reads, with room for a hundred callers a minute and
+            // more.
+            std::ofstream(conf) << "127.0.0.1:" << port << " stream tcp nowait.1000 "
+                                << (user ? user->pw_name : "root") << " " << program << " " << name
+                                << " --telnet\n";
+            const pid_t pid = fork();
+            if (pid == 0) {
+                const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                const int null = open("/dev/null", O_RDONLY);
+                dup2(null, STDIN_FILENO);
+                dup2(out, STDOUT_FILENO);
+                dup2(out, STDERR_FILENO);
+                execl(kInetdPath, kInetdPath, "-d", "-p", conf.c_str(),
+                      static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            return pid;
+        },
+        kListenWaitMs,
+        // inetd goes on without the service whose port it could not bind.
+        [&] { return ReadAll(log).find("bind failed") != std::string::npos; });
+    pid_ = listening.pid;
+    port_ = listening.port;
+    if (pid_ > 0) return true;
+    error_ = "inetd did not listen: " + ReadAll(log);
     return false;
 }
 

@@ -10,7 +10,7 @@
 
 namespace bbs {
 
-constexpr int kCallerTimeoutMs = 15000;  // generous: sanitizer builds and busy machines
+constexpr int kCallerTimeoutMs = 30000;  // only stops a hung test: sanitizers, loaded machines
 
 class TelnetCaller {
   public:

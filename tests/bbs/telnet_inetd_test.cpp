@@ -69,7 +69,7 @@ TEST_F(TelnetInetd, CallerNegotiatesWalksAndLeaves) {
     EXPECT_TRUE(caller.WaitForText("Game Reviews")) << caller.Screen().ScreenText();
     caller.Type("\x1b");  // Esc on the main menu leaves: the connection closes
     EXPECT_TRUE(caller.WaitClosed());
-    EXPECT_TRUE(service_.WaitNoChildren(5000));
+    EXPECT_TRUE(service_.WaitNoChildren(bbs::kCallerTimeoutMs));
 }
 
 TEST_F(TelnetInetd, BbsTerminalGetsThePcDialectAndMayHangUp) {
@@ -86,7 +86,8 @@ TEST_F(TelnetInetd, BbsTerminalGetsThePcDialectAndMayHangUp) {
     ASSERT_TRUE(caller.WaitForText(std::string(content::kReviewLabels[0])))
         << caller.Screen().ScreenText();
     caller.HangUp();
-    EXPECT_TRUE(service_.WaitNoChildren(5000)) << "the program outlived its caller";
+    EXPECT_TRUE(service_.WaitNoChildren(bbs::kCallerTimeoutMs))
+        << "the program outlived its caller";
 }
 
 // A BBS caller types ÿ (98h) and FFh into the form: telnet carries FFh as IAC IAC both ways, and
@@ -105,7 +106,7 @@ TEST(TelnetInetdForm, AnswerHoldingFfhIsEchoedAsTyped) {
     // ÿ, then FFh shown as the PC shows it, a blank over the field's blank, then the rest.
     EXPECT_TRUE(caller.WaitForText("Ma\xc3\xbftre   end")) << caller.Screen().ScreenText();
     caller.HangUp();
-    EXPECT_TRUE(service.WaitNoChildren(5000)) << "the form outlived its caller";
+    EXPECT_TRUE(service.WaitNoChildren(bbs::kCallerTimeoutMs)) << "the form outlived its caller";
 }
 
 TEST_F(TelnetInetd, HundredCallersAtOnceEachWalkTheIssue) {
@@ -143,7 +144,7 @@ TEST_F(TelnetInetd, HundredCallersAtOnceEachWalkTheIssue) {
     for (int i = 0; i < kCallers; ++i)
         EXPECT_EQ(failures[i], "") << "caller " << i;
     EXPECT_EQ(finished.load(), kCallers);
-    EXPECT_TRUE(service_.WaitNoChildren(10000));
+    EXPECT_TRUE(service_.WaitNoChildren(bbs::kCallerTimeoutMs));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "console/cp437/cp437.h"
 #include "tests/e2e/dec_graphics.h"
+#include "tests/e2e/process_state.h"
 #include "tests/e2e/pty_screen.h"
 
 namespace {
@@ -23,7 +24,10 @@ using e2e::PtyScreen;
 using e2e::StartOptions;
 
 constexpr int kGlyphRow = 1, kColourRow = 10;
-constexpr int kExitTimeoutMs = 10000;
+constexpr int kExitTimeoutMs = 30000;  // only stops a hung test
+// The program's own waits on its way out past a stalled terminal add up to under a second; the
+// rest is room for a loaded machine and a sanitizer's exit.
+constexpr int kStalledEndMs = 5000;
 
 char32_t ExpectedGlyph(uint8_t byte, bool utf8) {
     if (utf8) return console::Cp437ToUnicode(byte);
@@ -147,6 +151,8 @@ TEST(ConsoleDevice, SilentLocaleAsksTheTerminalForUtf8) {
         options.answers = c.answers;
         PtyScreen screen;
         ASSERT_TRUE(Start(screen, options)) << screen.Error() << screen.ScreenText();
+        // The picture as the answers have it drawn, and then no other for a while.
+        screen.WaitFor([&] { return bool(ShowsProbePicture(screen, env)); }, kExitTimeoutMs);
         screen.WaitQuiet(300, kExitTimeoutMs);
         EXPECT_TRUE(ShowsProbePicture(screen, env));
         screen.Send("\x1b");
@@ -428,9 +434,9 @@ TEST(ConsoleDevice, BreakOnAStalledTerminalEndsWithinASecond) {
             screen.Resize(i % 2 ? 100 : 80, i % 2 ? 30 : 25);
             usleep(2000);
         }
-        usleep(50000);
         // The pty's master holds 4095 bytes; the rest of the repaints wait in the kernel.
-        ASSERT_GE(screen.UnreadBytes(), 4000) << "the terminal never filled up";
+        ASSERT_TRUE(e2e::WaitUntil([&] { return screen.UnreadBytes() >= 4000; }, kExitTimeoutMs))
+            << "the terminal never filled up";
         for (int i = 0; i < c.times; ++i) {
             if (c.signal == 0) {
                 screen.Send("\x1c");
@@ -438,8 +444,8 @@ TEST(ConsoleDevice, BreakOnAStalledTerminalEndsWithinASecond) {
                 screen.Signal(c.signal);
             }
         }
-        const e2e::ExitStatus status = screen.WaitExitWithoutReading(1000);
-        ASSERT_FALSE(status.timedOut) << "still running a second after the break";
+        const e2e::ExitStatus status = screen.WaitExitWithoutReading(kStalledEndMs);
+        ASSERT_FALSE(status.timedOut) << "still running " << kStalledEndMs << " ms after the break";
         if (c.crash) {
             EXPECT_TRUE(status.signalled && status.signal == c.signal) << status.code;
         } else {

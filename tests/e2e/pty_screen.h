@@ -104,7 +104,7 @@ struct TerminalEvents {
     int linesScrolledOff = 0;
 };
 
-constexpr int kDefaultTimeoutMs = 5000;
+constexpr int kDefaultTimeoutMs = 30000;  // only stops a hung test: sanitizers, loaded machines
 
 // PC colour 0-15 that a terminal colour shows: indices 0-15 through the ANSI order, 16-255
 // through the xterm palette, RGB to the nearest VGA colour; -1 for a default colour.

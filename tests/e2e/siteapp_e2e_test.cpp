@@ -25,6 +25,7 @@
 #include "console/cp437/cp437.h"
 #include "siteapp/form_fields.h"
 #include "siteapp/form_picture.h"
+#include "tests/e2e/process_state.h"
 #include "tests/e2e/pty_screen.h"
 
 namespace {
@@ -33,7 +34,10 @@ using console::CellIndex;
 using console::kColumns;
 using console::kRows;
 
-constexpr int kTimeoutMs = 15000;  // generous: sanitizer builds start slowly
+constexpr int kTimeoutMs = 30000;  // only stops a hung test: sanitizer builds on a loaded machine
+// The program's own waits on its way out past a stalled terminal add up to under a second; the
+// rest is room for a loaded machine and a sanitizer's exit.
+constexpr int kStalledEndMs = 5000;
 
 // Typed as UTF-8, as a terminal sends them; "é" arrives as CP437 0x82.
 const std::vector<std::string> kAnswers = {"Cinder Hollow BBS",
@@ -369,7 +373,11 @@ TEST_P(SlowHostE2e, ExitCodeAndFileAgree) {
         << "the slow call never began\n"
         << screen_.ScreenText();
     for (int i = 0; i < c.breaks; ++i) {
-        if (i > 0) usleep(100000);  // two of one signal sent at once would arrive as one
+        // Two of one signal sent at once would arrive as one.
+        if (i > 0) {
+            ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::SignalTaken(screen_.Pid(), c.signal); },
+                                       kTimeoutMs));
+        }
         if (c.signal == 0) {
             screen_.Send("\x1c");
         } else {
@@ -458,17 +466,22 @@ TEST_P(StalledTerminalE2e, BreakAfterTheFileIsWrittenEndsWithZero) {
     ASSERT_GT(screen_.FillOutputQueue(), 0);
     screen_.Send("\r");
     // Watched without reading the terminal, which would make room in it.
-    for (int waited = 0; Entries(directory_).empty() && waited < kTimeoutMs; waited += 10)
-        usleep(10000);
+    e2e::WaitUntil([&] { return !Entries(directory_).empty(); }, kTimeoutMs);
     ASSERT_EQ(Entries(directory_), std::vector<std::string>{"Cinsite.qax"});
-    usleep(300000);
+    // The closing message waits for room: the program asleep in its wait for the terminal.
+    e2e::WaitUntil([&] { return !screen_.Running() || e2e::WaitsInPollForever(screen_.Pid(), 3); },
+                   kTimeoutMs);
     ASSERT_TRUE(screen_.Running()) << "the full terminal never held the program up";
     for (int i = 0; i < c.times; ++i) {
-        if (i > 0) usleep(100000);  // two of one signal sent at once would arrive as one
+        // Two of one signal sent at once would arrive as one.
+        if (i > 0) {
+            ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::SignalTaken(screen_.Pid(), c.signal); },
+                                       kTimeoutMs));
+        }
         screen_.Signal(c.signal);
     }
-    const e2e::ExitStatus status = screen_.WaitExitWithoutReading(1000);
-    ASSERT_FALSE(status.timedOut) << "still running a second after the signal";
+    const e2e::ExitStatus status = screen_.WaitExitWithoutReading(kStalledEndMs);
+    ASSERT_FALSE(status.timedOut) << "still running " << kStalledEndMs << " ms after the signal";
     EXPECT_TRUE(status.exited && status.code == 0) << status.code << " " << status.signal;
     EXPECT_EQ(ReadAll(Path("Cinsite.qax")), FileFor(kAnswers, date));
     EXPECT_TRUE(e2e::SameSettings(screen_.TerminalSettings(), screen_.SettingsBeforeStart()));

@@ -15,7 +15,7 @@ namespace {
 using e2e::PtyScreen;
 using e2e::StartOptions;
 
-constexpr int kExitTimeoutMs = 10000;
+constexpr int kExitTimeoutMs = 30000;  // only stops a hung test
 constexpr int kColourRow = 10;  // the probe's colour pairs: row 10 + background, column 1 + fg
 
 // xterm 379's answers to the burst of questions, byte for byte.

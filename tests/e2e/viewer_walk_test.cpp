@@ -421,7 +421,9 @@ TEST(ViewerInXterm, EveryScreenOfAWalkIsTheArticle) {
     std::vector<std::vector<e2e::PrintedCell>> rows;
     const auto shows = [&](const Expected& e, const std::string& what) {
         std::string differences = "no screen printed";
-        for (int attempt = 0; attempt < 20; ++attempt) {
+        // A loaded machine's xterm may take its time; only a hung one takes 30 s.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
             // Printing is asked between frames, never in the middle of one.
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             if (!xterm.ReadScreen(rows)) continue;

@@ -15,26 +15,47 @@ namespace {
 
 // Run inside xterm: asks the shape, runs the probe with its keys from the terminal it draws on (a
 // script's background job would read /dev/null), asks while it is stopped, ends it with SIGTERM,
-// asks again.
-constexpr const char* kScript = R"(
+// asks again. The probe has drawn its screen once it sleeps in poll() with no timeout (x86-64's
+// poll or ppoll), waiting for a key (its two descriptors: the terminal and the signals' pipe); each
+// wait gives up after 30 s.
+constexpr const char* kScript = R"sh(
 ask() {
     stty raw -echo min 0 time 10
     printf '\033P$q q\033\\'
     dd bs=64 count=1 2>/dev/null >"$1"
     stty sane
 }
+state() {
+    sed 's/.*) //' "/proc/$probe/stat" | cut -d' ' -f1
+}
+waiting_for_key() {
+    read -r nr fds nfds timeout rest <"/proc/$probe/syscall" || return 1
+    case "$nr $nfds $timeout" in
+    "7 0x2 0xffffffff" | "7 0x2 0xffffffffffffffff" | "271 0x2 0x0") ;;  # poll's -1, ppoll's NULL
+    *) return 1 ;;
+    esac
+}
+until_true() {
+    tries=0
+    until "$@"; do
+        tries=$((tries + 1))
+        [ $tries -lt 1500 ] || return 1
+        sleep 0.02
+    done
+}
 ask "$2/before"
 "$1" <&1 & probe=$!
-sleep 1
+until_true waiting_for_key
 kill -STOP $probe
+until_true eval '[ "$(state)" = T ]'
 ask "$2/during"
 kill -CONT $probe
-sleep 0.3
+until_true eval '[ "$(state)" != T ]'
 kill -TERM $probe
 wait $probe
 echo $? >"$2/status"
 ask "$2/after"
-)";
+)sh";
 
 std::string ReadAll(const std::string& path) {
     std::ifstream file(path, std::ios::binary);

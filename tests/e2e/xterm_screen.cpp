@@ -22,8 +22,8 @@ namespace e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kStartWait = std::chrono::seconds(10);
-constexpr auto kPrintWait = std::chrono::seconds(5);
+constexpr auto kStartWait = std::chrono::seconds(30);  // these only stop a hung test
+constexpr auto kPrintWait = std::chrono::seconds(30);
 
 // The display number Xvfb writes to displayfd once it is ready.
 int ReadDisplay(int fd) {

@@ -10,7 +10,7 @@ namespace install_test {
 
 namespace {
 
-constexpr int kTimeoutMs = 15000;
+constexpr int kTimeoutMs = 30000;  // only stops a hung test
 
 void ExpectViewerRuns(const std::string& path) {
     e2e::PtyScreen screen;

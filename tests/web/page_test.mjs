@@ -350,16 +350,19 @@ describe('the end of a program', () => {
     assert.equal(await page.evaluate(() => document.activeElement.getAttribute('download')),
                  'Cinsite.qax');
     await press(page, 'Enter');  // the link's own Enter: the download, not a restart
-    await press(page, 'x');
-    await press(page, 'ArrowDown');
-    await page.evaluate(() => document.activeElement.blur());
+    // Keys on the link, then on the page with nothing focused.
+    for (const key of ['x', 'ArrowDown', 'blur', 'x', 'ArrowDown', ' ', 'Escape']) {
+      if (key === 'blur') await page.evaluate(() => document.activeElement.blur());
+      else await press(page, key);
+    }
+    // A restart is a reload asked for as its key is handled, which asks the page to unload at
+    // once: by the time the key is in, it would have (and a page already reloaded has lost
+    // notReloaded).
+    assert.deepEqual(await page.evaluate(() => [window.watched.leaving, window.notReloaded]),
+                     [false, true], 'no key but Enter restarts');
     await press(page, 'f', ['Control', 'Alt']);
     assert.equal(await page.evaluate(() => document.activeElement.getAttribute('download')),
                  'Cinsite.qax', 'Ctrl+Alt+F reaches the link first');
-    // A restart is a reload asked for as the key is handled, which asks the page to unload at
-    // once: by the time the key is in, it would have.
-    assert.equal((await watched(page)).leaving, false, 'no key but Enter restarts');
-    assert.equal(await page.evaluate(() => window.notReloaded), true, 'no key but Enter restarts');
     await page.evaluate(() => document.activeElement.blur());
     await Promise.all([page.waitForNavigation(), press(page, 'Enter')]);
     await page.waitForFunction(() => window.textConsole && window.textConsole.timing.frames > 0);

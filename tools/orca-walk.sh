@@ -51,7 +51,7 @@ stop_all() {
     rm -rf "$work"
 }
 trap stop_all EXIT
-trap 'echo "orca-walk: stopped by a signal after $(($(date +%s) - started)) s" >&2; report; exit 1' \
+trap 'echo "orca-walk: stopped by a signal after $(($(date +%s) - started)) s, at the last step below" >&2; report; exit 1' \
     INT TERM
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$HOME/.config/speech-dispatcher" "$XDG_RUNTIME_DIR" "$work/profile"
@@ -151,7 +151,12 @@ wait_for() {  # seconds what kind args... (its names begin with w_: the caller's
         return 2
     fi
     w_from=$(date +%s)
-    if python3 "$work/wait.py" "$w_bound" "$@"; then
+    # Stands last in the log while it waits, for a walk cut from outside; replaced by the outcome.
+    echo "$((w_from - started)) $w_what: waiting, for up to ${w_bound} s" >>"$steps"
+    w_status=0
+    python3 "$work/wait.py" "$w_bound" "$@" || w_status=$?
+    sed -i '$d' "$steps"
+    if [ "$w_status" = 0 ]; then
         echo "$((w_from - started)) $w_what: after $(($(date +%s) - w_from)) s" >>"$steps"
         return 0
     fi
@@ -261,7 +266,7 @@ machine_wait() {  # seconds what kind args...
     [ "$status" = 0 ] && return 0
     [ "$status" = 2 ] && { missed "the walk's time ran out at: $2"; exit 1; }
     [ -s "$work/missed" ] && { missed "$page: $2"; exit 1; }
-    skip "$page: $2"
+    skip "$2 did not come for $page"
 }
 open_page() {  # page, words of the field that takes the keys, words of the first screen
     page=$1

@@ -51,8 +51,12 @@ stop_all() {
     rm -rf "$work"
 }
 trap stop_all EXIT
-trap 'echo "orca-walk: stopped by a signal after $(($(date +%s) - started)) s, at the last step below" >&2; report; exit 1' \
-    INT TERM
+stopped() {
+    echo "orca-walk: stopped by a signal after $(($(date +%s) - started)) s, at its last step" >&2
+    report
+    exit 1
+}
+trap stopped INT TERM
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$HOME/.config/speech-dispatcher" "$XDG_RUNTIME_DIR" "$work/profile"
 chmod 700 "$XDG_RUNTIME_DIR"
@@ -134,7 +138,7 @@ while True:
         except FileNotFoundError:
             sys.exit(0)
     elif kind == 'run':  # a command that succeeds once the event has come
-        if subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+        if subprocess.run(args, capture_output=True).returncode == 0:
             sys.exit(0)
     if time.monotonic() > end:
         sys.exit(1)
@@ -147,7 +151,7 @@ wait_for() {  # seconds what kind args... (its names begin with w_: the caller's
     w_bound=$((deadline - $(date +%s)))
     [ "$w_own" -lt "$w_bound" ] && w_bound=$w_own
     if [ "$w_bound" -le 0 ]; then
-        echo "$(($(date +%s) - started)) the walk's ${budget} s were spent before: $w_what" >>"$steps"
+        echo "$(($(date +%s) - started)) the walk's ${budget} s were spent: $w_what" >>"$steps"
         return 2
     fi
     w_from=$(date +%s)

@@ -406,7 +406,8 @@ function firefoxDownloadsOf() {
 async function takeTheLink(page, download) {
   const name = await page.$eval('#status a', (link) => link.download);
   const before = await watched(page);
-  assert.deepEqual([before.saves, before.leaving], [[], false], 'nothing saved before the reader asks');
+  assert.deepEqual([before.saves, before.leaving], [[], false],
+                   'nothing saved before the reader asks');
   assert.deepEqual(download.downloads, [], 'nothing saved before the reader asks');
   await press(page, 'f', ['Control', 'Alt']);
   assert.equal(await page.evaluate(() => document.activeElement.closest('#status') !== null),

@@ -32,7 +32,10 @@ deadline=$((started + budget))
 report() {
     echo "orca-walk: the steps (seconds since the start):" >&2
     cat "$steps" >&2
-    if [ -s "$work/orca.txt" ]; then
+    if [ -s "$work/debug_at_miss" ]; then
+        echo "orca-walk: the end of Orca's debug file at the first miss:" >&2
+        cat "$work/debug_at_miss" >&2
+    elif [ -s "$work/orca.txt" ]; then
         echo "orca-walk: the end of Orca's debug file:" >&2
         tail -n 25 "$work/orca.txt" | cut -c1-240 >&2
     fi
@@ -141,6 +144,10 @@ while True:
         if subprocess.run(args, capture_output=True).returncode == 0:
             sys.exit(0)
     if time.monotonic() > end:
+        if kind == 'settled':  # which of the two it lacked
+            print('Orca last in focus mode: %s, the last focus or load %.0f s before the end'
+                  % (modes[-1] == 'True' if modes else 'never said',
+                     time.monotonic() - quiet_since))
         sys.exit(1)
     time.sleep(0.05 if kind != 'run' else 0.2)
 PY
@@ -158,7 +165,7 @@ wait_for() {  # seconds what kind args... (its names begin with w_: the caller's
     # Stands last in the log while it waits, for a walk cut from outside; replaced by the outcome.
     echo "$((w_from - started)) $w_what: waiting, for up to ${w_bound} s" >>"$steps"
     w_status=0
-    python3 "$work/wait.py" "$w_bound" "$@" || w_status=$?
+    w_why=$(python3 "$work/wait.py" "$w_bound" "$@") || w_status=$?
     sed -i '$d' "$steps"
     if [ "$w_status" = 0 ]; then
         echo "$((w_from - started)) $w_what: after $(($(date +%s) - w_from)) s" >>"$steps"
@@ -168,7 +175,7 @@ wait_for() {  # seconds what kind args... (its names begin with w_: the caller's
         echo "$((w_from - started)) $w_what: not within the walk's last ${w_bound} s" >>"$steps"
         return 2
     fi
-    echo "$((w_from - started)) $w_what: not within ${w_own} s" >>"$steps"
+    echo "$((w_from - started)) $w_what: not within ${w_own} s${w_why:+ ($w_why)}" >>"$steps"
     return 1
 }
 SH
@@ -242,6 +249,8 @@ if ! wait_for 60 "Orca: Screen reader on" said "$debug" 0 "Screen reader on"; th
 fi
 
 missed() {  # what: a page not read as it must be
+    # Orca's debug file as it was at the first miss: what it heard and did just then.
+    [ -s "$work/missed" ] || tail -n 60 "$debug" | cut -c1-240 >"$work/debug_at_miss"
     echo "$1" >>"$work/missed"
     echo "$(($(date +%s) - started)) MISSED: $1" >>"$steps"
 }

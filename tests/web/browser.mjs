@@ -2,6 +2,7 @@
 // chromium, the default, or firefox) started the same way, the built pages served from disk or
 // from a small local server, keys sent as key events, and the screen read back from the page
 // (its cells through the device's test hook, its canvas as pixels).
+import assert from 'node:assert/strict';
 import { execFileSync, execSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -119,8 +120,72 @@ export function servePages() {
   });
 }
 
-export async function openPage(browser, url, viewport = { width: 1000, height: 600 }) {
+// Runs in the page before its own scripts (openPage's watch): every way a page can save a file
+// or leave without being asked, noted as it is made, so that a test can show none was, at once,
+// after the event that would have made one.
+function watchThePage() {
+  const seen = { saves: [], leaving: false, workers: [], loaded: false };
+  Object.defineProperty(window, 'watched', { value: seen });
+  const saves = (target) => target instanceof HTMLAnchorElement &&
+    (target.hasAttribute('download') || /^(blob|data):/.test(target.href));
+  const note = (how, link, trusted) => seen.saves.push({ how, name: link.download, trusted });
+  const click = HTMLAnchorElement.prototype.click;
+  HTMLAnchorElement.prototype.click = function () {
+    if (saves(this)) note('click()', this, false);
+    return click.call(this);
+  };
+  const dispatch = EventTarget.prototype.dispatchEvent;
+  EventTarget.prototype.dispatchEvent = function (event) {
+    if (event.type === 'click' && saves(this)) note('dispatchEvent', this, false);
+    return dispatch.call(this, event);
+  };
+  // A click that reaches a link in the page: the reader's own (trusted) or a script's.
+  document.addEventListener('click', (event) => {
+    const link = event.target.closest && event.target.closest('a');
+    if (link && saves(link)) note('click', link, event.isTrusted);
+  }, true);
+  const open = window.open;
+  window.open = function (address, ...rest) {
+    seen.saves.push({ how: 'window.open', name: String(address), trusted: false });
+    return open.call(this, address, ...rest);
+  };
+  // A navigation to a blob: or data: address, or a reload, asks the page to unload first.
+  window.addEventListener('beforeunload', () => { seen.leaving = true; });
+  if (navigator.serviceWorker) {
+    const register = navigator.serviceWorker.register;
+    navigator.serviceWorker.register = function (address, ...rest) {
+      seen.workers.push(String(address));
+      return register.call(this, address, ...rest);
+    };
+  }
+  // After every listener of the load event has run.
+  window.addEventListener('load', () => setTimeout(() => { seen.loaded = true; }));
+}
+
+// What watchThePage has seen so far.
+export function watched(page) {
+  return page.evaluate(() => JSON.parse(JSON.stringify(window.watched)));
+}
+
+// Polls probe until it returns true, for at most seconds; fails with what it returned last.
+// The bound is for a page that never gets there, generous for a loaded machine: a passing
+// probe ends the wait at once.
+export async function eventually(what, probe, seconds = 15) {
+  const end = Date.now() + seconds * 1000;
+  let last;
+  do {
+    last = await probe();
+    if (last === true) return;
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  } while (Date.now() < end);
+  assert.fail(`${what}: ${typeof last === 'string' ? last : JSON.stringify(last)}`);
+}
+
+// watch: watchThePage runs in the page from its start.
+export async function openPage(browser, url, viewport = { width: 1000, height: 600 },
+                               { watch = false } = {}) {
   const page = await browser.newPage();
+  if (watch) await page.evaluateOnNewDocument(watchThePage);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('console', (message) => {

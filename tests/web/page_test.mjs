@@ -12,8 +12,8 @@ import { after, before, describe, it } from 'node:test';
 import { PNG } from 'pngjs';
 
 import {
-  canvasPixels, insertText, isFirefox, launchBrowser, openPage, pageUrl, paths, press, replay,
-  screen, tempDir, typeText,
+  canvasPixels, eventually, insertText, isFirefox, launchBrowser, openPage, pageUrl, paths, press,
+  replay, screen, tempDir, typeText, watched,
 } from './browser.mjs';
 
 const require = createRequire(import.meta.url);
@@ -30,18 +30,6 @@ after(async () => {
   await browser.close();
   fs.rmSync(workDir, { recursive: true, force: true });
 });
-
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function eventually(what, probe) {
-  let last;
-  for (let tries = 0; tries < 100; tries++) {
-    last = await probe();
-    if (last === true) return;
-    await pause(20);
-  }
-  assert.fail(`${what}: ${JSON.stringify(last)}`);
-}
 
 function todayInPage(page) {
   return page.evaluate(() => {
@@ -354,7 +342,7 @@ describe('taps and input methods in the form', () => {
 
 describe('the end of a program', () => {
   it('keeps the file\'s link reachable with Tab and restarts only on Enter', async () => {
-    const page = await openPage(browser, pageUrl('siteapp.html'));
+    const page = await openPage(browser, pageUrl('siteapp.html'), undefined, { watch: true });
     await typeText(page, 'Cinder');
     for (let i = 0; i < 23; i++) await press(page, 'Enter');
     await eventually('the end', async () => (await screen(page)).exitCode === 0);
@@ -363,14 +351,19 @@ describe('the end of a program', () => {
     assert.equal(await page.evaluate(() => document.activeElement.getAttribute('download')),
                  'Cinsite.qax');
     await press(page, 'Enter');  // the link's own Enter: the download, not a restart
-    await press(page, 'x');
-    await press(page, 'ArrowDown');
-    await page.evaluate(() => document.activeElement.blur());
+    // Keys on the link, then on the page with nothing focused.
+    for (const key of ['x', 'ArrowDown', 'blur', 'x', 'ArrowDown', ' ', 'Escape']) {
+      if (key === 'blur') await page.evaluate(() => document.activeElement.blur());
+      else await press(page, key);
+    }
+    // A restart is a reload asked for as its key is handled, which asks the page to unload at
+    // once: by the time the key is in, it would have (and a page already reloaded has lost
+    // notReloaded).
+    assert.deepEqual(await page.evaluate(() => [window.watched.leaving, window.notReloaded]),
+                     [false, true], 'no key but Enter restarts');
     await press(page, 'f', ['Control', 'Alt']);
     assert.equal(await page.evaluate(() => document.activeElement.getAttribute('download')),
                  'Cinsite.qax', 'Ctrl+Alt+F reaches the link first');
-    await pause(200);
-    assert.equal(await page.evaluate(() => window.notReloaded), true, 'no key but Enter restarts');
     await page.evaluate(() => document.activeElement.blur());
     await Promise.all([page.waitForNavigation(), press(page, 'Enter')]);
     await page.waitForFunction(() => window.textConsole && window.textConsole.timing.frames > 0);

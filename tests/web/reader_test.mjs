@@ -6,7 +6,9 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import { isFirefox, launchBrowser, openPage, pageUrl, press, screen, servePages } from './browser.mjs';
+import {
+  eventually, isFirefox, launchBrowser, openPage, pageUrl, press, screen, servePages, watched,
+} from './browser.mjs';
 
 let browser;
 before(async () => {
@@ -15,18 +17,6 @@ before(async () => {
 after(async () => {
   await browser.close();
 });
-
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function eventually(what, probe) {
-  let last;
-  for (let tries = 0; tries < 150; tries++) {
-    last = await probe();
-    if (last === true) return;
-    await pause(20);
-  }
-  assert.fail(`${what}: ${JSON.stringify(last)}`);
-}
 
 // A key event at the focused element, as the keyboard would send it; whether the page kept it
 // from the browser.
@@ -132,24 +122,14 @@ describe('the endings', () => {
   });
 
   it('save no file until the reader takes its link', async () => {
-    const page = await openPage(browser, pageUrl('siteapp.html'));
-    // Every way a page can start a download without being asked, watched.
-    await page.evaluate(() => {
-      window.saved = [];
-      const click = HTMLAnchorElement.prototype.click;
-      HTMLAnchorElement.prototype.click = function () {
-        window.saved.push(this.download);
-        return click.call(this);
-      };
-      document.addEventListener('click', (event) => {
-        if (event.target.closest('a[download]')) window.saved.push(event.target.download);
-      }, true);
-    });
+    // Every way a page can start a download without being asked, watched from its start.
+    const page = await openPage(browser, pageUrl('siteapp.html'), undefined, { watch: true });
     for (let i = 0; i < 23; i++) await press(page, 'Enter');
     await eventually('the form ended', async () => (await screen(page)).exitCode === 0);
-    await pause(300);
-    assert.deepEqual(await page.evaluate(() => window.saved), []);
+    // The link is offered as the program ends, in one turn with anything the end would save.
     assert.equal(await page.$eval('#status a', (link) => link.download), 'site.qax');
+    const seen = await watched(page);
+    assert.deepEqual([seen.saves, seen.leaving], [[], false]);
     await page.close();
   });
 });
@@ -220,8 +200,8 @@ describe('reduced motion', () => {
         await calm.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
       assert.equal(await calm.evaluate(
         () => matchMedia('(prefers-reduced-motion: reduce)').matches), true);
-      await pause(200);
-      assert.equal(await cursorPictures(calm), 1, 'steady');
+      // Chromium tells the page of the emulated preference a moment later: steady from then on.
+      await eventually('steady', async () => (await cursorPictures(calm)) === 1 || 'it blinks');
       await calm.close();
     } finally {
       if (steady !== browser) await steady.close();
@@ -261,8 +241,10 @@ describe('offline', () => {
   });
 
   it('neither names a manifest nor starts a worker from a file', async () => {
-    const page = await openPage(browser, pageUrl('index.html'));
-    await pause(200);
+    const page = await openPage(browser, pageUrl('index.html'), undefined, { watch: true });
+    // The page would register its worker as the load ends, and name its manifest before.
+    await eventually('the load over', async () => (await watched(page)).loaded);
+    assert.deepEqual((await watched(page)).workers, []);
     assert.equal(await page.evaluate(() => document.querySelector('link[rel=manifest]')), null);
     assert.equal(await page.evaluate(() => !!(navigator.serviceWorker &&
                                               navigator.serviceWorker.controller)), false);

@@ -10,8 +10,8 @@ import { after, before, describe, it } from 'node:test';
 import { PNG } from 'pngjs';
 
 import {
-  canvasPixels, firefoxDownloads, insertText, isFirefox, kHeight, kWidth, launchBrowser, openPage,
-  pageUrl, paths, press, replay, screen, servePages, tempDir, typeText,
+  canvasPixels, eventually, firefoxDownloads, insertText, isFirefox, kHeight, kWidth, launchBrowser,
+  openPage, pageUrl, paths, press, replay, screen, servePages, tempDir, typeText, watched,
 } from './browser.mjs';
 
 // What each key sends in PC codes: the table the browser device must follow.
@@ -85,13 +85,10 @@ function sameScreen(got, want) {
 
 // The page has drawn the screen want (the device draws as a key is handled, but allow a moment).
 async function expectScreen(page, want, what) {
-  let got;
-  for (let tries = 0; tries < 50; tries++) {
-    got = await screen(page);
-    if (sameScreen(got, want)) return got;
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
-  assert.fail(`${what}: ${describeDifference(got, want)}`);
+  await eventually(what, async () => {
+    const got = await screen(page);
+    return sameScreen(got, want) || describeDifference(got, want);
+  });
 }
 
 const workDir = tempDir('web-test-');
@@ -404,21 +401,27 @@ function firefoxDownloadsOf() {
 }
 
 // Nothing is saved until the reader takes the file's link: here from the keyboard, Ctrl+Alt+F
-// to the controls (the link comes first) and Enter on it.
+// to the controls (the link comes first) and Enter on it. The page offers the link as the
+// program ends, in the same turn: a save it made unasked would have been made by then.
 async function takeTheLink(page, download) {
-  await new Promise((resolve) => setTimeout(resolve, 300));
+  const name = await page.$eval('#status a', (link) => link.download);
+  const before = await watched(page);
+  assert.deepEqual([before.saves, before.leaving], [[], false],
+                   'nothing saved before the reader asks');
   assert.deepEqual(download.downloads, [], 'nothing saved before the reader asks');
   await press(page, 'f', ['Control', 'Alt']);
   assert.equal(await page.evaluate(() => document.activeElement.closest('#status') !== null),
                true, 'the link has the focus');
   await press(page, 'Enter');
+  assert.deepEqual((await watched(page)).saves, [{ how: 'click', name, trusted: true }],
+                   'the reader\'s Enter on the link, and only that');
 }
 
 describe('siteapp in the browser', () => {
   it('takes the form typed through and offers the application file\'s exact bytes', async () => {
     const server = await servePages();
     after(() => server.close());
-    const page = await openPage(browser, server.url('siteapp.html'));
+    const page = await openPage(browser, server.url('siteapp.html'), undefined, { watch: true });
     const download = await allowDownloads(page);
     await expectCanvasMatchesCells(page, 'form');
     const steps = [];
@@ -462,7 +465,7 @@ describe('siteapp in the browser', () => {
   });
 
   it('says that a name with a leading dot may be saved without it', async () => {
-    const page = await openPage(browser, pageUrl('siteapp.html'));
+    const page = await openPage(browser, pageUrl('siteapp.html'), undefined, { watch: true });
     const download = await allowDownloads(page);
     const steps = [{ text: '.Net Hub', pc: kPc }];
     for (let i = 0; i < 23; ++i) steps.push({ k: K.enter });
@@ -480,13 +483,16 @@ describe('siteapp in the browser', () => {
   });
 
   it('writes and downloads nothing after a break mid-form', async () => {
-    const page = await openPage(browser, pageUrl('siteapp.html'));
+    const page = await openPage(browser, pageUrl('siteapp.html'), undefined, { watch: true });
     const download = await allowDownloads(page);
     const { runDir } = await walk(page, 'siteapp', [
       { text: 'Cinder', pc: kPc }, { k: K.enter }, { text: 'Ada', pc: kPc },
       { k: K.breakBackslash }]);
+    // The end and its offer of files come in one turn: what it would save is asked for by now.
     assert.equal((await screen(page)).exitCode, 255);
-    await new Promise((resolve) => setTimeout(resolve, 300));
+    const seen = await watched(page);
+    assert.deepEqual([seen.saves, seen.leaving], [[], false], 'nothing saved, no page left');
+    assert.equal(await page.$('#status a'), null, 'no file offered');
     assert.deepEqual(download.downloads, []);
     assert.deepEqual(fs.readdirSync(download.directory), []);
     assert.deepEqual(fs.readdirSync(runDir), []);

@@ -292,12 +292,25 @@ open_page() {  # page, words of the field that takes the keys, words of the firs
     machine_wait 90 "Firefox's window" run xdotool search --pid "$firefox" --name "Mozilla Firefox"
     machine_wait 60 "Firefox's accessible" logged "$debug" "$from" "[application | Firefox]"
     page_wait 60 "the field: $2" said "$debug" "$from" "$2" &&
-        page_wait 60 "the first screen: $3" said "$debug" "$from" "$3" &&
-        # The page moves the focus off its field and back a moment after the load and after
-        # the window takes the focus, for a reader that went back to its reading mode as the
-        # window settled; Orca says the field again only if it did. Keys wait for all that.
-        page_wait 30 "Orca in focus mode, the focus settled for 2 s" settled "$debug" "$from" 2 ||
-        true
+        page_wait 60 "the first screen: $3" said "$debug" "$from" "$3" || return 0
+    # The page moves the focus off its field and back a moment after the load and after the
+    # window takes the focus, for a reader that went back to its reading mode as the window
+    # settled; Orca says the field again only if it did. Keys wait for all that. On a loaded
+    # machine Orca can lag so far behind the load that it lands in browse mode after the page's
+    # last move (seen in about 1 walk in 10 on two busy cores): the page is opened once more,
+    # as a reader would reload it, and only a second miss is the page's.
+    status=0
+    wait_for 30 "Orca in focus mode, the focus settled for 2 s" settled "$debug" "$from" 2 ||
+        status=$?
+    [ "$status" = 2 ] && { missed "the walk's time ran out at: Orca settling on $page"; exit 1; }
+    if [ "$status" != 0 ] && [ "${4:-}" != again ]; then
+        echo "$(($(date +%s) - started)) $page: Orca not in focus mode after the load; opened again" >>"$steps"
+        close_page
+        open_page "$1" "$2" "$3" again
+        return 0
+    fi
+    [ "$status" = 0 ] || { : >"$work/page_missed"; missed "$page: Orca in focus mode, the focus settled for 2 s"; }
+    return 0
 }
 close_page() {
     kill "$firefox" 2>/dev/null || true

@@ -334,6 +334,17 @@ var WebConsole = (function () {
     return offered;
   }
 
+  // What the page itself has to tell (a new edition is ready): after whatever the status line
+  // says, and said once in the live line.
+  var notice = '';
+  function notify(text) {
+    notice = text;
+    var line = document.getElementById('status');
+    line.append(line.textContent ? ' ' + text : text);
+    spokenLine = spokenLine || document.getElementById('spoken');
+    say(text);
+  }
+
   function programEnded(code) {
     ended = true;
     exitCode = code;
@@ -348,6 +359,7 @@ var WebConsole = (function () {
     if (files.some(function (link) { return link.download.charAt(0) === '.'; }))
       statusLine.append(' (your browser may save it without its leading dot)');
     statusLine.append('. Press Enter or tap the screen to start it again.');
+    if (notice) statusLine.append(' ' + notice);
     // Said after what the last screen brought, in the live line that has been there from the
     // start (a line shown only now would not be heard).
     var told = ending + (files.length > 0 ? '. Its file is a link below the screen: Tab to it' : '') +
@@ -418,6 +430,7 @@ var WebConsole = (function () {
     beep: beep,
     programEnded: programEnded,
     giveKeys: giveKeys,
+    notify: notify,
     ended: function () { return ended; },
     // The reader has typed into the program and it has not ended: leaving loses the work.
     busy: function () { return keyTaken && !ended; },

@@ -79,7 +79,7 @@ $(WEB_TESTS)/node_modules/.installed: $(WEB_TESTS)/package-lock.json
 	touch $@
 
 # The browser tests, in Chromium and then in Firefox ESR.
-WEB_TEST_RUN = WEB_PAGES_DIR=$(BUILD)/web CONTENT_TOOL=$(BUILD)/tools/content/content_tool SCREEN_REPLAY=$(BUILD)/tests/web_screen_replay KEY_TABLE=$(BUILD)/tests/web_key_table node --test $(WEB_TESTS)/web_test.mjs $(WEB_TESTS)/page_test.mjs $(WEB_TESTS)/reader_test.mjs
+WEB_TEST_RUN = WEB_PAGES_DIR=$(BUILD)/web CONTENT_TOOL=$(BUILD)/tools/content/content_tool SCREEN_REPLAY=$(BUILD)/tests/web_screen_replay KEY_TABLE=$(BUILD)/tests/web_key_table node --test $(WEB_TESTS)/web_test.mjs $(WEB_TESTS)/page_test.mjs $(WEB_TESTS)/reader_test.mjs $(WEB_TESTS)/hosting_test.mjs
 # Then the Orca screen reader walking both pages in Firefox ESR with real keys
 # (tools/orca-walk.sh), skipped with a message where Orca cannot start; make test-reader alone.
 READER_WALK = timeout 120 sh tools/orca-walk.sh $(BUILD)/web

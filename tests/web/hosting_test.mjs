@@ -112,6 +112,24 @@ async function settled(page) {
   }, { timeout: kSettleMs });
 }
 
+// What became of the worker of the deploy the page came from: 'activated' or 'redundant'.
+async function workerOfDeploy(page) {
+  const handle = await page.waitForFunction(async () => {
+    if (document.readyState !== 'complete') return false;
+    const registration = await navigator.serviceWorker.register('service_worker.js');
+    const worker = registration.installing || registration.waiting || registration.active;
+    await new Promise((done) => {
+      const check = () => {
+        if (worker.state === 'redundant' || worker.state === 'activated') done();
+      };
+      worker.addEventListener('statechange', check);
+      check();
+    });
+    return worker.state;
+  }, { timeout: kSettleMs });
+  return handle.jsonValue();
+}
+
 async function told(page) {
   await page.waitForFunction((text) => document.getElementById('status').textContent === text,
                              { timeout: kSettleMs }, kNewEdition);
@@ -223,7 +241,7 @@ describe('cached for a year as immutable, across deploys', () => {
     const context = await browser.createBrowserContext();
     try {
       const page = await visit(context, server.url(''), { drawn: false });
-      await page.waitForFunction(() => document.readyState === 'complete');
+      assert.equal(await workerOfDeploy(page), 'redundant', 'the broken deploy is not kept');
       server.deploy(editions.third);
       // Its module is cut short in the browser's cache for a year; the worker fetches past it.
       await reload(page, { drawn: false });

@@ -391,9 +391,13 @@ var WebConsole = (function () {
     for (var byte = 0; byte < 256; byte++)
       glyphs.push(String.fromCodePoint(HEAPU32[(glyphCodePoints >> 2) + byte]));
     canvas = document.getElementById('screen');
-    canvas.width = geometry.columns * geometry.cellWidth;
-    canvas.height = geometry.rows * geometry.cellHeight;
-    window.dispatchEvent(new Event('resize'));  // the page fits the screen's new size
+    // The markup gives the canvas the screen's size already; a new size would clear it.
+    var width = geometry.columns * geometry.cellWidth, height = geometry.rows * geometry.cellHeight;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      window.dispatchEvent(new Event('resize'));  // the page fits the screen's new size
+    }
     context = canvas.getContext('2d');
     statusLine = document.getElementById('status');
     spokenLine = document.getElementById('spoken');

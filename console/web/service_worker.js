@@ -12,7 +12,7 @@ var kKept = '@KEPT@'.split(' ');
 var kDigests = '@DIGESTS@'.split(' ');
 var kCachePrefix = 'qax-report-';
 var kCache = kCachePrefix + kEdition;
-var kPage = '.html';
+var kPageSuffix = '.html';
 
 function hex(buffer) {
   return Array.from(new Uint8Array(buffer), function (byte) {
@@ -69,9 +69,9 @@ function keptName(request) {
   var scope = new URL(self.registration.scope);
   if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return '';
   var name = decodeURIComponent(url.pathname.slice(scope.pathname.length));
-  if (name === '') name = 'index' + kPage;
+  if (name === '') name = 'index' + kPageSuffix;
   if (kKept.indexOf(name) >= 0) return name;
-  if (kKept.indexOf(name + kPage) >= 0) return name + kPage;
+  if (kKept.indexOf(name + kPageSuffix) >= 0) return name + kPageSuffix;
   return '';
 }
 

@@ -1,11 +1,18 @@
-// The web pages in headless Chromium or Firefox (WEB_BROWSER, as the tests take it): page load to
-// first frame, from a file and over local HTTP with and without the service worker in control,
-// and key to frame over a walk through the issue (medians and the slowest). Goals: the first
-// frame within 100 ms of navigation start, every key's frame within one display frame (16 ms).
-import { engine, launchBrowser, openPage, pageUrl, servePages } from '../tests/web/browser.mjs';
+// The web pages in headless Chromium or Firefox (WEB_BROWSER, as the tests take it): navigation
+// start to first frame, side by side with a blank page that paints one canvas (blank_page/: the
+// engine's own floor), each loaded the same way in the same run: from a file, and over local HTTP
+// as hosts serve it (tests/web/hosting_server.mjs: a strict policy, a year's immutable caching) on
+// a first visit and with its service worker in control; then key to frame over a walk through the
+// issue (medians and the slowest). Goals: the first frame within 1.5 times the blank page's, every
+// key's frame within one display frame (16 ms).
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { engine, launchBrowser, openPage, pageUrl, paths } from '../tests/web/browser.mjs';
+import { hostPages, kImmutable, kStrictPolicy } from '../tests/web/hosting_server.mjs';
 
-const kLoads = 15;
-const kHttpLoads = 5;
+const kFileLoads = 15;
+const kHttpLoads = 9;
+const kBlankFolder = path.join(path.dirname(fileURLToPath(import.meta.url)), 'blank_page');
 
 function median(values) {
   const sorted = values.slice().sort((a, b) => a - b);
@@ -14,64 +21,92 @@ function median(values) {
 
 const ms = (value) => `${value.toFixed(1)} ms`;
 
-async function firstFrames(browser, name) {
-  const fromStart = [], fromLoad = [];
-  for (let i = 0; i < kLoads; i++) {
-    const page = await openPage(browser, pageUrl(name));
-    await page.waitForFunction(() => performance.getEntriesByType('navigation')[0].loadEventEnd > 0);
-    const t = await page.evaluate(() => ({
-      frame: window.textConsole.timing.firstFrameMs,
-      load: performance.getEntriesByType('navigation')[0].loadEventStart,
-    }));
-    fromStart.push(t.frame);
-    fromLoad.push(t.frame - t.load);
-    await page.close();
-  }
-  console.log(`${name}: first frame ${ms(median(fromStart))} after navigation start, ` +
-              `${ms(median(fromLoad))} from the load event (median of ${kLoads}; ` +
-              `slowest ${ms(Math.max(...fromStart))})`);
-}
+// What each kind of page says of its first frame, in ms after the navigation started.
+const kPageFrame = () => window.textConsole && window.textConsole.timing.frames > 0 &&
+  window.textConsole.timing.firstFrameMs;
+const kBlankFrame = () => window.blankFrameMs;
 
-async function frameAfterStart(opener, url) {
-  const page = await openPage(opener, url);
-  const frame = await page.evaluate(() => window.textConsole.timing.firstFrameMs);
+async function firstFrame(opener, url, frameOf) {
+  const page = await opener.newPage();
+  await page.setViewport({ width: 1000, height: 600 });
+  await page.goto(url);
+  const frame = await (await page.waitForFunction(frameOf)).jsonValue();
   return { page, frame };
 }
 
-// Over HTTP: each load in a fresh profile (no worker yet), then in one where the worker,
-// installed by a first visit, answers from its kept copy.
-async function firstFramesOverHttp(browser, name) {
-  const server = await servePages();
-  try {
-    const fresh = [];
-    for (let i = 0; i < kHttpLoads; i++) {
-      const context = await browser.createBrowserContext();
-      const { frame } = await frameAfterStart(context, server.url(name));
-      fresh.push(frame);
-      await context.close();
-    }
-    const context = await browser.createBrowserContext();
-    const first = await frameAfterStart(context, server.url(name));
-    await first.page.waitForFunction(async () => {
-      await navigator.serviceWorker.ready;
-      return navigator.serviceWorker.controller !== null;
-    });
-    await first.page.close();
-    const kept = [];
-    for (let i = 0; i < kHttpLoads; i++) {
-      const { page, frame } = await frameAfterStart(context, server.url(name));
-      if (!(await page.evaluate(() => navigator.serviceWorker.controller !== null)))
-        throw new Error('the service worker did not answer');
-      kept.push(frame);
+async function workerInControl(page) {
+  await page.waitForFunction(async () => {
+    await navigator.serviceWorker.ready;
+    return navigator.serviceWorker.controller !== null;
+  }, { timeout: 15000 });
+}
+
+// The loads of one way of loading, the page's and the blank page's taking turns.
+async function sideBySide(loads, loadPage, loadBlank) {
+  const page = [], blank = [];
+  for (let i = 0; i < loads; i++) {
+    page.push(await loadPage());
+    blank.push(await loadBlank());
+  }
+  return { page: median(page), blank: median(blank), slowest: Math.max(...page) };
+}
+
+async function fromFile(browser, url, frameOf) {
+  const { page, frame } = await firstFrame(browser, url, frameOf);
+  await page.close();
+  return frame;
+}
+
+async function firstVisit(browser, url, frameOf) {
+  const context = await browser.createBrowserContext();
+  const { frame } = await firstFrame(context, url, frameOf);
+  await context.close();
+  return frame;
+}
+
+// A context whose worker a first visit installed; each later load is answered by it.
+async function withWorker(browser, url, frameOf) {
+  const context = await browser.createBrowserContext();
+  const first = await firstFrame(context, url, frameOf);
+  await workerInControl(first.page);
+  await first.page.close();
+  return {
+    load: async () => {
+      const { page, frame } = await firstFrame(context, url, frameOf);
       await page.close();
-    }
-    await context.close();
-    console.log(`${name} over local HTTP: first frame ${ms(median(fresh))} after navigation ` +
-                `start on a first visit, ${ms(median(kept))} with the service worker in control ` +
-                `(medians of ${kHttpLoads}; slowest ${ms(Math.max(...fresh))}, ` +
-                `${ms(Math.max(...kept))})`);
+      return frame;
+    },
+    close: () => context.close(),
+  };
+}
+
+function report(name, how, loads, t) {
+  console.log(`${name}, ${how}: first frame ${ms(t.page)} after navigation start, the blank ` +
+              `page's ${ms(t.blank)}: ${(t.page / t.blank).toFixed(2)} times (medians of ${loads}; ` +
+              `slowest ${ms(t.slowest)})`);
+}
+
+async function firstFrames(browser, name) {
+  const blankFile = pathToFileURL(path.join(kBlankFolder, 'index.html')).href;
+  report(name, 'from a file', kFileLoads, await sideBySide(kFileLoads,
+    () => fromFile(browser, pageUrl(name), kPageFrame),
+    () => fromFile(browser, blankFile, kBlankFrame)));
+  const hosting = (folder) => hostPages({ folder, base: '/', policy: kStrictPolicy,
+                                          cacheControl: kImmutable });
+  const edition = await hosting(paths.pages), blank = await hosting(kBlankFolder);
+  try {
+    report(name, 'over HTTP, first visit', kHttpLoads, await sideBySide(kHttpLoads,
+      () => firstVisit(browser, edition.url(name), kPageFrame),
+      () => firstVisit(browser, blank.url('index.html'), kBlankFrame)));
+    const pageKept = await withWorker(browser, edition.url(name), kPageFrame);
+    const blankKept = await withWorker(browser, blank.url('index.html'), kBlankFrame);
+    report(name, 'over HTTP, the worker in control', kHttpLoads,
+           await sideBySide(kHttpLoads, pageKept.load, blankKept.load));
+    await pageKept.close();
+    await blankKept.close();
   } finally {
-    await server.close();
+    await edition.close();
+    await blank.close();
   }
 }
 
@@ -119,8 +154,6 @@ try {
   console.log(`== web pages (headless ${engine === 'firefox' ? 'Firefox ESR' : 'Chromium'})`);
   await firstFrames(browser, 'index.html');
   await firstFrames(browser, 'siteapp.html');
-  await firstFramesOverHttp(browser, 'index.html');
-  await firstFramesOverHttp(browser, 'siteapp.html');
   await keyToFrame(browser);
 } finally {
   await browser.close();

@@ -76,6 +76,7 @@
     canvas.style.top = place(room.top, roomHeight, size.height) + 'px';
     canvas.style.width = cssLength(size.width, ratio) + 'px';
     canvas.style.height = cssLength(size.height, ratio) + 'px';
+    canvas.classList.add('placed');
   }
 
   // A new device pixel ratio (a zoom, another screen) does not always resize the window.

@@ -364,6 +364,17 @@ var WebConsole = (function () {
     return offered;
   }
 
+  // What the page itself has to tell (a new edition is ready): after whatever the status line
+  // says, and said once in the live line.
+  var notice = '';
+  function notify(text) {
+    notice = text;
+    var line = document.getElementById('status');
+    line.append(line.textContent ? ' ' + text : text);
+    spokenLine = spokenLine || document.getElementById('spoken');
+    say(text);
+  }
+
   function programEnded(code) {
     ended = true;
     exitCode = code;
@@ -378,6 +389,7 @@ var WebConsole = (function () {
     if (files.some(function (link) { return link.download.charAt(0) === '.'; }))
       statusLine.append(' (your browser may save it without its leading dot)');
     statusLine.append('. Press Enter or tap the screen to start it again.');
+    if (notice) statusLine.append(' ' + notice);
     // Said after what the last screen brought, in the live line that has been there from the
     // start (a line shown only now would not be heard).
     var told = ending + (files.length > 0 ? '. Its file is a link below the screen: Tab to it' : '') +
@@ -408,9 +420,13 @@ var WebConsole = (function () {
     for (var byte = 0; byte < 256; byte++)
       glyphs.push(String.fromCodePoint(HEAPU32[(glyphCodePoints >> 2) + byte]));
     canvas = document.getElementById('screen');
-    canvas.width = geometry.columns * geometry.cellWidth;
-    canvas.height = geometry.rows * geometry.cellHeight;
-    window.dispatchEvent(new Event('resize'));  // the page fits the screen's new size
+    // The markup gives the canvas the screen's size already; a new size would clear it.
+    var width = geometry.columns * geometry.cellWidth, height = geometry.rows * geometry.cellHeight;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      window.dispatchEvent(new Event('resize'));  // the page fits the screen's new size
+    }
     context = canvas.getContext('2d');
     statusLine = document.getElementById('status');
     spokenLine = document.getElementById('spoken');
@@ -453,6 +469,7 @@ var WebConsole = (function () {
     beep: beep,
     programEnded: programEnded,
     giveKeys: giveKeys,
+    notify: notify,
     ended: function () { return ended; },
     // The reader has typed into the program and it has not ended: leaving loses the work.
     busy: function () { return keyTaken && !ended; },

@@ -87,7 +87,7 @@ export function pageUrl(name) {
 
 const kContentTypes = {
   '.html': 'text/html', '.js': 'text/javascript', '.webmanifest': 'application/manifest+json',
-  '.svg': 'image/svg+xml',
+  '.svg': 'image/svg+xml', '.css': 'text/css', '.wasm': 'application/wasm',
 };
 
 // A static server of the pages folder on a free local port; resolves to { url, close, requests }.

@@ -222,9 +222,8 @@ describe('offline', () => {
     assert.ok(manifest.icons.length > 0);
     await page.waitForFunction(async () => {
       await navigator.serviceWorker.ready;
-      const cache = await caches.open('qax-report-pages');
-      return navigator.serviceWorker.controller !== null && !!(await cache.match('index.html')) &&
-        !!(await cache.match('siteapp.html'));
+      return navigator.serviceWorker.controller !== null && !!(await caches.match('index.html')) &&
+        !!(await caches.match('siteapp.html'));
     }, { timeout: 15000 });
     const online = await screen(page);
     const formUrl = server.url('siteapp.html');

@@ -456,7 +456,8 @@ describe('siteapp in the browser', () => {
     await expectMirrorMatchesCells(page, 'closing message');
     // Beside the page only what keeps it for use offline, which the first frame does not wait for.
     const offline = ['/siteapp.html', '/manifest.webmanifest', '/service_worker.js', '/index.html',
-                     '/icon.svg'];
+                     '/icon.svg', '/page.css', '/siteapp.js', '/siteapp.wasm', '/issueview.js',
+                     '/issueview.wasm'];
     assert.equal(server.requests[0], '/siteapp.html');
     assert.deepEqual(server.requests.filter((url) => !offline.includes(url)), [],
                      'the page loads nothing else');

@@ -321,7 +321,9 @@ close_page() {
 }
 # The issue: Game Reviews, a move, the first review, lines and pages of it to its end, back,
 # and Esc to the issue's end.
-open_page index.html "Keys go to the program" "Issue #3 - 10/19/1991"
+# The first screen's words that the place said on coming back to the field has too: on a
+# loaded machine that can take the first screen's turn in Orca's queue, and says it as well.
+open_page index.html "Keys go to the program" "Introduction, 1 of 4"
 step Down "Game Reviews"
 step Return "Bloodwych"
 step Down "Bloodwych"
@@ -337,7 +339,7 @@ step Escape "Main menu: Game Reviews, 2 of 4"
 step Escape "issueview has ended"
 close_page
 # The form: a few answers, Enter through the rest, and its end.
-open_page siteapp.html "Your answers go to the form" "Quasar Art Xchange"
+open_page siteapp.html "Your answers go to the form" "Board's Name:"
 for k in T e s t; do step "$k" "$k"; done
 for field in "Real Name/Age:" "Board #:" "Address:" "City, ST/Cntry:" "Modem speed:" \
     "Computer/HD:" "How fast warez:" "Board's Year:" "Home/HQ/Dist. Site/Member: 1."; do

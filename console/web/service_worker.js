@@ -69,7 +69,7 @@ function keptName(request) {
   var scope = new URL(self.registration.scope);
   if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return '';
   var name = decodeURIComponent(url.pathname.slice(scope.pathname.length));
-  if (name === '') name = 'index' + kPageSuffix;
+  if (name === '' || name.endsWith('/')) name += 'index' + kPageSuffix;
   if (kKept.indexOf(name) >= 0) return name;
   if (kKept.indexOf(name + kPageSuffix) >= 0) return name + kPageSuffix;
   return '';

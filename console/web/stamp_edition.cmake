@@ -2,7 +2,8 @@
 # file of the folder but the worker and the scripts for a page opened from disk, each with its
 # SHA-256, and the edition's name made from those. A deploy of the folder is stamped the same way:
 #   cmake -DWEB_DIR=folder -DWORKER=console/web/service_worker.js -P console/web/stamp_edition.cmake
-file(GLOB files RELATIVE "${WEB_DIR}" "${WEB_DIR}/*")
+# The plain edition's pages in read/ are the edition's too: kept whole, they read offline.
+file(GLOB_RECURSE files RELATIVE "${WEB_DIR}" "${WEB_DIR}/*")
 list(SORT files)
 set(KEPT "")
 set(DIGESTS "")
@@ -10,8 +11,7 @@ set(DIGESTS "")
 file(SHA256 "${WORKER}" workerDigest)
 set(summary "service_worker.js ${workerDigest}\n")
 foreach(name IN LISTS files)
-  if(name STREQUAL "service_worker.js" OR name MATCHES "\\.disk\\.js$" OR
-     IS_DIRECTORY "${WEB_DIR}/${name}")
+  if(name STREQUAL "service_worker.js" OR name MATCHES "\\.disk\\.js$")
     continue()
   endif()
   file(SHA256 "${WEB_DIR}/${name}" digest)

@@ -24,8 +24,7 @@ after(async () => { await browser.close(); });
 // it, so that its worker keeps what the folder now holds.
 function deployOf(change = () => {}) {
   const folder = tempDir('web-deploy-');
-  for (const name of fs.readdirSync(paths.pages))
-    fs.copyFileSync(path.join(paths.pages, name), path.join(folder, name));
+  fs.cpSync(paths.pages, folder, { recursive: true });
   change(folder);
   execFileSync('cmake', [`-DWEB_DIR=${folder}`, `-DWORKER=${kSource}/service_worker.js`, '-P',
                          `${kSource}/stamp_edition.cmake`]);

@@ -454,12 +454,14 @@ describe('siteapp in the browser', () => {
     assert.equal(status, `siteapp has ended; its file: ${name}. Press Enter or tap the ` +
                  'screen to start it again.');
     await expectMirrorMatchesCells(page, 'closing message');
-    // Beside the page only what keeps it for use offline, which the first frame does not wait for.
+    // Beside the page only what keeps it for use offline, which the first frame does not wait for:
+    // the edition's files, the plain pages under read/ among them.
     const offline = ['/siteapp.html', '/manifest.webmanifest', '/service_worker.js', '/index.html',
                      '/icon.svg', '/page.css', '/siteapp.js', '/siteapp.wasm', '/issueview.js',
                      '/issueview.wasm'];
     assert.equal(server.requests[0], '/siteapp.html');
-    assert.deepEqual(server.requests.filter((url) => !offline.includes(url)), [],
+    assert.deepEqual(server.requests.filter((url) => !offline.includes(url) &&
+                                            !url.startsWith('/read/')), [],
                      'the page loads nothing else');
     assert.deepEqual(page.errors, []);
     await page.close();

@@ -7,8 +7,8 @@ namespace siteapp {
 
 inline constexpr command_line::ProgramText kProgramText{
     "siteapp",
-    "Usage: siteapp [--help | --version | --telnet | --door32 FILE | --show FILE |\n"
-    "               --list [DIR]]\n"
+    "Usage: siteapp [--help | --version | --telnet | --door32 FILE]\n"
+    "       siteapp --show FILE | --list [DIR]\n"
     "The QAX Report's application form for bulletin boards that want to become\n"
     "distribution sites: asks 23 answers and writes them to XXXsite.qax in the\n"
     "current directory, XXX being the first three characters of the board's name.\n"

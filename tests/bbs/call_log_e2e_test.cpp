@@ -186,4 +186,45 @@ TEST_F(CallLog, DoorCallNamesNodeAndUser) {
     EXPECT_TRUE(StartsWith(lines[1], "end how=break exit=255 seconds=")) << lines[1];
 }
 
+// Started from a shell, piped keys: an SSH login's shell (SSH_CLIENT set, as sshd sets it) or
+// the operator's own.
+TEST_F(CallLog, ShellRunsSayWhetherSshBroughtThem) {
+    const struct {
+        const char* sshClient;
+        const char* start;
+    } cases[] = {
+        {"192.0.2.7 51234 22", "start via=ssh from=192.0.2.7"},
+        {"2001:db8::7 51234 22", "start via=ssh from=2001:db8::7"},
+        {nullptr, "start via=local"},
+    };
+    size_t seen = 0;
+    for (const auto& c : cases) {
+        int keys[2];
+        ASSERT_EQ(pipe(keys), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(keys[0], STDIN_FILENO);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            if (c.sshClient != nullptr)
+                setenv("SSH_CLIENT", c.sshClient, 1);
+            else
+                unsetenv("SSH_CLIENT");
+            execl(ISSUEVIEW_PATH, ISSUEVIEW_PATH, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(keys[0]);
+        ASSERT_EQ(write(keys[1], "\x1b", 1), 1);
+        close(keys[1]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        seen += 2;
+        const std::vector<std::string> lines = log_->Messages(seen, kWaitMs);
+        ASSERT_EQ(lines.size(), seen);
+        EXPECT_EQ(lines[seen - 2], c.start);
+        EXPECT_TRUE(StartsWith(lines[seen - 1], "end how=esc exit=0 seconds=")) << lines[seen - 1];
+    }
+}
+
 }  // namespace

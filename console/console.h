@@ -94,6 +94,11 @@ struct ReaderPlace {
 };
 void ReportPlace(const ReaderPlace& place);
 
+// For the call log of a device that keeps one (the terminal's): the file the run kept, as its
+// path from the current directory, and that the run's normal end was the reader's Esc.
+void NoteKeptFile(std::string_view path);
+void NoteLeftByEsc();
+
 // A failed file operation: "Runtime error NNN at XXXX:YYYY." and a line break, then the program
 // ends with number as its exit code.
 [[noreturn]] void ReportRuntimeError(int number, uint16_t segment, uint16_t offset);

@@ -40,6 +40,14 @@ void DeviceReportPlace(const ReaderPlace& place);
 // the screen reader itself, the rest is said. character: the one typed or erased.
 enum class LineEdit : uint8_t { Typed, Erased, Cleared, Full, NothingToErase, Ignored };
 void DeviceReportLineEdit(LineEdit edit, uint8_t character);
+// What the program noted for the call log (console.h).
+constexpr int kKeptFileMax = 256;
+struct CallNotes {
+    char keptFile[kKeptFileMax];
+    int keptFileLength;
+    bool leftByEsc;
+};
+const CallNotes& NotedForCall();
 // Devices without signals (headless, web) do nothing for the last three.
 
 }  // namespace console

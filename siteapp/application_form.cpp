@@ -44,6 +44,18 @@ bool ServesCaller() {
     return console::RequestedConnection.transport != console::Transport::kTerminal;
 }
 
+// The call log names the file as it is in the board's folder.
+void NoteKeptPath(const CallFolderText& folder, const FileNameText& name) {
+    char path[kCallFolderMax + 1 + sizeof name.text];
+    size_t length = 0;
+    for (std::string_view part :
+         {View(folder), std::string_view(folder.length > 0 ? "/" : ""), View(name)}) {
+        for (char c : part)
+            if (length < sizeof path) path[length++] = c;
+    }
+    console::NoteKeptFile({path, length});
+}
+
 }  // namespace
 
 // The run's records live here; nothing survives the run but the file.
@@ -63,6 +75,7 @@ void RunApplicationForm() {
     const FileNameText name = FormApplicationFileName(FilePrefix);
     const CallFolderText folder =
         WriteApplicationFile(name, DateStamp, ApplicationAnswers, ServesCaller());
+    NoteKeptPath(folder, name);
     ShowClosingMessage(folder, name);
     console::EndProgram(0);
 }

@@ -8,6 +8,7 @@ namespace siteapp {
 inline constexpr command_line::ProgramText kProgramText{
     "siteapp",
     "Usage: siteapp [--help | --version | --telnet | --door32 FILE]\n"
+    "       siteapp --show FILE | --list [DIR]\n"
     "The QAX Report's application form for bulletin boards that want to become\n"
     "distribution sites: asks 23 answers and writes them to XXXsite.qax in the\n"
     "current directory, XXX being the first three characters of the board's name.\n"
@@ -19,6 +20,9 @@ inline constexpr command_line::ProgramText kProgramText{
     "--telnet        speak telnet on standard input and output (started per\n"
     "                connection by inetd or systemd)\n"
     "--door32 FILE   run as a bulletin board's door, from its DOOR32.SYS\n"
+    "--show FILE     print one application, each answer under its question\n"
+    "--list [DIR]    list the applications kept in DIR (the current directory),\n"
+    "                newest first: time (UTC), board, SysOp, path\n"
     "\n"
     "See siteapp(1).\n"};
 

@@ -56,6 +56,7 @@ constexpr MenuMove kMainMenuMoves[] = {
 
 void LeaveViewer(MenuState&) {
     console::MoveCursor(1, console::kRows);
+    console::NoteLeftByEsc();
     console::EndProgram(0);
 }
 

@@ -20,6 +20,7 @@
 #include "console/terminal/dialects.h"
 #include "console/terminal/input/key_decoder.h"
 #include "console/terminal/input/terminal_probe.h"
+#include "console/terminal/link/call_log.h"
 #include "console/terminal/link/frame_queue.h"
 #include "console/terminal/link/output.h"
 #include "console/terminal/link/output_dialect.h"
@@ -66,7 +67,8 @@ struct TerminalDevice {
     int columns, rows;
     bool inputEnded;
     bool breakRequested;
-    bool callerGone;  // the network caller hung up while we wrote
+    bool callerGone;             // the network caller hung up while we wrote
+    link::CallEnd limitReached;  // kIdle or kMinutes once a limit ended the call
     DialectChoice dialect;
     bool beepPending;
     bool outputStalled;  // a bounded write on the way out found no room: nothing more is sent
@@ -597,6 +599,7 @@ int TimeLeftMs() {
 // ends as on break.
 int EndForTime() {
     WriteText(kTimeUpLine);
+    device.limitReached = link::CallEnd::kMinutes;
     device.breakRequested = true;
     return kBreakOrEnd;
 }
@@ -612,6 +615,7 @@ int IdleLeftMs() {
 // As the minutes' end, for a caller who has stopped typing.
 int EndForIdle() {
     WriteText(kIdleLine);
+    device.limitReached = link::CallEnd::kIdle;
     device.breakRequested = true;
     return kBreakOrEnd;
 }
@@ -633,6 +637,7 @@ void DeviceStart() {
     const bool localeSilent =
         locale == nullptr || std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0;
     link::OpenLink();
+    link::LogCallStart();
     const char* escDelay = std::getenv("ESCDELAY");
     input::StartDecoder(device.decoder, input::EscDelayFromText(escDelay));
     device.escDelayGiven = input::EscDelayGiven(escDelay);
@@ -727,6 +732,17 @@ void SendLastFrame() {
     if (link::DropQueued(frameQueue, device.renderer)) link::MarkOutputCut();
 }
 
+// How the call ended, for its log line: from the last thing that ended it.
+link::CallEnd HowCallEnded(int exitCode) {
+    if (exitCode == 0)
+        return NotedForCall().leftByEsc ? link::CallEnd::kEsc : link::CallEnd::kNormal;
+    if (!device.breakRequested) return link::CallEnd::kNormal;  // a run-time error's number
+    if (device.limitReached != link::CallEnd::kNormal) return device.limitReached;
+    if (device.callerGone) return link::CallEnd::kHangUp;
+    if (device.inputEnded && !tty::BreakSignalled()) return link::CallEnd::kInputEnded;
+    return link::CallEnd::kBreak;
+}
+
 void DeviceEndProgram(int exitCode) {
     if (device.queueLimit > 0) {
         SendLastFrame();
@@ -736,6 +752,11 @@ void DeviceEndProgram(int exitCode) {
         SendFrame();  // in the colours the answers chose, if they came only now
     }
     tty::LeaveTerminal();
+    const CallNotes& notes = NotedForCall();
+    link::LogCallEnd(
+        HowCallEnded(exitCode), exitCode,
+        exitCode == 0 ? std::string_view(notes.keptFile, static_cast<size_t>(notes.keptFileLength))
+                      : std::string_view());
     std::exit(exitCode);
 }
 

@@ -1,6 +1,6 @@
 // DOOR32.SYS values by line: the numbers a door needs are checked against their ranges; the baud
-// is taken where it is a number (it only paces the link); the others (the board's and the
-// caller's names, security level, node) are the board's business and not read.
+// is taken where it is a number (it only paces the link); the user name and node are kept for
+// the call log; the others are the board's business and not read.
 #include "console/terminal/link/door32.h"
 
 #include <string_view>
@@ -12,7 +12,9 @@ constexpr int kLinkLine = 1;
 constexpr int kHandleLine = 2;
 constexpr int kBaudLine = 3;
 constexpr int kMinutesLine = 9;
+constexpr int kUserNameLine = 7;
 constexpr int kEmulationLine = 10;
+constexpr int kNodeLine = 11;
 constexpr long kNumberMax = 1000000000L;
 constexpr char kByteOrderMark[] = "\xef\xbb\xbf";
 
@@ -85,6 +87,9 @@ int ParseDoor32(const char* text, int length, Door32& door) {
     door.emulation = static_cast<DoorEmulation>(values[kEmulationLine]);
     door.baud = count >= kBaudLine ? NumberOf(lines[kBaudLine - 1]) : -1;
     if (door.baud < 0) door.baud = 0;  // a board that writes no number there: pace unknown
+    door.userName = count >= kUserNameLine ? lines[kUserNameLine - 1].start : text;
+    door.userNameLength = count >= kUserNameLine ? lines[kUserNameLine - 1].length : 0;
+    door.node = count >= kNodeLine ? NumberOf(lines[kNodeLine - 1]) : -1;
     return 0;
 }
 

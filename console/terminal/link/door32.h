@@ -1,7 +1,7 @@
 // DOOR32.SYS, the drop file a bulletin board writes for a door it starts: eleven lines of text,
 // each a value (comm type, comm or socket handle, baud, board, user record, real name, handle,
 // security level, minutes left, emulation, node), of which a door needs lines 1, 2, 9 and 10,
-// and takes line 3's baud where it is a number.
+// and takes line 3's baud where it is a number, and the user name and node for the call log.
 // Pure parsing; the device opens the file.
 #pragma once
 
@@ -24,6 +24,11 @@ struct Door32 {
     long minutesLeft;
     long baud;  // bits a second of the caller's line; 0 where line 3 holds no number
     DoorEmulation emulation;
+    // For the call log only, never checked: line 7 (the caller's name on the board) as it
+    // stands in the parsed text, and line 11's node number (-1 where there is none).
+    const char* userName;
+    int userNameLength;
+    long node;
 };
 
 constexpr int kDoor32Lines = 11;

@@ -38,6 +38,29 @@ TEST(Door32, ValuesAsBoardsWriteThem) {
     EXPECT_EQ(words.baud, 0);
 }
 
+// The call log names the caller by line 7 and the node by line 11; neither is ever refused.
+TEST(Door32, UserNameAndNodeForTheLog) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string user;
+        long node;
+    } cases[] = {
+        {"all eleven lines",
+         "2\r\n7\r\n0\r\nB\r\n1\r\nJoe Caller\r\nJoe C\r\n10\r\n41\r\n1\r\n3\r\n", "Joe C", 3},
+        {"no node", "2\n7\n0\nB\n1\nA\nSam\n10\n41\n1\n", "Sam", -1},
+        {"a node that is no number", "2\n7\n0\nB\n1\nA\nSam\n10\n41\n1\nnode 2\n", "Sam", -1},
+        {"an empty user line", "2\r7\r0\rB\r1\rA\r\r10\r41\r1\r12", "", 12},
+    };
+    for (const auto& c : cases) {
+        Door32 door{};
+        ASSERT_EQ(Parse(c.text, door), 0) << c.name;
+        EXPECT_EQ(std::string(door.userName, static_cast<size_t>(door.userNameLength)), c.user)
+            << c.name;
+        EXPECT_EQ(door.node, c.node) << c.name;
+    }
+}
+
 // Boards on other systems end lines in CR alone, or start the file with a UTF-8 byte order mark;
 // a board that leaves out the node (line 11), which no door of ours reads, is served too.
 TEST(Door32, LineEndsMarksAndShortFilesBoardsWrite) {

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "console/connection.h"
+#include "console/terminal/link/call_log.h"
 #include "console/terminal/link/door32.h"
 #include "console/terminal/link/output.h"
 
@@ -152,6 +153,7 @@ void OpenDoor(const char* path) {
     Door32 door{};
     const int badLine = ParseDoor32(text, length, door);
     if (badLine != 0) RefuseDoorFile(path, kLineNames[badLine], " is missing or out of range");
+    NoteDoorCaller(door);
     link.doorEmulation = static_cast<int>(door.emulation);
     link.deadlineMs = NowMs() + door.minutesLeft * kMsPerMinute;
     if (door.link == DoorLink::kLocal) return;  // the door's own terminal: standard streams

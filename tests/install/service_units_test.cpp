@@ -1,6 +1,7 @@
 // The systemd units as an install leaves them, read by systemd's own checker: they load (every
-// directive known, the programs they start there and executable), and the services' sandbox
-// rates 3.0 or better on systemd-analyze security's scale of 0 (safe) to 10 (exposed).
+// directive known, the programs they start there and executable, their man pages there), and the
+// services' sandbox rates 3.0 or better on systemd-analyze security's scale of 0 (safe) to 10
+// (exposed).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,7 +35,9 @@ class InstalledUnits : public ::testing::Test {
 TEST_F(InstalledUnits, VerifyFindsNothingWrong) {
     for (const char* unit : {"qax-issueview.socket", "qax-issueview@.service", "qax-siteapp.socket",
                              "qax-siteapp@.service"}) {
-        const auto verified = RunCommand({"systemd-analyze", "verify", Unit(unit)});
+        // Their Documentation= man pages are looked up too: this install's own.
+        const auto verified = RunCommand({"systemd-analyze", "verify", Unit(unit)},
+                                         {{"MANPATH", prefix_.Path() + "/share/man"}});
         EXPECT_EQ(verified.exitCode, 0) << unit << "\n" << verified.out << verified.err;
         EXPECT_EQ(verified.err, "") << unit;
     }

@@ -48,6 +48,11 @@ const std::set<std::string> kInstalled = [] {
         "usr/share/doc/qax-report/README.md",
         "usr/share/doc/qax-report/copyright",
         "usr/share/doc/qax-report/changelog.gz",
+        "usr/share/doc/qax-report/examples/qax-report.inetd",
+        "usr/lib/systemd/system/qax-issueview.socket",
+        "usr/lib/systemd/system/qax-issueview@.service",
+        "usr/lib/systemd/system/qax-siteapp.socket",
+        "usr/lib/systemd/system/qax-siteapp@.service",
     };
     for (const std::string& picture : ReadmePictures())
         files.insert("usr/share/doc/qax-report/" + picture);
@@ -87,6 +92,46 @@ TEST(Install, HonoursAnotherPrefix) {
     for (const std::string& path : kInstalled)
         expected.insert("opt/qax/" + path.substr(4));
     EXPECT_EQ(FilesUnder(destdir.Path()), expected);
+}
+
+// The units and inetd lines start the programs where this install put them, whatever the prefix,
+// and name no other copy.
+TEST(Install, ServiceFilesStartTheProgramsThisInstallPutInPlace) {
+    const struct {
+        const char* prefix;
+        const char* bin;
+    } cases[] = {
+        {"/usr", "/usr/bin"}, {"/usr/local", "/usr/local/bin"}, {"/opt/qax", "/opt/qax/bin"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        install_test::TemporaryFolder destdir;
+        const auto installed = Install(destdir.Path(), c.prefix);
+        ASSERT_EQ(installed.exitCode, 0) << installed.out << installed.err;
+        const std::string root = destdir.Path() + c.prefix;
+        const std::string bin = c.bin;
+        const struct {
+            const char* file;
+            std::string line;
+        } starts[] = {
+            {"/lib/systemd/system/qax-issueview@.service",
+             "\nExecStart=" + bin + "/issueview --telnet\n"},
+            {"/lib/systemd/system/qax-siteapp@.service",
+             "\nExecStart=" + bin + "/siteapp --telnet\n"},
+            {"/share/doc/qax-report/examples/qax-report.inetd",
+             "\n2323 stream tcp nowait.200 nobody " + bin + "/issueview issueview --telnet\n"},
+            {"/share/doc/qax-report/examples/qax-report.inetd",
+             "cd /var/lib/qax-siteapp && exec " + bin + "/siteapp --telnet\n"},
+        };
+        for (const auto& start : starts) {
+            const std::string text = install_test::ReadFile(root + start.file);
+            EXPECT_NE(text.find(start.line), std::string::npos) << start.file << "\n" << text;
+            if (bin != "/usr/bin") {
+                EXPECT_EQ(text.find("/usr/bin/"), std::string::npos) << start.file << "\n" << text;
+            }
+        }
+        // Installed, not enabled: nothing under /etc, no wants link.
+        EXPECT_FALSE(std::filesystem::exists(destdir.Path() + "/etc"));
+    }
 }
 
 // Every file and folder under root (folders end in /), relative to it.

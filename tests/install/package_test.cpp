@@ -75,11 +75,40 @@ TEST_F(Package, HoldsTheProgramsManPagesAndDocumentation) {
     for (const char* path :
          {"./usr/bin/issueview", "./usr/bin/siteapp", "./usr/share/man/man1/issueview.1.gz",
           "./usr/share/man/man1/siteapp.1.gz", "./usr/share/doc/qax-report/README.md",
-          "./usr/share/doc/qax-report/copyright", "./usr/share/doc/qax-report/changelog.gz"})
+          "./usr/share/doc/qax-report/copyright", "./usr/share/doc/qax-report/changelog.gz",
+          "./usr/share/doc/qax-report/examples/qax-report.inetd",
+          "./usr/lib/systemd/system/qax-issueview.socket",
+          "./usr/lib/systemd/system/qax-issueview@.service",
+          "./usr/lib/systemd/system/qax-siteapp.socket",
+          "./usr/lib/systemd/system/qax-siteapp@.service"})
         EXPECT_NE(contents.find(std::string(path) + "\n"), std::string::npos) << path << "\n"
                                                                               << contents;
     EXPECT_NE(contents.find("-rwxr-xr-x root/root"), std::string::npos) << contents;
     EXPECT_EQ(contents.find("/usr/local"), std::string::npos) << contents;
+}
+
+// The units and inetd lines are shipped for a sysop to turn on: nothing under /etc, no maintainer
+// script that would enable or start a unit, and every program path the package's own.
+TEST_F(Package, ShipsTheServiceFilesNotEnabledWithThePackagesPaths) {
+    const std::string contents = RunCommand({"dpkg-deb", "--contents", deb_}).out;
+    EXPECT_EQ(contents.find(" ./etc/"), std::string::npos) << contents;
+    const std::string control =
+        RunCommand({"sh", "-c", "dpkg-deb --ctrl-tarfile '" + deb_ + "' | tar -t"}).out;
+    for (const char* script : {"postinst", "prerm", "postrm", "preinst"})
+        EXPECT_EQ(control.find(script), std::string::npos) << control;
+    install_test::TemporaryFolder root;
+    ASSERT_EQ(RunCommand({"dpkg", "-x", deb_, root.Path()}).exitCode, 0);
+    const std::string units = root.Path() + "/usr/lib/systemd/system/";
+    EXPECT_NE(install_test::ReadFile(units + "qax-issueview@.service")
+                  .find("\nExecStart=/usr/bin/issueview --telnet\n"),
+              std::string::npos);
+    EXPECT_NE(install_test::ReadFile(units + "qax-siteapp@.service")
+                  .find("\nExecStart=/usr/bin/siteapp --telnet\n"),
+              std::string::npos);
+    EXPECT_NE(
+        install_test::ReadFile(root.Path() + "/usr/share/doc/qax-report/examples/qax-report.inetd")
+            .find("\n2323 stream tcp nowait.200 nobody /usr/bin/issueview issueview --telnet\n"),
+        std::string::npos);
 }
 
 TEST_F(Package, UnpackedIntoARootItsProgramsRun) {

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/bbs/loopback_port.h"
+#include "tests/bbs/loopback_server.h"
 #include "tests/e2e/pty_screen.h"
 
 namespace {
@@ -27,7 +27,7 @@ namespace {
 constexpr char kSshd[] = "/usr/sbin/sshd";
 constexpr char kSsh[] = "/usr/bin/ssh";
 constexpr char kKeygen[] = "/usr/bin/ssh-keygen";
-constexpr int kWaitMs = 15000;
+constexpr int kWaitMs = 30000;  // only stops a hung test: a loaded machine starts sshd and ssh late
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -79,29 +79,31 @@ class SshAccount : public testing::Test {
         ASSERT_FALSE(block.empty()) << "no Match block in the README";
         Replace(block, "Match User qax", "Match User " + user_);
         Replace(block, "/usr/bin/issueview", ISSUEVIEW_PATH);
-        port_ = bbs::FreeLoopbackPort();
+        const std::string config = folder_ + "/sshd_config";
+        const std::string log = folder_ + "/sshd.log";
         // Debian's sshd_config as it comes, but for the port and host key, then the block.
-        std::ofstream(folder_ + "/sshd_config") << "ListenAddress 127.0.0.1:" << port_ << "\n"
-                                                << "HostKey " << folder_ << "/host_key\n"
-                                                << "PidFile " << folder_ << "/sshd.pid\n"
-                                                << "KbdInteractiveAuthentication no\n"
-                                                << "UsePAM yes\n"
-                                                << "AcceptEnv LANG LC_*\n"
-                                                << block;
-        pid_ = fork();
-        if (pid_ == 0) {
-            const std::string config = folder_ + "/sshd_config";
-            const std::string log = folder_ + "/sshd.log";
-            freopen(log.c_str(), "w", stderr);
-            execl(kSshd, kSshd, "-D", "-e", "-f", config.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int waited = 0; waited < 5000 && !bbs::LoopbackPortAccepts(port_); waited += 20) {
-            timespec pause{0, 20 * 1000 * 1000};
-            nanosleep(&pause, nullptr);
-        }
-        if (!bbs::LoopbackPortAccepts(port_))
-            GTEST_SKIP() << "sshd did not listen: " << ReadAll(folder_ + "/sshd.log");
+        const bbs::Listening listening = bbs::StartListening(
+            [&](int port) {
+                std::ofstream(config) << "ListenAddress 127.0.0.1:" << port << "\n"
+                                      << "HostKey " << folder_ << "/host_key\n"
+                                      << "PidFile " << folder_ << "/sshd.pid\n"
+                                      << "KbdInteractiveAuthentication no\n"
+                                      << "UsePAM yes\n"
+                                      << "AcceptEnv LANG LC_*\n"
+                                      << block;
+                const pid_t pid = fork();
+                if (pid == 0) {
+                    freopen(log.c_str(), "w", stderr);
+                    execl(kSshd, kSshd, "-D", "-e", "-f", config.c_str(),
+                          static_cast<char*>(nullptr));
+                    _exit(127);
+                }
+                return pid;
+            },
+            kWaitMs);
+        pid_ = listening.pid;
+        port_ = listening.port;
+        if (pid_ <= 0) GTEST_SKIP() << "sshd did not listen: " << ReadAll(log);
     }
     void TearDown() override {
         if (pid_ > 0) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,7 +31,12 @@ std::string ReadAll(int fd) {
 // siteapp with arguments in folder, standard input from input, its outputs kept in files.
 Outcome Siteapp(const std::string& folder, const std::vector<std::string>& arguments,
                 const std::string& input = "") {
-    const std::string in = folder + "/.in", out = folder + "/.out", err = folder + "/.err";
+    // Its input and outputs in a folder of their own: the run's folder may be one the test's
+    // user cannot write ("/", as any user but root).
+    char io[] = "/tmp/siteapp-io-XXXXXX";
+    if (mkdtemp(io) == nullptr) return {};
+    const std::string in = std::string(io) + "/in", out = std::string(io) + "/out",
+                      err = std::string(io) + "/err";
     std::ofstream(in, std::ios::binary) << input;
     const pid_t pid = fork();
     if (pid == 0) {
@@ -56,6 +62,7 @@ Outcome Siteapp(const std::string& folder, const std::vector<std::string>& argum
     close(e);
     for (const std::string& name : {in, out, err})
         unlink(name.c_str());
+    rmdir(io);
     return run;
 }
 

@@ -471,6 +471,11 @@ TEST(Renderer, ColoursPerMode) {
     EXPECT_EQ(console::ColourModeFor("xterm-256color", nullptr), ColourMode::kIndexed256);
     EXPECT_EQ(console::ColourModeFor("linux", ""), ColourMode::kSixteen);
     EXPECT_EQ(console::ColourModeFor(nullptr, nullptr), ColourMode::kSixteen);
+    // st shows 24-bit colour and says so by its name alone; a name that only starts like it does
+    // not.
+    EXPECT_EQ(console::ColourModeFor("st-256color", nullptr), ColourMode::kTrueColour);
+    EXPECT_EQ(console::ColourModeFor("st", nullptr), ColourMode::kTrueColour);
+    EXPECT_EQ(console::ColourModeFor("stterm-256color", nullptr), ColourMode::kIndexed256);
 }
 
 // Control bytes in display memory never reach the terminal: only ESC and the renderer's own CR

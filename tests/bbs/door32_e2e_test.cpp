@@ -317,6 +317,10 @@ TEST(Door32E2e, FaultsOfTheDropFileAreOneLineAndExitCode2) {
          "line 2 (comm or socket handle) is not open"},
         {"cut short", Made::kText, "2\r\n5\r\n", "line 9 (minutes left) is missing"},
         {"nine lines", Made::kText, "2\n5\n0\nB\n1\nA\nB\n10\n5\n", "line 10 (emulation"},
+        // The rest of the file once read as line 9.
+        {"line 4 of 5 KB", Made::kText,
+         "2\r\n5\r\n38400\r\n" + std::string(5000, 'B') + "\r\n1\r\nA\r\nB\r\n10\r\n30\r\n1\r\n",
+         "line 4 is too long"},
         // A FIFO would hold the door in its open until a writer came, with nothing said.
         {"a FIFO", Made::kFifo, "", "a FIFO, not a regular file"},
         {"a directory", Made::kDirectory, "", "a directory, not a regular file"},

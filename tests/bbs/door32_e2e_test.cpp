@@ -218,6 +218,9 @@ TEST(Door32E2e, NoMinutesLeftEndsAtOnceAfterSayingSo) {
         TelnetCaller caller(door.StartWithCaller(program, 0, kAnsi), "");
         EXPECT_TRUE(caller.WaitForText(kTimeUp)) << caller.Screen().ScreenText();
         EXPECT_TRUE(caller.WaitClosed());
+        // A row of its own, and no "^C": no break key was pressed.
+        EXPECT_EQ(caller.Screen().RowText(25), kTimeUp) << caller.Screen().ScreenText();
+        EXPECT_FALSE(caller.Screen().Contains("^C")) << caller.Screen().ScreenText();
         const bbs::ExitResult result = door.WaitExit(kWaitMs);
         EXPECT_EQ(result.code, 255);
         EXPECT_EQ(door.QaxFiles(), "");

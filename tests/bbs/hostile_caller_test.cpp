@@ -222,6 +222,10 @@ TEST(HostileCaller, DoorCallerTypingNothingIsEndedAfterTheIdleLimit) {
         }
         EXPECT_TRUE(caller.Closed()) << "open " << MsSince(start) << " ms after the last key";
         EXPECT_TRUE(caller.WaitForText(kIdleLine, 0)) << caller.Screen().ScreenText();
+        // On a row of its own, over nothing the program drew, and no break key the caller never
+        // pressed.
+        EXPECT_EQ(caller.Screen().RowText(25), kIdleLine) << caller.Screen().ScreenText();
+        EXPECT_FALSE(caller.Screen().Contains("^C")) << caller.Screen().ScreenText();
         const bbs::ExitResult result = door.WaitExit(kEndBoundMs);
         EXPECT_EQ(result.code, 255);
         EXPECT_EQ(door.QaxFiles(), "");
@@ -253,6 +257,8 @@ TEST_F(HostileInetdCaller, TelnetCallerTypingNothingIsEndedAfterTheIdleLimit) {
     ASSERT_TRUE(caller.WaitForText("Introduction")) << caller.Screen().ScreenText();
     EXPECT_TRUE(caller.WaitForText(kIdleLine)) << caller.Screen().ScreenText();
     EXPECT_TRUE(caller.WaitClosed());
+    EXPECT_EQ(caller.Screen().RowText(25), kIdleLine) << caller.Screen().ScreenText();
+    EXPECT_FALSE(caller.Screen().Contains("^C")) << caller.Screen().ScreenText();
     EXPECT_TRUE(service_.WaitNoChildren(kEndBoundMs));
 }
 

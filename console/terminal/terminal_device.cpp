@@ -236,6 +236,9 @@ void TakeRead(const uint8_t* bytes, int length) {
             case link::TelnetEventKind::kData:
                 device.held[device.heldEnd++] = e.byte;
                 data = true;
+                // Before the dialect is known nothing is decoded, but the break key means the
+                // same in every one: it must not wait for the negotiation to end.
+                if (!device.decoding && e.byte == input::kBreakByte) device.breakRequested = true;
                 break;
             case link::TelnetEventKind::kBreak:
                 device.breakRequested = true;

@@ -262,6 +262,42 @@ TEST_F(HostileInetdCaller, TelnetCallerTypingNothingIsEndedAfterTheIdleLimit) {
     EXPECT_TRUE(service_.WaitNoChildren(kEndBoundMs));
 }
 
+// Reads what fd receives into got until it holds needle (true), the connection closes or
+// timeoutMs passes.
+bool ReceiveUntil(int fd, std::string& got, std::string_view needle, int timeoutMs) {
+    const Clock::time_point start = Clock::now();
+    char buffer[4096];
+    while (got.find(needle) == std::string::npos) {
+        const long left = timeoutMs - MsSince(start);
+        pollfd in{fd, POLLIN, 0};
+        if (left <= 0 || poll(&in, 1, static_cast<int>(left)) <= 0) return false;
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) return false;
+        got.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// A caller who agrees to tell its terminal type and then presses the break key before it does:
+// the negotiation would wait for the type for its longer wait, yet the call ends on the key,
+// well before that wait from the agreement would have run out.
+TEST_F(HostileInetdCaller, BreakKeyDuringTheNegotiationIsSeenAtOnce) {
+    constexpr long kAgreedWaitMs = 3000;  // the negotiation's wait once the caller agreed
+    if (!StartService(ISSUEVIEW_PATH)) return;
+    const int fd = TelnetCaller::Connect(service_.Port());
+    ASSERT_GE(fd, 0);
+    const Clock::time_point agreed = Clock::now();
+    SendAll(fd, "\xff\xfb\x18");  // IAC WILL TTYPE, and no answer to anything else
+    std::string got;
+    // IAC SB TTYPE SEND IAC SE: the server now waits for the type.
+    ASSERT_TRUE(ReceiveUntil(fd, got, "\xff\xfa\x18\x01\xff\xf0", bbs::kCallerTimeoutMs));
+    SendAll(fd, "\x1c");
+    ReceiveUntil(fd, got, std::string_view("\0never", 6), bbs::kCallerTimeoutMs);  // to the close
+    EXPECT_LT(MsSince(agreed), kAgreedWaitMs) << "the break waited for the negotiation's end";
+    close(fd);
+    EXPECT_TRUE(service_.WaitNoChildren(kEndBoundMs));
+}
+
 // The keepalive timer shows on the program's end of the connection.
 TEST_F(HostileInetdCaller, TelnetSocketHasKeepalive) {
     if (!StartService(ISSUEVIEW_PATH)) return;

@@ -50,8 +50,10 @@ constexpr int kFirstPaintWaitMs = 50;
 // has not yet (a slow link) after the longer wait.
 constexpr int kTelnetAnswerWaitMs = 1000;
 constexpr int kTelnetAgreedWaitMs = 3000;
-constexpr std::string_view kTimeUpLine = "\r\nYour time on the board has run out.\r\n";
-constexpr std::string_view kIdleLine = "\r\nNo key was pressed for too long.\r\n";
+constexpr std::string_view kTimeUpLine = "Your time on the board has run out.";
+constexpr std::string_view kIdleLine = "No key was pressed for too long.";
+// A limit ends the program as a break does, with a break's exit code.
+constexpr int kLimitExitCode = 255;
 // A link whose speed nobody told (a telnet caller) is taken as this fast: fast enough that a
 // fast link never waits on the queue, slow enough that a modem behind a telnet gateway gets
 // a newer frame in place of an older one within seconds.
@@ -234,6 +236,9 @@ void TakeRead(const uint8_t* bytes, int length) {
             case link::TelnetEventKind::kData:
                 device.held[device.heldEnd++] = e.byte;
                 data = true;
+                // Before the dialect is known nothing is decoded, but the break key means the
+                // same in every one: it must not wait for the negotiation to end.
+                if (!device.decoding && e.byte == input::kBreakByte) device.breakRequested = true;
                 break;
             case link::TelnetEventKind::kBreak:
                 device.breakRequested = true;
@@ -595,13 +600,26 @@ int TimeLeftMs() {
     return left <= 0 ? 0 : (left > kMaxSilenceMs ? kMaxSilenceMs : static_cast<int>(left));
 }
 
-// The caller's minutes have run out: one line says so where the cursor stands, then the program
-// ends as on break.
-int EndForTime() {
-    WriteText(kTimeUpLine);
-    device.limitReached = link::CallEnd::kMinutes;
+// A limit has ended the call: its line goes on a row of its own at the screen's foot, the screen
+// scrolled up for it as the PC's did, in the PC's plain grey on black; then the program ends as on
+// break, without the "^C" a break key writes: the caller typed none.
+[[noreturn]] void EndForLimit(std::string_view line, link::CallEnd why) {
+    SetTextWindow(1, 1, kColumns, kRows);
+    SetForeground(7);
+    SetBackground(0);
+    MoveCursor(1, kRows);
+    WriteText("\r\n");
+    WriteText(line);
+    DeviceDropPendingKeys();
+    // Only now: the writes above look for a break, and would end on this one with its "^C".
+    device.limitReached = why;
     device.breakRequested = true;
-    return kBreakOrEnd;
+    EndProgram(kLimitExitCode);
+}
+
+// The caller's minutes have run out.
+[[noreturn]] void EndForTime() {
+    EndForLimit(kTimeUpLine, link::CallEnd::kMinutes);
 }
 
 // How long until the caller has typed nothing for the idle limit; -1 without a limit.
@@ -613,11 +631,8 @@ int IdleLeftMs() {
 }
 
 // As the minutes' end, for a caller who has stopped typing.
-int EndForIdle() {
-    WriteText(kIdleLine);
-    device.limitReached = link::CallEnd::kIdle;
-    device.breakRequested = true;
-    return kBreakOrEnd;
+[[noreturn]] void EndForIdle() {
+    EndForLimit(kIdleLine, link::CallEnd::kIdle);
 }
 
 // The link's share of the kernel's queue: about a second at its speed.
@@ -678,8 +693,8 @@ int DeviceReadKeyByte() {
     for (;;) {
         SettleProbe();  // the answer wait's end may settle an open Esc into a key
         if (BreakSeen()) return kBreakOrEnd;
-        if (TimeLeftMs() == 0) return EndForTime();
-        if (IdleLeftMs() == 0) return EndForIdle();
+        if (TimeLeftMs() == 0) EndForTime();
+        if (IdleLeftMs() == 0) EndForIdle();
         const int key = input::TakeKeyByte(device.decoder);
         if (key >= 0) return key;
         DecodeHeld();

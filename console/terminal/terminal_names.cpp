@@ -33,6 +33,20 @@ constexpr BackgroundFill kBackgroundFills[] = {
     {"ms-terminal", true, false},
 };
 
+// Terminals that show 24-bit colour but neither set COLORTERM nor answer when asked: only their
+// name tells. The name alone or with a terminfo suffix ("-256color").
+constexpr std::string_view kDirectColourNames[] = {
+    "st",  // st (stterm)
+};
+
+bool DirectColourByName(std::string_view term) {
+    for (std::string_view name : kDirectColourNames) {
+        if (term == name || (term.starts_with(name) && term.substr(name.size()).starts_with('-')))
+            return true;
+    }
+    return false;
+}
+
 const BackgroundFill* FillFor(const char* term) {
     const std::string_view t = term != nullptr ? term : "";
     for (const BackgroundFill& f : kBackgroundFills) {
@@ -52,6 +66,7 @@ ColourMode ColourModeFor(const char* term, const char* colorTerm) {
     }
     // terminfo's -direct entries (xterm-direct, kitty-direct) are the direct-colour ones.
     if (t.ends_with("-direct") && !t.starts_with("screen")) return ColourMode::kTrueColour;
+    if (DirectColourByName(t)) return ColourMode::kTrueColour;
     return t.ends_with("256color") ? ColourMode::kIndexed256 : ColourMode::kSixteen;
 }
 

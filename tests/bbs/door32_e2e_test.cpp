@@ -218,6 +218,9 @@ TEST(Door32E2e, NoMinutesLeftEndsAtOnceAfterSayingSo) {
         TelnetCaller caller(door.StartWithCaller(program, 0, kAnsi), "");
         EXPECT_TRUE(caller.WaitForText(kTimeUp)) << caller.Screen().ScreenText();
         EXPECT_TRUE(caller.WaitClosed());
+        // A row of its own, and no "^C": no break key was pressed.
+        EXPECT_EQ(caller.Screen().RowText(25), kTimeUp) << caller.Screen().ScreenText();
+        EXPECT_FALSE(caller.Screen().Contains("^C")) << caller.Screen().ScreenText();
         const bbs::ExitResult result = door.WaitExit(kWaitMs);
         EXPECT_EQ(result.code, 255);
         EXPECT_EQ(door.QaxFiles(), "");
@@ -317,6 +320,10 @@ TEST(Door32E2e, FaultsOfTheDropFileAreOneLineAndExitCode2) {
          "line 2 (comm or socket handle) is not open"},
         {"cut short", Made::kText, "2\r\n5\r\n", "line 9 (minutes left) is missing"},
         {"nine lines", Made::kText, "2\n5\n0\nB\n1\nA\nB\n10\n5\n", "line 10 (emulation"},
+        // The rest of the file once read as line 9.
+        {"line 4 of 5 KB", Made::kText,
+         "2\r\n5\r\n38400\r\n" + std::string(5000, 'B') + "\r\n1\r\nA\r\nB\r\n10\r\n30\r\n1\r\n",
+         "line 4 is too long"},
         // A FIFO would hold the door in its open until a writer came, with nothing said.
         {"a FIFO", Made::kFifo, "", "a FIFO, not a regular file"},
         {"a directory", Made::kDirectory, "", "a directory, not a regular file"},

@@ -222,6 +222,10 @@ TEST(HostileCaller, DoorCallerTypingNothingIsEndedAfterTheIdleLimit) {
         }
         EXPECT_TRUE(caller.Closed()) << "open " << MsSince(start) << " ms after the last key";
         EXPECT_TRUE(caller.WaitForText(kIdleLine, 0)) << caller.Screen().ScreenText();
+        // On a row of its own, over nothing the program drew, and no break key the caller never
+        // pressed.
+        EXPECT_EQ(caller.Screen().RowText(25), kIdleLine) << caller.Screen().ScreenText();
+        EXPECT_FALSE(caller.Screen().Contains("^C")) << caller.Screen().ScreenText();
         const bbs::ExitResult result = door.WaitExit(kEndBoundMs);
         EXPECT_EQ(result.code, 255);
         EXPECT_EQ(door.QaxFiles(), "");
@@ -253,6 +257,44 @@ TEST_F(HostileInetdCaller, TelnetCallerTypingNothingIsEndedAfterTheIdleLimit) {
     ASSERT_TRUE(caller.WaitForText("Introduction")) << caller.Screen().ScreenText();
     EXPECT_TRUE(caller.WaitForText(kIdleLine)) << caller.Screen().ScreenText();
     EXPECT_TRUE(caller.WaitClosed());
+    EXPECT_EQ(caller.Screen().RowText(25), kIdleLine) << caller.Screen().ScreenText();
+    EXPECT_FALSE(caller.Screen().Contains("^C")) << caller.Screen().ScreenText();
+    EXPECT_TRUE(service_.WaitNoChildren(kEndBoundMs));
+}
+
+// Reads what fd receives into got until it holds needle (true), the connection closes or
+// timeoutMs passes.
+bool ReceiveUntil(int fd, std::string& got, std::string_view needle, int timeoutMs) {
+    const Clock::time_point start = Clock::now();
+    char buffer[4096];
+    while (got.find(needle) == std::string::npos) {
+        const long left = timeoutMs - MsSince(start);
+        pollfd in{fd, POLLIN, 0};
+        if (left <= 0 || poll(&in, 1, static_cast<int>(left)) <= 0) return false;
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) return false;
+        got.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// A caller who agrees to tell its terminal type and then presses the break key before it does:
+// the negotiation would wait for the type for its longer wait, yet the call ends on the key,
+// well before that wait from the agreement would have run out.
+TEST_F(HostileInetdCaller, BreakKeyDuringTheNegotiationIsSeenAtOnce) {
+    constexpr long kAgreedWaitMs = 3000;  // the negotiation's wait once the caller agreed
+    if (!StartService(ISSUEVIEW_PATH)) return;
+    const int fd = TelnetCaller::Connect(service_.Port());
+    ASSERT_GE(fd, 0);
+    const Clock::time_point agreed = Clock::now();
+    SendAll(fd, "\xff\xfb\x18");  // IAC WILL TTYPE, and no answer to anything else
+    std::string got;
+    // IAC SB TTYPE SEND IAC SE: the server now waits for the type.
+    ASSERT_TRUE(ReceiveUntil(fd, got, "\xff\xfa\x18\x01\xff\xf0", bbs::kCallerTimeoutMs));
+    SendAll(fd, "\x1c");
+    ReceiveUntil(fd, got, std::string_view("\0never", 6), bbs::kCallerTimeoutMs);  // to the close
+    EXPECT_LT(MsSince(agreed), kAgreedWaitMs) << "the break waited for the negotiation's end";
+    close(fd);
     EXPECT_TRUE(service_.WaitNoChildren(kEndBoundMs));
 }
 

@@ -54,9 +54,10 @@ std::string Log(const PtyScreen& s) {
     return out;
 }
 
-StartOptions XtermOptions(e2e::TerminalAnswers answers, std::string probeMs = "") {
+StartOptions XtermOptions(e2e::TerminalAnswers answers, std::string probeMs = "",
+                          std::string term = "xterm") {
     StartOptions o;
-    o.environment = {{"TERM", "xterm"}, {"COLORTERM", ""}, {"QAX_PROBE_MS", probeMs}};
+    o.environment = {{"TERM", term}, {"COLORTERM", ""}, {"QAX_PROBE_MS", probeMs}};
     o.answers = std::move(answers);
     return o;
 }
@@ -69,6 +70,7 @@ TEST(TerminalAnswers, ColoursFollowTheAnswers) {
         Shown shown;
         bool synchronized;  // frames after the answers use mode 2026
         int questions;
+        const char* term = "xterm";
     } cases[] = {
         {"answers as xterm: exact colours though TERM=xterm",
          {kXtermAnswers},
@@ -95,11 +97,14 @@ TEST(TerminalAnswers, ColoursFollowTheAnswers) {
          1},
         {"probe turned off", {kXtermAnswers}, "off", Shown::kSixteen, false, 0},
         {"reports synchronized output", {"\x1b[?2026;2$y\x1b[?62c"}, "", Shown::kSixteen, true, 1},
+        // st answers DA1 only, sets no COLORTERM, and shows 24-bit colour.
+        {"st by its name", {"\x1b[?6c"}, "", Shown::kRgb, false, 1, "st-256color"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PtyScreen screen;
-        ASSERT_TRUE(screen.Start(CONSOLE_PROBE_PATH, {}, XtermOptions(c.answers, c.probeMs)))
+        ASSERT_TRUE(
+            screen.Start(CONSOLE_PROBE_PATH, {}, XtermOptions(c.answers, c.probeMs, c.term)))
             << screen.Error();
         ASSERT_TRUE(screen.WaitForText("ready"));
         screen.WaitQuiet(c.probeMs == "600" ? 700 : 300);

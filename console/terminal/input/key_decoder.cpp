@@ -15,7 +15,6 @@ namespace console::input {
 namespace {
 
 constexpr uint8_t kEscByte = 0x1B;
-constexpr uint8_t kBreakByte = 0x1C;  // Ctrl-\ reaches us as a byte once ISIG is off
 constexpr uint8_t kBel = 0x07;
 // The C1 controls, raw or in UTF-8: the 8-bit forms of ESC and a letter. 9Ch is ST.
 constexpr uint8_t kFirstC1 = 0x80, kLastC1 = 0x9F, kC1StringEnd = 0x9C;

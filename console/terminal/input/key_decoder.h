@@ -12,6 +12,7 @@
 
 namespace console::input {
 
+constexpr uint8_t kBreakByte = 0x1C;  // Ctrl-\ reaches us as a byte once ISIG is off
 constexpr int kDefaultEscDelayMs = 25;
 constexpr int kMinEscDelayMs = 10;
 constexpr int kMaxEscDelayMs = 500;

@@ -93,4 +93,16 @@ int ParseDoor32(const char* text, int length, Door32& door) {
     return 0;
 }
 
+int LineCutAt(const char* text, int length) {
+    if (length == 0) return 1;
+    if (text[length - 1] == '\n' || text[length - 1] == '\r') return 0;
+    int line = 1;
+    for (int i = 0; i < length; ++i) {
+        if (text[i] != '\n' && text[i] != '\r') continue;
+        if (text[i] == '\r' && i + 1 < length && text[i + 1] == '\n') ++i;
+        ++line;
+    }
+    return line <= kDoor32Lines ? line : 0;
+}
+
 }  // namespace console::link

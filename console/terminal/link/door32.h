@@ -39,5 +39,8 @@ constexpr int kDoor32FileMax = 4096;  // far more than eleven short lines
 // included, may be there or not. Returns 0, or the number of the first line the door reads whose
 // value is missing or out of its range.
 int ParseDoor32(const char* text, int length, Door32& door);
+// For a file longer than the text read of it: the number of the line the text stops inside, or 0
+// where it stops at a line end or past the lines a door reads.
+int LineCutAt(const char* text, int length);
 
 }  // namespace console::link

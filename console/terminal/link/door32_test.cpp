@@ -114,4 +114,26 @@ TEST(Door32, FaultsNameTheirLine) {
     }
 }
 
+// A file read only in part names the line its text stops inside; a stop at a line end, or past
+// the lines a door reads, is no fault.
+TEST(Door32, TextStoppingInsideALineNamesIt) {
+    const std::string head = "2\r\n5\r\n38400\r\n";
+    const struct {
+        const char* name;
+        std::string text;
+        int line;
+    } cases[] = {
+        {"inside line 4", head + std::string(4000, 'B'), 4},
+        {"inside line 1", "2", 1},
+        {"nothing read", "", 1},
+        {"at a line end", head, 0},
+        {"after a lone CR", "2\r", 0},
+        {"inside line 11", "2\n5\n0\nB\n1\nA\nB\n10\n5\n1\n1", 11},
+        {"past line 11", "2\n5\n0\nB\n1\nA\nB\n10\n5\n1\n1\nmore", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LineCutAt(c.text.data(), static_cast<int>(c.text.size())), c.line) << c.name;
+    }
+}
+
 }  // namespace

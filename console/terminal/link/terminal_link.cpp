@@ -95,8 +95,9 @@ std::string_view KindOf(mode_t mode) {
 }
 
 // The file's text; on a fault the program ends with the reason. Opened without waiting, so that
-// a FIFO (no board writes one) is refused at once instead of waiting for a writer.
-int ReadDropFile(const char* path, char (&text)[kDoor32FileMax]) {
+// a FIFO (no board writes one) is refused at once instead of waiting for a writer. cut: the file
+// goes on past the text.
+int ReadDropFile(const char* path, char (&text)[kDoor32FileMax], bool& cut) {
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) RefuseDoorFile(path, std::strerror(errno));
     struct stat status {};
@@ -114,6 +115,12 @@ int ReadDropFile(const char* path, char (&text)[kDoor32FileMax]) {
         }
         length += static_cast<int>(n);
     }
+    char more = 0;
+    ssize_t n = 0;
+    do {
+        n = length == static_cast<int>(sizeof text) ? read(fd, &more, 1) : 0;
+    } while (n < 0 && errno == EINTR);
+    cut = n > 0;
     close(fd);
     return length;
 }
@@ -149,7 +156,11 @@ void CheckHandle(const char* path, const Door32& door) {
 
 void OpenDoor(const char* path) {
     char text[kDoor32FileMax];
-    const int length = ReadDropFile(path, text);
+    bool cut = false;
+    const int length = ReadDropFile(path, text, cut);
+    // Else the line cut short reads as missing, or the lines after it as out of range.
+    const int longLine = cut ? LineCutAt(text, length) : 0;
+    if (longLine != 0) RefuseDoorFile(path, kLineNames[longLine], " is too long");
     Door32 door{};
     const int badLine = ParseDoor32(text, length, door);
     if (badLine != 0) RefuseDoorFile(path, kLineNames[badLine], " is missing or out of range");

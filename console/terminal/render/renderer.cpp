@@ -285,12 +285,16 @@ int WithHiddenHalf(const Drawing& d, int row0, int c, const RowDamage& damage, u
 
 // The screen's last cell is blanked by EL from there, never written: a glyph there scrolls the
 // whole screen on terminals that wrap at once and ignore their wrap switch. Where the cursor
-// stands on it and the terminal picks an erased cell's foreground, only a glyph sets that.
+// stands on it and the terminal picks an erased cell's foreground, only a glyph sets that. A
+// terminal whose erases take its default colours (screen) gets the space written instead: its
+// wrap switch holds, and EL would leave the cell in its own background.
 bool PutLastCellErase(Drawing& d, int row0, int c) {
     if (row0 != kRows - 1 || c != kColumns - 1) return false;
     const uint8_t* target = d.cells + (row0 * kColumns + c) * 2;
     const uint8_t extra = ExtraHalves(d.cursor, c, row0);
-    if (!IsSpaceGlyph(d.r, target[0]) || (extra != 0 && !IsPcDialect(d.r.capabilities.dialect))) {
+    const bool pc = IsPcDialect(d.r.capabilities.dialect);
+    if (!pc && !d.r.capabilities.backgroundErase) return false;
+    if (!IsSpaceGlyph(d.r, target[0]) || (extra != 0 && !pc)) {
         return false;
     }
     PutCursorMove(d.out, c + 1, row0 + 1);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -470,6 +471,11 @@ TEST(Renderer, ColoursPerMode) {
     EXPECT_EQ(console::ColourModeFor("xterm-256color", nullptr), ColourMode::kIndexed256);
     EXPECT_EQ(console::ColourModeFor("linux", ""), ColourMode::kSixteen);
     EXPECT_EQ(console::ColourModeFor(nullptr, nullptr), ColourMode::kSixteen);
+    // st shows 24-bit colour and says so by its name alone; a name that only starts like it does
+    // not.
+    EXPECT_EQ(console::ColourModeFor("st-256color", nullptr), ColourMode::kTrueColour);
+    EXPECT_EQ(console::ColourModeFor("st", nullptr), ColourMode::kTrueColour);
+    EXPECT_EQ(console::ColourModeFor("stterm-256color", nullptr), ColourMode::kIndexed256);
 }
 
 // Control bytes in display memory never reach the terminal: only ESC and the renderer's own CR
@@ -819,6 +825,55 @@ TEST(Renderer, BackgroundEraseOnlyWhereTheTerminalHasIt) {
         if (!erase) {
             // The exposed row 22 is painted whole, in its colours, right after the scroll.
             EXPECT_NE(next.find("\x1b[22H\n" + std::string(80, ' ')), std::string::npos) << next;
+        }
+    }
+}
+
+// GNU screen's EL, modelled on libvterm (which fills erases with the pen's background): the
+// default background for the erase, then the pen's own again. Frames are fed whole.
+void FeedWithDefaultColourErase(Emulator& e, std::string_view frame) {
+    VTermState* state = vterm_obtain_state(e.vt);
+    for (size_t at; (at = frame.find("\x1b[K")) != std::string_view::npos;) {
+        vterm_input_write(e.vt, frame.data(), at);
+        VTermValue pen;
+        vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &pen);
+        vterm_input_write(e.vt, "\x1b[49m\x1b[K", 8);
+        char again[32];
+        const VTermColor& c = pen.color;
+        const int n = VTERM_COLOR_IS_RGB(&c)
+                          ? std::snprintf(again, sizeof again, "\x1b[48;2;%d;%d;%dm", c.rgb.red,
+                                          c.rgb.green, c.rgb.blue)
+                          : std::snprintf(again, sizeof again, "\x1b[48;5;%dm", c.indexed.idx);
+        if (!VTERM_COLOR_IS_DEFAULT_BG(&c)) vterm_input_write(e.vt, again, size_t(n));
+        frame.remove_prefix(at + 3);
+    }
+    vterm_input_write(e.vt, frame.data(), frame.size());
+}
+
+// The screen's last cell on a terminal whose EL takes its default colours (screen): it shows the
+// program's background after a glyph there turns blank and after a repaint. The same frames
+// made as if the terminal filled its erases leave the cell in the default colour on this model,
+// so the model can catch the fault.
+TEST(Renderer, LastCellKeepsItsColourWhereErasesTakeTheDefault) {
+    for (const ColourMode mode :
+         {ColourMode::kSixteen, ColourMode::kIndexed256, ColourMode::kTrueColour}) {
+        for (const bool saidToFill : {false, true}) {
+            SCOPED_TRACE(std::to_string(int(mode)) + (saidToFill ? " said to fill" : ""));
+            Rig rig(mode, true, saidToFill);
+            Emulator e(kRows, kColumns);
+            Screen s;
+            s.Fill(' ', 0x17);
+            s.Put(1, 25, std::string(79, 'x') + "y", 0x4E);
+            s.column = 10;
+            s.row = 5;
+            FeedWithDefaultColourErase(e, rig.Render(s));
+            EXPECT_TRUE(ShowsScreen(e, s, mode, true));
+            s.Put(80, 25, " ", 0x47);
+            FeedWithDefaultColourErase(e, rig.Render(s));
+            EXPECT_EQ(bool(ShowsScreen(e, s, mode, true)), !saidToFill);
+            console::render::ForgetScreen(*rig.renderer);
+            FeedWithDefaultColourErase(e, rig.Render(s));
+            EXPECT_EQ(bool(ShowsScreen(e, s, mode, true)), !saidToFill);
         }
     }
 }

@@ -259,7 +259,21 @@
     });
   }
 
+  // The place the program reports (the menu and its highlighted entry, the question), written
+  // out for forced colours; the live line already says it, so it is hidden from readers.
+  function showPlace(reported) {
+    var line = document.getElementById('place');
+    if (!reported || !reported.entry) {
+      line.textContent = '';
+      return;
+    }
+    var mark = document.createElement('mark');
+    mark.textContent = reported.entry;
+    line.replaceChildren(reported.title ? reported.title + ': ' : '', mark);
+  }
+
   window.addEventListener('DOMContentLoaded', function () {
+    WebConsole.onFrame(showPlace);
     setUpChoice('shape', 'screenShape', '4:3', 'vga');
     setUpChoice('fill', 'screenSize', 'fill', 'whole');
     setUpKeyBar();

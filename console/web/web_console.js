@@ -286,9 +286,14 @@ var WebConsole = (function () {
     cursor.drawn = false;
   }
 
+  // Blinking only while the page has the keys: the blink says where they go.
+  function hasKeys() {
+    return document.hasFocus() && document.activeElement === document.getElementById('typing');
+  }
+
   function cursorOn() {
     if (cursor.held !== null) return cursor.held;
-    if (steadyCursor.matches) return true;
+    if (steadyCursor.matches || !hasKeys()) return true;
     return Math.floor(performance.now() / kCursorPhaseMs) % 2 === 0;
   }
 

@@ -10,7 +10,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import { eventually, launchBrowser, openPage, pageUrl } from './browser.mjs';
+import { eventually, isFirefox, launchBrowser, openPage, pageUrl, press } from './browser.mjs';
 
 // The window in device pixels, a desktop's.
 const kWindow = { width: 1000, height: 600 };
@@ -206,4 +206,79 @@ describe('leaving the form', () => {
       assert.deepEqual(dialogs, asked ? ['beforeunload'] : []);
     });
   }
+});
+
+// Whether the cursor's cell changes over a few of its phases: its top line's pixels, in turn.
+async function cursorBlinks(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const canvas = document.getElementById('screen');
+    const { column, row } = window.textConsole.cursor();
+    const at = [(column - 1) * 9, (row - 1) * 16 + 14];
+    const seen = new Set();
+    const started = performance.now();
+    const sample = () => {
+      seen.add(canvas.getContext('2d').getImageData(at[0], at[1], 9, 1).data.join());
+      if (performance.now() - started < 600) requestAnimationFrame(sample);
+      else resolve(seen.size > 1);
+    };
+    sample();
+  }));
+}
+
+const ring = (page) => page.$eval('#screen', (canvas) => {
+  const style = getComputedStyle(canvas);
+  return style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2;
+});
+
+describe('for a keyboard reader', () => {
+  it('rings the screen and blinks the cursor while the field has the keys, and only then', async () => {
+    const page = await openPage(browser, pageUrl('siteapp.html'));
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'typing');
+    assert.deepEqual([await ring(page), await cursorBlinks(page)], [true, true], 'with the keys');
+    await press(page, 'f', ['Control', 'Alt']);  // to the controls
+    assert.notEqual(await page.evaluate(() => document.activeElement.id), 'typing');
+    assert.deepEqual([await ring(page), await cursorBlinks(page)], [false, false], 'on the controls');
+    await press(page, 'Escape');
+    assert.deepEqual([await ring(page), await cursorBlinks(page)], [true, true], 'given back');
+    await page.close();
+  });
+});
+
+describe('under forced colours', () => {
+  it('writes the place out with its entry marked in the reader\'s colours, the picture kept', async () => {
+    const forced = isFirefox ? await launchBrowser({ 'browser.display.document_color_use': 2 })
+                             : browser;
+    const page = await openPage(forced, pageUrl('index.html'));
+    if (!isFirefox) {
+      await page.cdp.send('Emulation.setEmulatedMedia',
+                          { features: [{ name: 'forced-colors', value: 'active' }] });
+    }
+    assert.ok(await page.evaluate(() => matchMedia('(forced-colors: active)').matches));
+    await press(page, 'ArrowDown');
+    await eventually('the marked entry', () => page.evaluate(() => {
+      const line = document.getElementById('place');
+      const mark = line.querySelector('mark');
+      const place = window.textConsole.place();
+      return (line.offsetHeight > 0 && place && place.entry && !!mark && !!place && mark.textContent === place.entry &&
+              line.textContent.startsWith(place.title)) || line.outerHTML + JSON.stringify(place);
+    }));
+    const colours = await page.$eval('#place mark', (mark) => {
+      const style = getComputedStyle(mark);
+      const probe = document.createElement('span');
+      probe.style.cssText = 'background: Highlight; color: HighlightText';
+      document.body.append(probe);
+      const want = getComputedStyle(probe);
+      return [style.backgroundColor, style.color, want.backgroundColor, want.color];
+    });
+    assert.deepEqual(colours.slice(0, 2), colours.slice(2), 'Highlight and HighlightText');
+    // The screen itself is the PC's picture still: not in the reader's colours.
+    const pixels = await page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      return new Set(Array.from(canvas.getContext('2d').getImageData(0, 0, 720, 400).data
+        .filter((_, i) => i % 4 === 0))).size;
+    });
+    assert.ok(pixels > 2, `the picture's colours: ${pixels}`);
+    await page.close();
+    if (forced !== browser) await forced.close();
+  });
 });

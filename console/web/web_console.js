@@ -454,6 +454,11 @@ var WebConsole = (function () {
     if (document.readyState === 'complete') setTimeout(afterLoad, kAfterLoadMs);
     else window.addEventListener('load', function () { setTimeout(afterLoad, kAfterLoadMs); });
     setInterval(drawCursor, kCursorPhaseMs / 2);
+    // The keys gone or back: the cursor steady, or blinking again, at once.
+    ['focusin', 'focusout'].forEach(function (type) {
+      document.addEventListener(type, function () { setTimeout(drawCursor); });
+    });
+    window.addEventListener('blur', drawCursor);
   }
 
   return {

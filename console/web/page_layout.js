@@ -26,17 +26,21 @@
     return Math.abs(units - Math.round(units)) < 1e-6;
   }
 
-  // The screen's size in device pixels for a room of roomWidth x roomHeight of them.
+  // The screen's size in device pixels for a room of roomWidth x roomHeight CSS pixels. Its scale
+  // is chosen in CSS pixels, so that a browser zoom (more device pixels to a CSS pixel, fewer CSS
+  // pixels across) enlarges it: a whole number of CSS pixels per screen pixel where that fits,
+  // then the nearest whole number of device pixels to that, for square pixels, when the room
+  // has them. A room smaller than the screen, a phone (its window cannot grow), Fill and 4:3
+  // (which stretches the lines unevenly anyway) use all the room there is.
   function screenSize(width, height, roomWidth, roomHeight, fourThree, fill, ratio) {
     var shownHeight = fourThree ? width * 3 / 4 : height;
-    var scale = Math.min(roomWidth / width, roomHeight / shownHeight);
-    // Whole blocks of device pixels, unless the window is smaller than the screen; a phone's
-    // pixels are too small to matter and its window cannot grow, and 4:3 stretches the lines
-    // unevenly anyway: those use all the room there is.
-    if (scale >= 1 && !fourThree && !fill && !onTouchScreen()) {
-      var whole = Math.floor(scale);
-      scale = whole;
-      for (var k = whole; k >= 1; k--) {
+    var cssScale = Math.min(roomWidth / width, roomHeight / shownHeight);
+    var scale = cssScale * ratio;  // device pixels per screen pixel
+    if (cssScale >= 1 && !fourThree && !fill && !onTouchScreen()) {
+      var fits = Math.floor(cssScale * ratio + 1e-9);
+      var near = Math.max(1, Math.min(fits, Math.round(Math.floor(cssScale) * ratio)));
+      scale = near;
+      for (var k = near; k >= 1; k--) {
         if (exactInCss(width * k, ratio) && exactInCss(height * k, ratio)) {
           scale = k;
           break;
@@ -65,15 +69,20 @@
     var room = document.getElementById('room').getBoundingClientRect();
     var ratio = window.devicePixelRatio || 1;
     var roomWidth = Math.floor(room.width * ratio), roomHeight = Math.floor(room.height * ratio);
-    var size = screenSize(canvas.width, canvas.height, roomWidth, roomHeight,
+    var size = screenSize(canvas.width, canvas.height, room.width, room.height,
                           document.getElementById('shape').checked,
                           document.getElementById('fill').checked, ratio);
     var step = wholeStep(ratio);
     var place = function (start, roomLength, length) {
       return Math.max(0, Math.floor((start + (roomLength - length) / 2 / ratio) / step) * step);
     };
-    canvas.style.left = place(room.left, roomWidth, size.width) + 'px';
-    canvas.style.top = place(room.top, roomHeight, size.height) + 'px';
+    // Placed in the page, which scrolls when a short window puts the controls below the screen.
+    canvas.style.left = place(room.left + window.scrollX, roomWidth, size.width) + 'px';
+    // Upright on a phone the room is far taller than the screen: the screen goes to its top, by
+    // the thumb's reach of the key bar rather than in the middle of the empty space.
+    var top = onTouchScreen() ? Math.ceil(room.top / step) * step
+                              : place(room.top + window.scrollY, roomHeight, size.height);
+    canvas.style.top = top + 'px';
     canvas.style.width = cssLength(size.width, ratio) + 'px';
     canvas.style.height = cssLength(size.height, ratio) + 'px';
     canvas.classList.add('placed');
@@ -106,6 +115,17 @@
     });
   }
 
+  // An on-screen keyboard covers the bottom of the window without resizing it (only the visual
+  // viewport shrinks): the page is made as tall as what is still seen, so that the key bar and
+  // the controls sit above the keyboard and the screen fits what is left.
+  function fitVisibleArea() {
+    var seen = window.visualViewport;
+    var main = document.querySelector('main');
+    var height = onTouchScreen() && seen ? seen.offsetTop + seen.height : 0;
+    main.style.height = height > 0 && height < window.innerHeight - 1 ? height + 'px' : '';
+    fit();
+  }
+
   function setUpKeyBar() {
     var bar = document.getElementById('keybar');
     var pressedAfterEnd = false;  // not the tap whose key ended the program
@@ -125,8 +145,13 @@
     });
     var show = function () {
       bar.hidden = !onTouchScreen();
-      fit();
+      document.documentElement.classList.toggle('touch', onTouchScreen());
+      fitVisibleArea();
     };
+    if (window.visualViewport) {
+      window.visualViewport.addEventListener('resize', fitVisibleArea);
+      window.visualViewport.addEventListener('scroll', fitVisibleArea);
+    }
     touch.addEventListener('change', show);
     window.addEventListener('touchstart', function () {
       touched = true;
@@ -148,15 +173,21 @@
   // or its application object is replaced (both happen just after a first load), and comes back
   // to focus mode only when the focus lands on the field again: the focus goes off the field and,
   // a moment later, back, 1 s and 3 s after the load while no key has been pressed, and 1 s after
-  // the window takes the focus. Only while the field has the focus.
+  // the window takes the focus. Only while the field has the focus, and never after a pointer
+  // or a touch: a reader who taps or clicks is no screen reader's, and a blur would close a
+  // phone's on-screen keyboard under the finger.
   function focusAgainAfterLoad(typing) {
+    var pointed = false;
     var focusAgain = function () {
-      if (document.activeElement !== typing) return;
+      if (pointed || document.activeElement !== typing) return;
       typing.blur();
       setTimeout(function () {
-        if (document.activeElement === document.body) typing.focus();
+        if (!pointed && document.activeElement === document.body) typing.focus();
       }, kRefocusMs);
     };
+    ['pointerdown', 'touchstart', 'mousedown'].forEach(function (type) {
+      window.addEventListener(type, function () { pointed = true; }, { capture: true, once: true });
+    });
     var pressed = false;
     window.addEventListener('keydown', function () { pressed = true; }, true);
     window.addEventListener('load', function () {
@@ -185,6 +216,8 @@
     });
     room.addEventListener('mousedown', function (event) { event.preventDefault(); });
     room.addEventListener('pointerup', function () { typing.focus(); });
+    // The keys back on the screen: bring it back into sight in a page scrolled to the controls.
+    typing.addEventListener('focus', function () { window.scrollTo(0, 0); });
     typing.addEventListener('beforeinput', function (event) {
       if (event.isComposing || /Composition/.test(event.inputType)) return;  // at its end
       event.preventDefault();
@@ -211,14 +244,36 @@
     if (!typed || !onTouchScreen()) typing.focus();
     focusAgainAfterLoad(typing);
     if (!typed) return;
+    // Half filled means something typed: Enter alone only walks past empty answers.
+    var typedText = false;
+    window.addEventListener('keydown', function (event) {
+      if (Array.from(event.key).length === 1 && WebConsole.keyTaken(event)) typedText = true;
+    }, true);
+    typing.addEventListener('beforeinput', function (event) {
+      if (event.data) typedText = true;
+    }, true);
     window.addEventListener('beforeunload', function (event) {
-      if (!WebConsole.busy()) return;
+      if (!typedText || !WebConsole.busy()) return;
       event.preventDefault();
       event.returnValue = '';  // older browsers ask only when this is set
     });
   }
 
+  // The place the program reports (the menu and its highlighted entry, the question), written
+  // out for forced colours; the live line already says it, so it is hidden from readers.
+  function showPlace(reported) {
+    var line = document.getElementById('place');
+    if (!reported || !reported.entry) {
+      line.textContent = '';
+      return;
+    }
+    var mark = document.createElement('mark');
+    mark.textContent = reported.entry;
+    line.replaceChildren(reported.title ? reported.title + ': ' : '', mark);
+  }
+
   window.addEventListener('DOMContentLoaded', function () {
+    WebConsole.onFrame(showPlace);
     setUpChoice('shape', 'screenShape', '4:3', 'vga');
     setUpChoice('fill', 'screenSize', 'fill', 'whole');
     setUpKeyBar();

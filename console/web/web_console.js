@@ -286,9 +286,14 @@ var WebConsole = (function () {
     cursor.drawn = false;
   }
 
+  // Blinking only while the page has the keys: the blink says where they go.
+  function hasKeys() {
+    return document.hasFocus() && document.activeElement === document.getElementById('typing');
+  }
+
   function cursorOn() {
     if (cursor.held !== null) return cursor.held;
-    if (steadyCursor.matches) return true;
+    if (steadyCursor.matches || !hasKeys()) return true;
     return Math.floor(performance.now() / kCursorPhaseMs) % 2 === 0;
   }
 
@@ -449,6 +454,11 @@ var WebConsole = (function () {
     if (document.readyState === 'complete') setTimeout(afterLoad, kAfterLoadMs);
     else window.addEventListener('load', function () { setTimeout(afterLoad, kAfterLoadMs); });
     setInterval(drawCursor, kCursorPhaseMs / 2);
+    // The keys gone or back: the cursor steady, or blinking again, at once.
+    ['focusin', 'focusout'].forEach(function (type) {
+      document.addEventListener(type, function () { setTimeout(drawCursor); });
+    });
+    window.addEventListener('blur', drawCursor);
   }
 
   return {

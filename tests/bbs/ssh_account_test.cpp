@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/bbs/loopback_server.h"
+#include "tests/bbs/loopback_sshd.h"
 #include "tests/e2e/pty_screen.h"
 
 namespace {
@@ -79,31 +79,13 @@ class SshAccount : public testing::Test {
         ASSERT_FALSE(block.empty()) << "no Match block in the README";
         Replace(block, "Match User qax", "Match User " + user_);
         Replace(block, "/usr/bin/issueview", ISSUEVIEW_PATH);
-        const std::string config = folder_ + "/sshd_config";
-        const std::string log = folder_ + "/sshd.log";
         // Debian's sshd_config as it comes, but for the port and host key, then the block.
-        const bbs::Listening listening = bbs::StartListening(
-            [&](int port) {
-                std::ofstream(config) << "ListenAddress 127.0.0.1:" << port << "\n"
-                                      << "HostKey " << folder_ << "/host_key\n"
-                                      << "PidFile " << folder_ << "/sshd.pid\n"
-                                      << "KbdInteractiveAuthentication no\n"
-                                      << "UsePAM yes\n"
-                                      << "AcceptEnv LANG LC_*\n"
-                                      << block;
-                const pid_t pid = fork();
-                if (pid == 0) {
-                    freopen(log.c_str(), "w", stderr);
-                    execl(kSshd, kSshd, "-D", "-e", "-f", config.c_str(),
-                          static_cast<char*>(nullptr));
-                    _exit(127);
-                }
-                return pid;
-            },
-            kWaitMs);
+        const bbs::Listening listening = bbs::StartLoopbackSshd(
+            kSshd, folder_,
+            "KbdInteractiveAuthentication no\nUsePAM yes\nAcceptEnv LANG LC_*\n" + block, kWaitMs);
         pid_ = listening.pid;
         port_ = listening.port;
-        if (pid_ <= 0) GTEST_SKIP() << "sshd did not listen: " << ReadAll(log);
+        if (pid_ <= 0) GTEST_SKIP() << "sshd did not listen: " << ReadAll(folder_ + "/sshd.log");
     }
     void TearDown() override {
         if (pid_ > 0) {

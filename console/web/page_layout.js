@@ -176,28 +176,38 @@
   // the window takes the focus. Only while the field has the focus, and never after a pointer
   // or a touch: a reader who taps or clicks is no screen reader's, and a blur would close a
   // phone's on-screen keyboard under the finger.
+  // A key pressed since a move was planned means the reader is at the keys already (and a
+  // screen reader in focus mode): the move is left out; one pressed while the field is let go
+  // puts the focus back at once.
   function focusAgainAfterLoad(typing) {
     var pointed = false;
-    var focusAgain = function () {
-      if (pointed || document.activeElement !== typing) return;
+    var pressedAt = -Infinity;
+    var letGo = false;
+    var focusAgain = function (plannedAt) {
+      if (pointed || pressedAt >= plannedAt || document.activeElement !== typing) return;
       typing.blur();
+      letGo = true;
       setTimeout(function () {
+        letGo = false;
         if (!pointed && document.activeElement === document.body) typing.focus();
       }, kRefocusMs);
     };
     ['pointerdown', 'touchstart', 'mousedown'].forEach(function (type) {
       window.addEventListener(type, function () { pointed = true; }, { capture: true, once: true });
     });
-    var pressed = false;
-    window.addEventListener('keydown', function () { pressed = true; }, true);
+    window.addEventListener('keydown', function () {
+      pressedAt = performance.now();
+      if (letGo && document.activeElement === document.body) typing.focus();
+    }, true);
     window.addEventListener('load', function () {
       kSettleMs.forEach(function (ms) {
-        setTimeout(function () {
-          if (!pressed) focusAgain();
-        }, ms);
+        setTimeout(function () { focusAgain(0); }, ms);  // any key since the page began
       });
     });
-    window.addEventListener('focus', function () { setTimeout(focusAgain, kSettleMs[0]); });
+    window.addEventListener('focus', function () {
+      var plannedAt = performance.now();
+      setTimeout(function () { focusAgain(plannedAt); }, kSettleMs[0]);
+    });
   }
 
   // The keys are typed into a hidden field, on both pages: a text field is what every screen

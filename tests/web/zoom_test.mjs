@@ -130,6 +130,47 @@ describe('the focus after the load', () => {
   });
 });
 
+// The window taking the focus plans a move of the focus off the field and back a moment later
+// (for a screen reader that went back to its reading mode); a reader already at the keys needs
+// none, and must never find the field let go under a key.
+describe('the focus and the keys', () => {
+  it('is not moved once a key came after the window took the focus', async () => {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(watchFocus);
+    await page.setViewport(kWindow);
+    await page.goto(pageUrl('index.html'));
+    await page.waitForFunction(() => window.textConsole && window.textConsole.timing.frames > 0 &&
+                               document.activeElement.id === 'typing');
+    const focusAt = await page.evaluate(() => {
+      window.dispatchEvent(new Event('focus'));
+      window.keyAt = null;
+      window.addEventListener('keydown', () => { window.keyAt ??= performance.now(); }, true);
+      return performance.now();
+    });
+    await press(page, 'ArrowDown');
+    // Past the planned move and its moment away (1 s and 200 ms): a move that was to come has come.
+    await eventually('the planned move\'s time', () => page.evaluate(
+      (since) => performance.now() - since > 1500, focusAt), 30);
+    const { moves, keyAt } = await page.evaluate(() => ({ moves: window.focusMoves,
+                                                          keyAt: window.keyAt }));
+    const load = await page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd);
+    const after = moves.filter((move) => move.type === 'focusout' && move.at + load > keyAt);
+    assert.deepEqual(after, [], `moved after the key: ${JSON.stringify(moves)}`);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'typing');
+    await page.close();
+  });
+
+  it('takes the focus back at once for a key pressed while the field is let go', async () => {
+    const page = await openPage(browser, pageUrl('index.html'), kWindow);
+    await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+    await eventually('the field let go', () => page.evaluate(
+      () => document.activeElement === document.body), 30);
+    await press(page, 'ArrowDown');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'typing');
+    await page.close();
+  });
+});
+
 // A phone's on-screen keyboard as the page sees it: the visual viewport shorter than the window
 // (headless engines show no keyboard, so the viewport is this page's own stand-in).
 function standInViewport() {

@@ -454,9 +454,14 @@ var WebConsole = (function () {
     if (document.readyState === 'complete') setTimeout(afterLoad, kAfterLoadMs);
     else window.addEventListener('load', function () { setTimeout(afterLoad, kAfterLoadMs); });
     setInterval(drawCursor, kCursorPhaseMs / 2);
-    // The keys gone or back: the cursor steady, or blinking again, at once.
+    // The keys gone or back: the cursor steady, or blinking again, at once. Drawn in the event
+    // itself (the focus is already where it goes), and again after it for a blur that leaves
+    // the focus nowhere: a timer alone can run after a reader, or a test, has looked.
     ['focusin', 'focusout'].forEach(function (type) {
-      document.addEventListener(type, function () { setTimeout(drawCursor); });
+      document.addEventListener(type, function () {
+        drawCursor();
+        setTimeout(drawCursor);
+      });
     });
     window.addEventListener('blur', drawCursor);
   }

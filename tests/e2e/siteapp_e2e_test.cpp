@@ -465,9 +465,11 @@ TEST_P(StalledTerminalE2e, BreakAfterTheFileIsWrittenEndsWithZero) {
     const std::string date = Expect(Form, siteapp::kAnswerCount, "every answer echoed");
     ASSERT_GT(screen_.FillOutputQueue(), 0);
     screen_.Send("\r");
-    // Watched without reading the terminal, which would make room in it.
-    e2e::WaitUntil([&] { return !Entries(directory_).empty(); }, kTimeoutMs);
-    ASSERT_EQ(Entries(directory_), std::vector<std::string>{"Cinsite.qax"});
+    // Watched without reading the terminal, which would make room in it. The temporary shows
+    // first, so the wait is for the renamed file alone.
+    const std::vector<std::string> renamed{"Cinsite.qax"};
+    e2e::WaitUntil([&] { return Entries(directory_) == renamed; }, kTimeoutMs);
+    ASSERT_EQ(Entries(directory_), renamed);
     // The closing message waits for room: the program asleep in its wait for the terminal.
     e2e::WaitUntil([&] { return !screen_.Running() || e2e::WaitsInPollForever(screen_.Pid(), 3); },
                    kTimeoutMs);

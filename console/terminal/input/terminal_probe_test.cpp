@@ -36,7 +36,8 @@ TerminalReplies Replies(const std::vector<std::string>& reads, int pauseMs = 0) 
 
 TerminalCapabilities Decided(const char* term, const char* colorTerm, const std::string& answers) {
     return console::input::CapabilitiesFromAnswers(
-        console::CapabilitiesFromNames(term, colorTerm, true), Replies({answers}));
+        console::CapabilitiesFor({console::OutputDialect::kXterm, false}, term, colorTerm, true),
+        Replies({answers}));
 }
 
 TEST(TerminalProbe, AnswersDecide) {
@@ -170,7 +171,8 @@ TEST(TerminalProbe, GlyphColumnDecidesUtf8) {
         {"\x1b[?62;22c", false},  // no report: the look-alikes stay
     };
     for (const auto& c : cases) {
-        const TerminalCapabilities guessed = console::CapabilitiesFromNames("xterm", "", false);
+        const TerminalCapabilities guessed =
+            console::CapabilitiesFor({console::OutputDialect::kXterm, false}, "xterm", "", false);
         const TerminalCapabilities decided =
             console::input::CapabilitiesFromAnswers(guessed, Replies({c.answers}));
         EXPECT_EQ(decided.utf8, c.utf8) << testing::PrintToString(std::string(c.answers));

@@ -464,9 +464,10 @@ void StartProbe(bool localeSilent) {
 // The terminal said its cursor shape: that one goes back on every way out, and the PC's blinking
 // underline is set now (and again with every full repaint).
 void SetCursorShape() {
+    const std::string_view shape = ModeOn(device.dialect.dialect, Mode::kCursorShape);
+    if (shape.empty()) return;
     tty::GiveBackCursorShape(device.replies.cursorShape);
     tty::MarkOutputChanged();
-    constexpr std::string_view shape = ModeOn(OutputDialect::kXterm, Mode::kCursorShape);
     WriteToTerminal(shape.data(), static_cast<int>(shape.size()));
 }
 
@@ -586,7 +587,7 @@ void ChooseCapabilities() {
                            : CapabilitiesFor(device.dialect, term, std::getenv("COLORTERM"),
                                              std::strcmp(codeset, "UTF-8") == 0);
     render::StartRenderer(device.renderer, device.guessed);
-    device.decoder.cp437Input = device.dialect.dialect != OutputDialect::kXterm;
+    device.decoder.cp437Input = DialectOf(device.dialect.dialect).codePage437;
     tty::UseRestoreFor(device.dialect.dialect);
     device.decoding = true;  // the keys typed ahead, as this terminal sends them
     DecodeHeld();

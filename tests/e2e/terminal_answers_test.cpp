@@ -169,6 +169,45 @@ TEST(TerminalAnswers, IdentityDecidesTheErases) {
     }
 }
 
+// QAX_TERMINAL_FEATURES has the last word over the names and the answers; a name it does not
+// know is passed over, with nothing on the screen.
+TEST(TerminalAnswers, UserFeaturesOverNamesAndAnswers) {
+    const struct {
+        const char* features;
+        const char* term;
+        e2e::TerminalAnswers answers;
+        Shown shown;
+        bool synchronized, painted;
+    } cases[] = {
+        {"-sync", "xterm", {"\x1b[?2026;2$y\x1b[?62c"}, Shown::kSixteen, false, false},
+        {"+sync", "xterm", {"\x1b[?62c"}, Shown::kSixteen, true, false},
+        {"+rgb", "xterm", {}, Shown::kRgb, false, false},
+        {"-rgb,-256", "xterm", {kXtermAnswers}, Shown::kSixteen, false, false},
+        {"-bce", "xterm", {"\x1b[?1;2c"}, Shown::kSixteen, false, true},
+        {"+bce", "vt220", {"\x1b[?62c"}, Shown::kSixteen, false, false},
+        {"+blink,-nothing,rgb", "xterm", {}, Shown::kRgb, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.features);
+        StartOptions options = XtermOptions(c.answers, "", c.term);
+        options.environment.push_back({"QAX_TERMINAL_FEATURES", c.features});
+        PtyScreen screen;
+        ASSERT_TRUE(screen.Start(CONSOLE_PROBE_PATH, {}, options)) << screen.Error();
+        ASSERT_TRUE(screen.WaitForText("ready"));
+        screen.WaitQuiet(300);
+        EXPECT_EQ(BlanksPainted(screen.Output()), c.painted);
+        screen.Send("a");
+        ASSERT_TRUE(screen.WaitFor([&] { return Log(screen) == "key 97|"; })) << Log(screen);
+        EXPECT_TRUE(ColoursShownAs(screen, c.shown)) << screen.ScreenText();
+        EXPECT_EQ(screen.Output().find("\x1b[?2026h") != std::string::npos, c.synchronized);
+        for (std::string_view word : {"blink", "nothing", "QAX_TERMINAL_FEATURES"})
+            EXPECT_EQ(screen.ScreenText().find(word), std::string::npos) << word;
+        screen.Send("\x1b");
+        const e2e::ExitStatus status = screen.WaitExit(kExitTimeoutMs);
+        EXPECT_TRUE(status.exited && status.code == 0) << status.code;
+    }
+}
+
 // Keys typed while the questions are out come in order; answers split across reads, and answers
 // that come after the wait, are dropped whole, even into a line being read.
 TEST(TerminalAnswers, KeysAroundAnswersKeptInOrder) {

@@ -98,8 +98,8 @@ inline constexpr TerminalFamily kTerminalFamilies[] = {
     // Today's kind. kitty 0.26 fills erased cells but brings scrolled-in rows in its default
     // background (its terminfo has no bce).
     {"kitty", "xterm-kitty", "", OutputDialect::kXterm, feature::kBce, 0},
-    // xterm (XTerm(379) answers "XTerm(379)"), and the many terminals that pass for it (Windows
-    // Terminal, VTE and Konsole by default, Alacritty without its own terminfo).
+    // xterm (379 answers XTVERSION with "XTerm(379)"), and by name the many terminals that pass
+    // for it (Windows Terminal, VTE and Konsole by default, Alacritty without its own terminfo).
     {"xterm", "xterm*", "XTerm(", OutputDialect::kXterm, feature::kBce | feature::kScrollFill, 0},
     {"VTE", "vte*", "", OutputDialect::kXterm, feature::kBce | feature::kScrollFill, 0},
     {"Alacritty", "alacritty*", "", OutputDialect::kXterm, feature::kBce | feature::kScrollFill, 0},
@@ -111,7 +111,7 @@ inline constexpr TerminalFamily kTerminalFamilies[] = {
     {"Windows Terminal", "ms-terminal*", "", OutputDialect::kXterm, feature::kBce, 0},
     // GNU screen erases in its default background, and 4.x misreads 24-bit colour codes.
     {"GNU screen", "screen*", "", OutputDialect::kXterm, 0, feature::kRgb},
-    // tmux paints erased cells in the default colours (3.3a answers "tmux 3.3a").
+    // tmux paints erased cells in the default colours (3.3a answers XTVERSION with "tmux 3.3a").
     {"tmux", "tmux*", "tmux ", OutputDialect::kXterm, 0, 0},
     // st shows 24-bit colour but neither sets COLORTERM nor answers when asked.
     {"st", "st st-*", "", OutputDialect::kXterm, feature::kRgb, 0},

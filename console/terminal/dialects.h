@@ -1,7 +1,8 @@
 // One record a dialect, as termbox2 keeps a table of capabilities a terminal: its forms of every
 // sequence and mode (sequences.h), and its named properties, which the renderer, the names, the
 // probe and the way out ask instead of guessing from a form that is missing. A terminal that
-// speaks another dialect is another record, not another code path.
+// speaks another dialect is another record, not another code path; one that speaks a dialect
+// with a few changes is that record and its changes (WithChanges).
 #pragma once
 
 #include "console/terminal/sequences.h"
@@ -136,64 +137,42 @@ inline constexpr Dialect kAnsiBbsDialect{
     .fillsOnScroll = true,
 };
 
+// A dialect built on another: the base's record with the sequences and modes given in place of
+// the base's, and its own name. The properties that follow from the changes are set after.
+template <int SequenceChanges, int ModeChanges>
+constexpr Dialect WithChanges(const Dialect& base, OutputDialect dialect,
+                              const SequenceRow (&sequences)[SequenceChanges],
+                              const ModeRow (&modes)[ModeChanges]) {
+    Dialect d = base;
+    d.dialect = dialect;
+    for (const SequenceRow& row : sequences)
+        d.sequences[static_cast<int>(row.sequence)] = row;
+    for (const ModeRow& row : modes)
+        d.modes[static_cast<int>(row.mode)] = row;
+    return d;
+}
+
 // SyncTERM's CTerm, as cterm.txt documents it: ANSI-BBS with the extras that save bytes, DECSTBM
 // and IL/DL, which act inside its margins (its LF is documented to scroll at the screen's last
 // row only, and its RI not to scroll at all). It wraps at once too, and drops ANSI.SYS's
 // CSI = 7 l unheard: its switch is the VT one, CSI ? 7 l (DECRST 7).
-inline constexpr Dialect kCtermDialect{
-    .dialect = OutputDialect::kCterm,
-    .sequences = {{Sequence::kCursorPlace, {"\x1b[", "H"}},
-                  {Sequence::kCursorUp, {"\x1b[", "A"}},
-                  {Sequence::kCursorDown, {"\x1b[", "B"}},
-                  {Sequence::kCursorForward, {"\x1b[", "C"}},
-                  {Sequence::kCursorBack, {"\x1b[", "D"}},
-                  {Sequence::kColumnAbsolute, {}},
-                  {Sequence::kCarriageReturn, {}},
-                  {Sequence::kBackspace, {}},
-                  {Sequence::kEraseCharacters, {}},
-                  {Sequence::kScrollRegion, {"\x1b[", "r"}},
-                  {Sequence::kRegionReset, {"\x1b[r", ""}},
-                  {Sequence::kScrollMargins, {}},
-                  {Sequence::kMarginsReset, {}},
-                  {Sequence::kLineFeed, {}},
-                  {Sequence::kReverseIndex, {}},
-                  {Sequence::kCursorSave, {}},
-                  {Sequence::kCursorRestore, {}},
-                  {Sequence::kHomeClear, {"\x1b[H\x1b[2J", ""}},
-                  {Sequence::kSgr, {"\x1b[", "m"}},
-                  {Sequence::kForeground16, {"3", ""}},
-                  {Sequence::kForegroundBright, {"1;3", ""}},
-                  {Sequence::kBackground16, {"4", ""}},
-                  {Sequence::kForegroundIndexed, {}},
-                  {Sequence::kBackgroundIndexed, {}},
-                  {Sequence::kForegroundRgb, {}},
-                  {Sequence::kBackgroundRgb, {}},
-                  {Sequence::kBell, {"\a", ""}},
-                  {Sequence::kIntensityReset, {"0;", ""}},
-                  {Sequence::kDeleteLines, {"\x1b[", "M"}},
-                  {Sequence::kInsertLines, {"\x1b[", "L"}},
-                  {Sequence::kEraseLine, {"\x1b[K", ""}},
-                  {Sequence::kMetaSendsEscapeSave, {}}},
-    .modes = {{Mode::kColours, {"", "\x1b[0m"}},
-              // It saves the cursor with ANSI.SYS's CSI s / CSI u (no ESC 7 / ESC 8 in cterm.txt).
-              {Mode::kScrollRegion, {"", "\x1b[s\x1b[r\x1b[u"}},
-              {Mode::kLeftRightMargins, {}},
-              {Mode::kAutowrapOff, {"\x1b[?7l", "\x1b[?7h"}},
-              {Mode::kDecGraphics, {}},
-              {Mode::kSynchronizedOutput, {}},
-              {Mode::kCursorShape, {}},
-              {Mode::kMetaSendsEscape, {}},
-              {Mode::kHiddenCursor, {}}},
-    .codePage437 = true,
-    .brightIsBold = true,
-    .controlsMove = false,
-    .hasScrollRegion = true,
-    .scrollsByLines = true,
-    .hasMargins = false,
-    .canBeProbed = false,
-    .fillsOnErase = true,
-    .fillsOnScroll = true,
+inline constexpr SequenceRow kCtermSequences[] = {
+    {Sequence::kScrollRegion, {"\x1b[", "r"}},
+    {Sequence::kRegionReset, {"\x1b[r", ""}},
+    {Sequence::kDeleteLines, {"\x1b[", "M"}},
+    {Sequence::kInsertLines, {"\x1b[", "L"}},
 };
+inline constexpr ModeRow kCtermModes[] = {
+    // It saves the cursor with ANSI.SYS's CSI s / CSI u (no ESC 7 / ESC 8 in cterm.txt).
+    {Mode::kScrollRegion, {"", "\x1b[s\x1b[r\x1b[u"}},
+    {Mode::kAutowrapOff, {"\x1b[?7l", "\x1b[?7h"}},
+};
+inline constexpr Dialect kCtermDialect = [] {
+    Dialect d = WithChanges(kAnsiBbsDialect, OutputDialect::kCterm, kCtermSequences, kCtermModes);
+    d.hasScrollRegion = true;
+    d.scrollsByLines = true;
+    return d;
+}();
 
 // Indexed by OutputDialect.
 inline constexpr const Dialect* kDialects[] = {&kXtermDialect, &kAnsiBbsDialect, &kCtermDialect};

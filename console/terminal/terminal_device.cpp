@@ -75,6 +75,7 @@ struct TerminalDevice {
     bool beepPending;
     bool outputStalled;  // a bounded write on the way out found no room: nothing more is sent
     TerminalCapabilities guessed;  // from the names, before the terminal answered
+    FeatureOverride userFeatures;  // QAX_TERMINAL_FEATURES, over the names and the answers
     bool probing;                  // asked, and neither DA1's answer nor the deadline came yet
     long probeDeadlineMs;
     long answersDueUntilMs;  // a bare introducer may begin an answer until then (or DA1's answer)
@@ -464,9 +465,10 @@ void StartProbe(bool localeSilent) {
 // The terminal said its cursor shape: that one goes back on every way out, and the PC's blinking
 // underline is set now (and again with every full repaint).
 void SetCursorShape() {
+    const std::string_view shape = ModeOn(device.dialect.dialect, Mode::kCursorShape);
+    if (shape.empty()) return;
     tty::GiveBackCursorShape(device.replies.cursorShape);
     tty::MarkOutputChanged();
-    constexpr std::string_view shape = ModeOn(OutputDialect::kXterm, Mode::kCursorShape);
     WriteToTerminal(shape.data(), static_cast<int>(shape.size()));
 }
 
@@ -479,8 +481,8 @@ void SettleProbe() {
     if (!device.probing) return;
     if (device.replies.deviceAttributes > 0) {
         device.probing = false;
-        const TerminalCapabilities answered =
-            input::CapabilitiesFromAnswers(device.guessed, device.replies);
+        const TerminalCapabilities answered = WithOverride(
+            input::CapabilitiesFromAnswers(device.guessed, device.replies), device.userFeatures);
         render::ChangeCapabilities(device.renderer, answered);
         render::ChangeCapabilities(frameQueue.atBoundary, answered);
         if (answered.cursorShape) SetCursorShape();
@@ -582,11 +584,14 @@ void ChooseCapabilities() {
         link::DialectClues{std::getenv("QAX_DIALECT"), link::LinkDoorEmulation(),
                            asked ? telnet.terminalType : nullptr, term, codeset});
     // A telnet caller's locale is not ours: today's terminals that call in speak UTF-8.
-    device.guessed = asked ? CapabilitiesFor(device.dialect, telnet.terminalType, nullptr, true)
-                           : CapabilitiesFor(device.dialect, term, std::getenv("COLORTERM"),
-                                             std::strcmp(codeset, "UTF-8") == 0);
+    const TerminalCapabilities named =
+        asked ? CapabilitiesFor(device.dialect, telnet.terminalType, nullptr, true)
+              : CapabilitiesFor(device.dialect, term, std::getenv("COLORTERM"),
+                                std::strcmp(codeset, "UTF-8") == 0);
+    device.userFeatures = FeatureOverrideFromText(std::getenv("QAX_TERMINAL_FEATURES"));
+    device.guessed = WithOverride(named, device.userFeatures);
     render::StartRenderer(device.renderer, device.guessed);
-    device.decoder.cp437Input = device.dialect.dialect != OutputDialect::kXterm;
+    device.decoder.cp437Input = DialectOf(device.dialect.dialect).codePage437;
     tty::UseRestoreFor(device.dialect.dialect);
     device.decoding = true;  // the keys typed ahead, as this terminal sends them
     DecodeHeld();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <string_view>
@@ -119,6 +120,91 @@ TEST(TerminalAnswers, ColoursFollowTheAnswers) {
         EXPECT_TRUE(status.exited && status.code == 0) << status.code;
         EXPECT_TRUE(e2e::SameSettings(screen.TerminalSettings(), screen.SettingsBeforeStart()));
         EXPECT_EQ(Log(screen), "key 97|bye|") << "an answer was taken for keys";
+    }
+}
+
+// Whether the blank cells (most of the probe's screen) went out as spaces in their colours, as
+// they must where the terminal's erases do not fill with the background; elsewhere the clear
+// leaves them to the terminal.
+bool BlanksPainted(const std::string& out) {
+    return std::count(out.begin(), out.end(), ' ') > 1000;
+}
+
+// A terminal that says who it is (XTVERSION) gets its family's erases whatever TERM says: tmux
+// passing for xterm has its blank cells painted, xterm behind an unknown name has them left to
+// its clear. One that says nothing, or says it only after the wait, keeps what TERM says.
+TEST(TerminalAnswers, IdentityDecidesTheErases) {
+    const struct {
+        const char* name;
+        const char* term;
+        e2e::TerminalAnswers answers;
+        bool painted;
+    } cases[] = {
+        {"tmux passing for xterm", "xterm-256color", {"\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c"}, true},
+        {"xterm behind an unknown name",
+         "vt220",
+         {"\x1bP>|XTerm(379)\x1b\\" + kXtermAnswers},
+         false},
+        {"xterm's name, no identity", "xterm-256color", {"\x1b[?1;2c"}, false},
+        {"an unknown name, no identity", "vt220", {"\x1b[?62c"}, true},
+        {"tmux says so after the wait",
+         "xterm-256color",
+         {"\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c", 250},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyScreen screen;
+        ASSERT_TRUE(screen.Start(CONSOLE_PROBE_PATH, {}, XtermOptions(c.answers, "", c.term)))
+            << screen.Error();
+        ASSERT_TRUE(screen.WaitForText("ready"));
+        screen.WaitQuiet(c.answers.delayMs > 0 ? 400 : 100);
+        EXPECT_EQ(BlanksPainted(screen.Output()), c.painted);
+        screen.Send("a");
+        ASSERT_TRUE(screen.WaitFor([&] { return Log(screen) == "key 97|"; })) << Log(screen);
+        screen.Send("\x1b");
+        const e2e::ExitStatus status = screen.WaitExit(kExitTimeoutMs);
+        EXPECT_TRUE(status.exited && status.code == 0) << status.code;
+        EXPECT_EQ(Log(screen), "key 97|bye|") << "an answer was taken for keys";
+    }
+}
+
+// QAX_TERMINAL_FEATURES has the last word over the names and the answers; a name it does not
+// know is passed over, with nothing on the screen.
+TEST(TerminalAnswers, UserFeaturesOverNamesAndAnswers) {
+    const struct {
+        const char* features;
+        const char* term;
+        e2e::TerminalAnswers answers;
+        Shown shown;
+        bool synchronized, painted;
+    } cases[] = {
+        {"-sync", "xterm", {"\x1b[?2026;2$y\x1b[?62c"}, Shown::kSixteen, false, false},
+        {"+sync", "xterm", {"\x1b[?62c"}, Shown::kSixteen, true, false},
+        {"+rgb", "xterm", {}, Shown::kRgb, false, false},
+        {"-rgb,-256", "xterm", {kXtermAnswers}, Shown::kSixteen, false, false},
+        {"-bce", "xterm", {"\x1b[?1;2c"}, Shown::kSixteen, false, true},
+        {"+bce", "vt220", {"\x1b[?62c"}, Shown::kSixteen, false, false},
+        {"+blink,-nothing,rgb", "xterm", {}, Shown::kRgb, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.features);
+        StartOptions options = XtermOptions(c.answers, "", c.term);
+        options.environment.push_back({"QAX_TERMINAL_FEATURES", c.features});
+        PtyScreen screen;
+        ASSERT_TRUE(screen.Start(CONSOLE_PROBE_PATH, {}, options)) << screen.Error();
+        ASSERT_TRUE(screen.WaitForText("ready"));
+        screen.WaitQuiet(300);
+        EXPECT_EQ(BlanksPainted(screen.Output()), c.painted);
+        screen.Send("a");
+        ASSERT_TRUE(screen.WaitFor([&] { return Log(screen) == "key 97|"; })) << Log(screen);
+        EXPECT_TRUE(ColoursShownAs(screen, c.shown)) << screen.ScreenText();
+        EXPECT_EQ(screen.Output().find("\x1b[?2026h") != std::string::npos, c.synchronized);
+        for (std::string_view word : {"blink", "nothing", "QAX_TERMINAL_FEATURES"})
+            EXPECT_EQ(screen.ScreenText().find(word), std::string::npos) << word;
+        screen.Send("\x1b");
+        const e2e::ExitStatus status = screen.WaitExit(kExitTimeoutMs);
+        EXPECT_TRUE(status.exited && status.code == 0) << status.code;
     }
 }
 

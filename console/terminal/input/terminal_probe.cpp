@@ -117,6 +117,9 @@ void RecordAnswer(TerminalReplies& replies, const FramedAnswer& answer) {
             replies.glyphColumn = SmallNumber(rest.substr(0, rest.find(';')));
             break;
         }
+        case AnswerMeaning::kIdentity:
+            replies.family = FamilyByIdentity(inner);
+            break;
         case AnswerMeaning::kDeviceAttributes:
             ++replies.deviceAttributes;
             break;
@@ -149,7 +152,7 @@ TerminalCapabilities CapabilitiesFromAnswers(const TerminalCapabilities& guessed
     c.leftRightMargins = replies.leftRightMargins == 1 || replies.leftRightMargins == 2;
     c.cursorShape = replies.cursorShape >= 0;
     if (replies.glyphColumn > 0) c.utf8 = replies.glyphColumn == 2;
-    return c;
+    return replies.family != nullptr ? WithFamily(c, *replies.family, replies.sgrReplies > 0) : c;
 }
 
 }  // namespace console::input

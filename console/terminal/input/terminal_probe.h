@@ -32,9 +32,23 @@ enum class AnswerMeaning : uint8_t {
     kSynchronizedOutput,  // DECRQM of mode 2026
     kLeftRightMargins,    // DECRQM of mode 69 (DECLRMM)
     kGlyphColumn,         // DECXCPR after one UTF-8 glyph: the column it left the cursor in
+    kIdentity,            // XTVERSION: the terminal's name and version
     kDeviceAttributes,    // DA1: every terminal that answers anything answers it, last
     kRefused,             // DECRQSS refused (DCS 0 $ r ST): no evidence of anything
 };
+
+// The bytes 20h-7Eh, of which a terminal's name and version are made.
+struct PrintableAscii {
+    char bytes[0x7F - 0x20];
+    constexpr std::string_view View() const { return {bytes, sizeof bytes}; }
+};
+constexpr PrintableAscii BuildPrintableAscii() {
+    PrintableAscii p{};
+    for (int i = 0; i < static_cast<int>(sizeof p.bytes); ++i)
+        p.bytes[i] = static_cast<char>(0x20 + i);
+    return p;
+}
+inline constexpr PrintableAscii kPrintableAscii = BuildPrintableAscii();
 
 // A question, and the form of its answer: the text starts with answerStart, holds only bytes of
 // answerBody after it, and ends in answerEnd.
@@ -77,6 +91,10 @@ inline constexpr ProbeQuestion kLeftRightMarginsQuestion = {
 inline constexpr ProbeQuestion kGlyphColumnQuestion = {
     "\r\xc3\xa9\x1b[?6n\r\x1b[K", AnswerIntroducer::kCsi, "?", "0123456789;R", "R",
     AnswerMeaning::kGlyphColumn};
+// XTVERSION: DCS > | name and version ST (xterm 379: "XTerm(379)", tmux 3.3a: "tmux 3.3a"), which
+// finds the terminal's family whatever TERM says.
+inline constexpr ProbeQuestion kIdentityQuestion = {
+    "\x1b[>q", AnswerIntroducer::kDcs, ">|", kPrintableAscii.View(), "", AnswerMeaning::kIdentity};
 // DA1: CSI ? Ps ; ... c.
 inline constexpr ProbeQuestion kDeviceAttributesQuestion = {
     "\x1b[c", AnswerIntroducer::kCsi, "?", "0123456789;c", "c", AnswerMeaning::kDeviceAttributes};
@@ -86,10 +104,9 @@ inline constexpr ProbeQuestion kRefusedStatus = {"", AnswerIntroducer::kDcs, "0$
 
 // In the order asked, DA1 last: the answers that come before its answer decide.
 inline constexpr ProbeQuestion kProbeQuestions[] = {
-    kIndexedColourQuestion,    kDirectColourQuestion,
-    kCursorShapeQuestion,      kSynchronizedOutputQuestion,
-    kLeftRightMarginsQuestion, kGlyphColumnQuestion,
-    kDeviceAttributesQuestion, kRefusedStatus,
+    kIndexedColourQuestion,      kDirectColourQuestion,     kCursorShapeQuestion,
+    kSynchronizedOutputQuestion, kLeftRightMarginsQuestion, kGlyphColumnQuestion,
+    kIdentityQuestion,           kDeviceAttributesQuestion, kRefusedStatus,
 };
 
 // Every question in one burst, as sent; the glyph's question only where asked for.
@@ -117,16 +134,17 @@ constexpr int kMaxProbeWaitMs = 1000;
 struct TerminalReplies {
     // DECRQSS answers for SGR; a refusal is no evidence of the colours, so it is not counted.
     int sgrReplies;
-    bool indexedColourShown;  // one carried back SGR 38;5;130
-    bool directColourShown;   // one carried back SGR 38;2;1;2;3
-    int cursorShape;          // the Ps of DECSCUSR the terminal reported; -1 before any
-    int synchronizedOutput;   // the Ps of DECRQM 2026's answer; -1 before any
-    int deviceAttributes;     // DA1 answers
-    int leftRightMargins;     // the Ps of DECRQM 69's answer; -1 before any
-    int glyphColumn;          // the column DECXCPR reported after the glyph; -1 before any
+    bool indexedColourShown;       // one carried back SGR 38;5;130
+    bool directColourShown;        // one carried back SGR 38;2;1;2;3
+    int cursorShape;               // the Ps of DECSCUSR the terminal reported; -1 before any
+    int synchronizedOutput;        // the Ps of DECRQM 2026's answer; -1 before any
+    int deviceAttributes;          // DA1 answers
+    int leftRightMargins;          // the Ps of DECRQM 69's answer; -1 before any
+    int glyphColumn;               // the column DECXCPR reported after the glyph; -1 before any
+    const TerminalFamily* family;  // the one XTVERSION's answer names; null before or for none
 };
 
-constexpr TerminalReplies kNoReplies = {0, false, false, -1, -1, 0, -1, -1};
+constexpr TerminalReplies kNoReplies = {0, false, false, -1, -1, 0, -1, -1, nullptr};
 
 // Whether text (length bytes) can be the start of an answer to one of the questions, or the
 // whole of one: what the key decoder asks of a sequence cut by a pause.
@@ -144,7 +162,8 @@ int ProbeWaitFromText(const char* text);
 // carried back: 256 colours). No valid DECRQSS answer for SGR leaves the names' colours.
 // Synchronized output and left and right margins only where DECRQM said the mode is there; the
 // PC's cursor shape only where the terminal said its own, so that it can be given back. Where the
-// glyph was asked about, UTF-8 only where it took one column.
+// glyph was asked about, UTF-8 only where it took one column. A terminal that said who it is
+// has its family's fills (WithFamily).
 TerminalCapabilities CapabilitiesFromAnswers(const TerminalCapabilities& guessed,
                                              const TerminalReplies& replies);
 

@@ -36,7 +36,8 @@ TerminalReplies Replies(const std::vector<std::string>& reads, int pauseMs = 0) 
 
 TerminalCapabilities Decided(const char* term, const char* colorTerm, const std::string& answers) {
     return console::input::CapabilitiesFromAnswers(
-        console::CapabilitiesFromNames(term, colorTerm, true), Replies({answers}));
+        console::CapabilitiesFor({console::OutputDialect::kXterm, false}, term, colorTerm, true),
+        Replies({answers}));
 }
 
 TEST(TerminalProbe, AnswersDecide) {
@@ -141,6 +142,54 @@ TEST(TerminalProbe, AnswerCutByAPauseIsRecorded) {
     EXPECT_EQ(r.cursorShape, 2);
 }
 
+// XTVERSION's answer names the family, whose fills then stand whatever TERM said; an answer cut
+// by a pause counts as well, and a name no family has leaves the names' guesses.
+TEST(TerminalProbe, IdentityAnswerFindsTheFamily) {
+    const struct {
+        const char* name;
+        const char* term;
+        std::vector<std::string> reads;
+        const char* family;
+        bool erase, scroll;
+    } cases[] = {
+        {"tmux passing for xterm",
+         "xterm-256color",
+         {"\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c"},
+         "tmux",
+         false,
+         false},
+        {"xterm behind an unknown name",
+         "vt220",
+         {"\x1bP>|XTerm(379)\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"},
+         "xterm",
+         true,
+         true},
+        {"cut by a pause",
+         "vt220",
+         {"\x1bP>|XTe", "rm(379)\x1b", "\\\x1b[?64;1c"},
+         "xterm",
+         true,
+         true},
+        {"8-bit DCS and ST", "vt220", {"\x90>|XTerm(379)\x9c\x1b[?64;1c"}, "xterm", true, true},
+        {"a name no family has",
+         "xterm",
+         {"\x1bP>|SomeTerm 1.0\x1b\\\x1b[?62c"},
+         "(none)",
+         true,
+         true},
+        {"no answer", "vt220", {"\x1b[?62c"}, "(none)", false, false},
+    };
+    for (const auto& c : cases) {
+        const TerminalReplies r = Replies(c.reads, 40);
+        EXPECT_EQ(r.family != nullptr ? std::string(r.family->name) : "(none)", c.family) << c.name;
+        EXPECT_EQ(r.deviceAttributes, 1) << c.name;
+        const TerminalCapabilities caps = console::input::CapabilitiesFromAnswers(
+            console::CapabilitiesFor({console::OutputDialect::kXterm, false}, c.term, "", true), r);
+        EXPECT_EQ(caps.backgroundErase, c.erase) << c.name;
+        EXPECT_EQ(caps.backgroundScroll, c.scroll) << c.name;
+    }
+}
+
 // What the device sends: every question once, DA1 last; the glyph's only in the burst for a
 // silent locale.
 TEST(TerminalProbe, OneBurstWithDa1Last) {
@@ -170,7 +219,8 @@ TEST(TerminalProbe, GlyphColumnDecidesUtf8) {
         {"\x1b[?62;22c", false},  // no report: the look-alikes stay
     };
     for (const auto& c : cases) {
-        const TerminalCapabilities guessed = console::CapabilitiesFromNames("xterm", "", false);
+        const TerminalCapabilities guessed =
+            console::CapabilitiesFor({console::OutputDialect::kXterm, false}, "xterm", "", false);
         const TerminalCapabilities decided =
             console::input::CapabilitiesFromAnswers(guessed, Replies({c.answers}));
         EXPECT_EQ(decided.utf8, c.utf8) << testing::PrintToString(std::string(c.answers));

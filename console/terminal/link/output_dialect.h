@@ -10,13 +10,6 @@
 
 namespace console::link {
 
-// What QAX_DIALECT forces: "ansi-bbs", "cterm", "ascii" or "xterm"; false for anything else.
-bool DialectFromText(const char* text, DialectChoice& choice);
-// A terminal type (TERM, or what a telnet caller reported) that names a terminal of the PC's
-// kind. xterm-class names never do.
-bool IsPcTerminalName(const char* term);
-// A terminal type that names SyncTERM's CTerm.
-bool IsCtermName(const char* term);
 // The locale's character set (nl_langinfo(CODESET)) is the PC's own.
 bool IsCp437Charset(const char* codeset);
 

@@ -22,14 +22,19 @@ constexpr RestoreString BuildRestoreString(OutputDialect dialect) {
     }
     return s;
 }
-// Indexed by OutputDialect.
-inline constexpr RestoreString kRestoreStrings[] = {BuildRestoreString(OutputDialect::kXterm),
-                                                    BuildRestoreString(OutputDialect::kAnsiBbs),
-                                                    BuildRestoreString(OutputDialect::kCterm)};
-static_assert(sizeof kRestoreStrings / sizeof kRestoreStrings[0] == kOutputDialects);
+struct RestoreStrings {
+    RestoreString byDialect[kOutputDialects];  // indexed by OutputDialect
+};
+constexpr RestoreStrings BuildRestoreStrings() {
+    RestoreStrings all{};
+    for (const Dialect* d : kDialects)
+        all.byDialect[static_cast<int>(d->dialect)] = BuildRestoreString(d->dialect);
+    return all;
+}
+inline constexpr RestoreStrings kRestoreStrings = BuildRestoreStrings();
 
 constexpr const RestoreString& RestoreStringFor(OutputDialect dialect) {
-    return kRestoreStrings[static_cast<int>(dialect)];
+    return kRestoreStrings.byDialect[static_cast<int>(dialect)];
 }
 
 }  // namespace console::tty

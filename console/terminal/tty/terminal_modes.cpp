@@ -21,7 +21,10 @@ volatile sig_atomic_t rawActive = 0;
 volatile sig_atomic_t outputChanged = 0;
 volatile sig_atomic_t finished = 0;  // on the way out: nothing may take raw mode again
 // The way out speaks the dialect the frames did; set before the first frame, read by handlers.
-const RestoreString* volatile restoreString = &RestoreStringFor(OutputDialect::kXterm);
+constexpr OutputDialect kFirstDialect = TerminalCapabilities{}.dialect;
+const RestoreString* volatile restoreString = &RestoreStringFor(kFirstDialect);
+// Whether that dialect sets cursor shapes, so that one is given back.
+volatile sig_atomic_t cursorShapes = !ModeOn(kFirstDialect, Mode::kCursorShape).empty();
 // The restore string with the cursor shape to give back, once the terminal said it; the handlers
 // read it only once its length is set.
 char restoreWithShape[sizeof(RestoreString::bytes) + 8];
@@ -69,11 +72,12 @@ void MarkOutputChanged() {
 
 void UseRestoreFor(OutputDialect dialect) {
     restoreString = &RestoreStringFor(dialect);
+    cursorShapes = !ModeOn(dialect, Mode::kCursorShape).empty();
 }
 
 void GiveBackCursorShape(int shape) {
     if (restoreWithShapeLength != 0 || shape < 0 || shape > 9) return;
-    if (restoreString != &RestoreStringFor(OutputDialect::kXterm)) return;  // no cursor shapes
+    if (!cursorShapes) return;
     int length = 0;
     for (char c : restoreString->View())
         restoreWithShape[length++] = c;

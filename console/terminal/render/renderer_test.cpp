@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "console/cp437/cp437.h"
-#include "console/terminal/tty/restore_strings.h"
+#include "console/terminal/dialects.h"
 #include "tests/e2e/dec_graphics.h"
 #include "tests/e2e/no_scroll_fill.h"
 
@@ -417,8 +417,9 @@ TEST(Renderer, FrameEnvelopeAndFirstFrame) {
 // restores it.
 TEST(Renderer, AltAsEscapeSavedOnceSetOnEveryRepaint) {
     constexpr std::string_view save = "\x1b[?1036s", set = "\x1b[?1036h", restore = "\x1b[?1036r";
-    EXPECT_NE(console::tty::RestoreStringFor(console::OutputDialect::kXterm).View().find(restore),
-              std::string_view::npos);
+    // Every way out sends the record's resets (tty/), so this one comes back at the end.
+    EXPECT_EQ(console::ModeOff(console::OutputDialect::kXterm, console::Mode::kMetaSendsEscape),
+              restore);
     for (const bool startsSmall : {false, true}) {
         SCOPED_TRACE(startsSmall ? "starts too small" : "starts at 80x25");
         Rig rig;
@@ -774,9 +775,8 @@ TEST(Renderer, ScrollBetweenMarginsWhereTheTerminalHasThem) {
         e.Feed(*rig.frame);
         EXPECT_TRUE(ShowsScreen(e, s, ColourMode::kTrueColour, true));
     }
-    EXPECT_NE(
-        console::tty::RestoreStringFor(console::OutputDialect::kXterm).View().find("\x1b[?69l"),
-        std::string_view::npos);
+    EXPECT_EQ(console::ModeOff(console::OutputDialect::kXterm, console::Mode::kLeftRightMargins),
+              "\x1b[?69l");
 }
 
 // Erases (ED's clear, ECH, the rows a scroll exposes) only where TERM names a terminal that fills

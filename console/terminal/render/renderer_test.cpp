@@ -339,9 +339,13 @@ TEST(Renderer, BlankLinesScrolledInShowTheirBackgroundWhereScrollsDoNotFill) {
             e.Feed(*rig.frame);
             const testing::AssertionResult shown = ShowsScreen(e, s, ColourMode::kSixteen, true);
             everyScreenShown = everyScreenShown && shown;
-            if (!saidToFill) EXPECT_TRUE(shown) << "line " << offset;
+            if (!saidToFill) {
+                EXPECT_TRUE(shown) << "line " << offset;
+            }
         }
-        if (saidToFill) EXPECT_FALSE(everyScreenShown) << "the model filled a scrolled-in row";
+        if (saidToFill) {
+            EXPECT_FALSE(everyScreenShown) << "the model filled a scrolled-in row";
+        }
         EXPECT_TRUE(scrolled) << "the lines went out as rewrites, not as scrolls";
     }
 }

@@ -523,12 +523,14 @@ void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorR
     if (r.messageColumns != 0) ForgetScreen(r);
     cursorColumn = std::clamp(cursorColumn, 1, kColumns);
     cursorRow = std::clamp(cursorRow, 1, kRows);
+    char tail[kFrameMax];  // what follows the cursor's last arrival at its place; never cleared
     Drawing d{.r = r,
               .out = {.frame = frame,
                       .terminal = r.terminal,
                       .capabilities = r.capabilities,
                       .lastColumn = cursorColumn,
-                      .lastRow = cursorRow},
+                      .lastRow = cursorRow,
+                      .tail = tail},
               .cells = cells,
               .cursor = {.column0 = cursorColumn - 1, .row0 = cursorRow - 1},
               .firstScrollFound = false,

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "console/terminal/link/output.h"
+#include "console/terminal/link/terminal_output.h"
 #include "console/terminal/tty/restore_strings.h"
 #include "console/terminal/tty/tty.h"
 

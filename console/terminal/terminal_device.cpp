@@ -27,7 +27,8 @@
 #include "console/terminal/link/terminal_link.h"
 #include "console/terminal/link/terminal_output.h"
 #include "console/terminal/render/renderer.h"
-#include "console/terminal/tty/tty.h"
+#include "console/terminal/tty/terminal_modes.h"
+#include "console/terminal/tty/terminal_signals.h"
 
 namespace console {
 namespace {

@@ -17,9 +17,12 @@ BAD_INCLUDES = ('#include "console/model/colours.h"\n#include "console/terminal/
                 "")
 BAD_USE = ("return kBlue + kRawMode;", "return 0;")
 TEST_LINK = ("PRIVATE console_render console_headless", "PRIVATE console_render")
+GADGETS = [("gadgets/gadget.cpp", None, "int Gadget() { return 0; }\n"),
+           ("CMakeLists.txt", "add_library(console_model",
+            "add_library(gadgets STATIC gadgets/gadget.cpp)\nadd_library(console_model")]
 
-# Each case: the edits to the fixture (file, text, its replacement), the exit code, and every
-# violation line the check must print, no more.
+# Each case: the edits to the fixture (file, text, its replacement; no text: a new file), the
+# exit code, and every violation line the check must print, no more.
 CASES = [
     ("the fixture as it is", [], 1, {
         "upward include: console/terminal/render/renderer.cpp includes "
@@ -38,11 +41,20 @@ CASES = [
          "undeclared include: console/headless/headless.h includes console/model/colours.h, but "
          "console_render_test does not link console/model",
      }),
+    ("a folder the table does not know",
+     [(RENDERER, ) + BAD_INCLUDES, (RENDERER, ) + BAD_USE] + GADGETS, 1, {
+         "no room: gadgets/gadget.cpp (its folder belongs in the table of floors)",
+     }),
 ]
 
 
 def Edit(tree, path, old, new):
     full = os.path.join(tree, path)
+    if old is None:
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w") as f:
+            f.write(new)
+        return
     with open(full) as f:
         text = f.read()
     if old not in text:
@@ -60,7 +72,7 @@ def Run(name, edits, want_code, want_lines):
         result = subprocess.run([sys.executable, CHECK, tree, os.path.join(scratch, "build")],
                                 capture_output=True, text=True)
     said = {line for line in result.stdout.splitlines()
-            if line.startswith(("upward include:", "undeclared include:"))}
+            if line.startswith(("upward include:", "undeclared include:", "no room:"))}
     problems = []
     if result.returncode != want_code:
         problems.append(f"exit code {result.returncode}, not {want_code}")

@@ -166,8 +166,10 @@ def Check(source, build, dot):
         if room:
             rooms_of_target.setdefault(target, set()).add(room)
 
-    edges = {}  # (from room, to room) -> count of files
+    edges = {}  # (from room, to room) -> the files
     upward, undeclared = set(), set()
+    # A folder the table does not know would slip past every check.
+    roomless = {path for path, _ in compiled if RoomOf(path) is None}
     for path, target in compiled:
         linked = set()
         for t in Closure(target, links):
@@ -181,6 +183,8 @@ def Check(source, build, dot):
             for header in tree.Includes(f):
                 todo.append(header)
                 a, b = RoomOf(f), RoomOf(header)
+                if b is None:
+                    roomless.add(header)
                 if a is None or b is None or a == b:
                     continue
                 edges.setdefault((a, b), set()).add(f)
@@ -189,7 +193,7 @@ def Check(source, build, dot):
                     upward.add(f"{f} includes {header}: {a} is not above {b}")
                 if b not in linked:
                     undeclared.add(f"{f} includes {header}, but {target} does not link {b}")
-    return edges, sorted(upward), sorted(undeclared)
+    return edges, sorted(upward), sorted(undeclared), sorted(roomless)
 
 
 def PrintGraph(edges):
@@ -210,14 +214,17 @@ def main(argv):
         return 2
     source, build = argv[1], argv[2]
     dot = ConfigureWithGraph(source, build)
-    edges, upward, undeclared = Check(source, build, dot)
+    edges, upward, undeclared, roomless = Check(source, build, dot)
     PrintGraph(edges)
     for line in upward:
         print("upward include: " + line)
     for line in undeclared:
         print("undeclared include: " + line)
-    if upward or undeclared:
-        print(f"include graph: {len(upward)} upward, {len(undeclared)} undeclared")
+    for path in roomless:
+        print(f"no room: {path} (its folder belongs in the table of floors)")
+    if upward or undeclared or roomless:
+        print(f"include graph: {len(upward)} upward, {len(undeclared)} undeclared, "
+              f"{len(roomless)} in no room")
         return 1
     print("include graph: every include goes down to a room its target links")
     return 0

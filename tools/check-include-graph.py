@@ -197,7 +197,8 @@ def Check(source, build, dot):
 
 
 def PrintGraph(edges):
-    print("include graph by room (floor: room -> rooms it includes, files; tests: from tests only):")
+    print("include graph by room")
+    print("(floor: room -> the rooms it includes, in how many files; tests: from tests only)")
     for floor in reversed(range(len(FLOORS))):
         for room in FLOORS[floor]:
             out = sorted(((b, files) for (a, b), files in edges.items() if a == room),

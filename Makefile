@@ -24,7 +24,7 @@ WEB_NODE_PATH := /usr/share/nodejs
 
 # The build trees are shared between targets: one target at a time, each building with -j.
 .NOTPARALLEL:
-.PHONY: all build-full run run-siteapp web test test-fast test-asan test-web test-reader format-check fuzz fuzz-long \
+.PHONY: all build-full run run-siteapp web test test-fast test-asan test-web test-reader format-check include-graph fuzz fuzz-long \
 	test-fresh bench docs install uninstall package artpack clean
 
 all:
@@ -54,14 +54,21 @@ web:
 	  -DISSUE_WEB_DIR=$(CURDIR)/$(BUILD)/web >/dev/null
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
 
-# Everything CI checks: the C++ files as .clang-format lays them out, the tests in a normal build,
-# again under ASan+UBSan, a short fuzz run, the web pages in headless Chromium and Firefox ESR and
-# with the Orca screen reader.
-test: format-check test-fast test-asan fuzz test-web
+# Everything CI checks: the C++ files as .clang-format lays them out, the include graph by room,
+# the tests in a normal build, again under ASan+UBSan, a short fuzz run, the web pages in headless
+# Chromium and Firefox ESR and with the Orca screen reader.
+test: format-check include-graph test-fast test-asan fuzz test-web
 
 format-check:
 	@$(DEPS) test
 	@sh tools/check-format.sh
+
+# The check on its own small tree, then on this one, whose targets CMake tells once configured.
+include-graph:
+	@$(DEPS) build test web
+	@$(CONFIGURE_FULL)
+	@python3 tools/check-include-graph-test.py
+	python3 tools/check-include-graph.py . $(BUILD)
 
 test-fast: build-full
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "console/model/screen_picture.h"
+#include "console/screen_picture.h"
 
 namespace console {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "console/model/screen_picture.h"
+#include "console/screen_picture.h"
 
 namespace content {
 

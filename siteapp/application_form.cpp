@@ -3,11 +3,11 @@
 
 #include "console/connection.h"
 #include "console/console.h"
+#include "content/form_picture.h"
 #include "siteapp/application_file.h"
 #include "siteapp/closing_message.h"
 #include "siteapp/file_name.h"
 #include "siteapp/form_fields.h"
-#include "siteapp/form_picture.h"
 
 namespace siteapp {
 namespace {

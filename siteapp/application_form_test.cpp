@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "console/headless/headless.h"
+#include "content/form_picture.h"
 #include "siteapp/form_fields.h"
-#include "siteapp/form_picture.h"
 #include "siteapp/form_test_support.h"
 
 namespace siteapp_test {

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "content/form_picture.h"
 #include "siteapp/application_form.h"
-#include "siteapp/form_picture.h"
 
 namespace siteapp_test {
 namespace {

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "console/model/screen_picture.h"
+#include "console/screen_picture.h"
 #include "viewer/reader_places.h"
 #include "viewer/viewer_state.h"
 

@@ -1,5 +1,5 @@
 // What the console model's own files share: cell stores, the unchecked byte writer and the break
-// path. Programs use console.h; nothing outside console/ includes this.
+// path. Programs use console.h; nothing outside console/model/ includes this.
 #pragma once
 
 #include <cstdint>

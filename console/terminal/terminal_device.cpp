@@ -22,12 +22,13 @@
 #include "console/terminal/input/terminal_probe.h"
 #include "console/terminal/link/call_log.h"
 #include "console/terminal/link/frame_queue.h"
-#include "console/terminal/link/output.h"
 #include "console/terminal/link/output_dialect.h"
 #include "console/terminal/link/telnet.h"
 #include "console/terminal/link/terminal_link.h"
+#include "console/terminal/link/terminal_output.h"
 #include "console/terminal/render/renderer.h"
-#include "console/terminal/tty/tty.h"
+#include "console/terminal/tty/terminal_modes.h"
+#include "console/terminal/tty/terminal_signals.h"
 
 namespace console {
 namespace {

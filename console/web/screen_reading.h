@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "console/device.h"
-#include "console/model/screen_picture.h"
+#include "console/screen_picture.h"
 
 namespace console::web {
 

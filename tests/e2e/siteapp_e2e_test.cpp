@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "console/cp437/cp437.h"
+#include "content/form_picture.h"
 #include "siteapp/form_fields.h"
-#include "siteapp/form_picture.h"
 #include "tests/e2e/process_state.h"
 #include "tests/e2e/pty_screen.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "content/article_store.h"
+#include "content/form_picture.h"
 #include "content/issue_pictures.h"
-#include "siteapp/form_picture.h"
 #include "tools/content/article_source.h"
 #include "tools/content/picture_rules.h"
 

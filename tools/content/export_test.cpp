@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
+#include "content/form_picture.h"
 #include "content/issue_pictures.h"
-#include "siteapp/form_picture.h"
 #include "tools/content/exports.h"
 #include "tools/content/picture_rules.h"
 #include "tools/content/test_support.h"

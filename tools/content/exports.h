@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/model/screen_picture.h"
+#include "console/screen_picture.h"
 
 namespace content_tool {
 

@@ -117,7 +117,7 @@ bool GenerateFormSource(const LoadedSources& sources, std::string& out, Problems
         return false;
     }
     out = kGeneratedNote;
-    out += "#include \"siteapp/form_picture.h\"\n\nnamespace siteapp {\n\n";
+    out += "#include \"content/form_picture.h\"\n\nnamespace siteapp {\n\n";
     out += "const content::PictureRecord ApplicationFormRecord = ";
     AppendRecordInitialiser(out, sources.pictures[0].picture);
     out += ";\n\n}  // namespace siteapp\n";

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/model/screen_picture.h"
+#include "console/screen_picture.h"
 #include "tools/content/sources.h"
 
 namespace content_tool {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "content/form_picture.h"
 #include "content/issue_pictures.h"
-#include "siteapp/form_picture.h"
 #include "tools/content/picture_rules.h"
 #include "tools/content/sources.h"
 #include "tools/content/test_support.h"

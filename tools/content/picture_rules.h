@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/model/screen_picture.h"
+#include "console/screen_picture.h"
 #include "content/issue_pictures.h"
 #include "tools/content/picture_source.h"
 

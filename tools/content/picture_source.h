@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "console/model/screen_picture.h"
+#include "console/screen_picture.h"
 #include "tools/content/source_text.h"
 
 namespace content_tool {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/model/screen_picture.h"
+#include "console/screen_picture.h"
 
 namespace content_tool {
 

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
+#include "content/form_picture.h"
 #include "content/issue_pictures.h"
 #include "content/vga_font.h"
-#include "siteapp/form_picture.h"
 #include "tools/content/exports.h"
 #include "tools/content/sources.h"
 

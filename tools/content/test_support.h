@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/model/screen_picture.h"
+#include "console/screen_picture.h"
 #include "tools/content/picture_source.h"
 #include "tools/content/source_text.h"
 

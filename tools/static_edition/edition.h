@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/model/screen_picture.h"
+#include "console/screen_picture.h"
 #include "tools/content/sources.h"
 #include "tools/static_edition/issue_entries.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/model/screen_picture.h"
+#include "console/screen_picture.h"
 #include "tools/static_edition/screen_text.h"
 
 namespace static_edition {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/model/screen_picture.h"
+#include "console/screen_picture.h"
 
 namespace static_edition {
 

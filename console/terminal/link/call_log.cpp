@@ -11,8 +11,8 @@
 #include <cstring>
 
 #include "console/connection.h"
-#include "console/terminal/link/output.h"
 #include "console/terminal/link/terminal_link.h"
+#include "console/terminal/link/terminal_output.h"
 
 namespace console::link {
 namespace {

@@ -19,7 +19,7 @@
 #include "console/connection.h"
 #include "console/terminal/link/call_log.h"
 #include "console/terminal/link/door32.h"
-#include "console/terminal/link/output.h"
+#include "console/terminal/link/terminal_output.h"
 
 namespace console::link {
 namespace {

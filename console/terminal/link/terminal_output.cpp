@@ -2,6 +2,8 @@
 // that stops reading can never hold the program in write(). Writes wait for room with poll():
 // without limit while the program runs, for a bounded time on the way out. The shell's own
 // description of the terminal keeps its flags.
+#include "console/terminal/link/terminal_output.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -13,8 +15,6 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
-
-#include "console/terminal/link/output.h"
 
 namespace console::link {
 namespace {

@@ -216,7 +216,7 @@ EraseRun SpaceRun(const Drawing& d, const uint8_t* target, const RowDamage& dama
     const int n = end - c;
     const int erase = SequenceBytes(dialect, Sequence::kEraseCharacters, CountBytes(n)) +
                       (more ? SequenceBytes(dialect, Sequence::kCursorForward, CountBytes(n)) : 0);
-    return {end, differing > erase};
+    return {.end = end, .worth = differing > erase};
 }
 
 // Step one for a changed cell: where it starts a run of spaces worth erasing, the run goes as
@@ -370,7 +370,7 @@ void ForgetCells(Renderer& r) {
 void BuildTooSmallFrame(Renderer& r, int columns, int rows, bool beep, Frame& frame) {
     const bool messageShown = r.messageColumns == columns && r.messageRows == rows;
     if (messageShown && !beep) return;
-    Output out{frame, r.terminal, r.capabilities};
+    Output out{.frame = frame, .terminal = r.terminal, .capabilities = r.capabilities};
     PutFrameStart(out);
     if (!messageShown) {
         if (r.terminal.cursorHidden) PutMode(out, Mode::kHiddenCursor, false);
@@ -523,9 +523,18 @@ void BuildFrame(Renderer& r, const uint8_t* cells, int cursorColumn, int cursorR
     if (r.messageColumns != 0) ForgetScreen(r);
     cursorColumn = std::clamp(cursorColumn, 1, kColumns);
     cursorRow = std::clamp(cursorRow, 1, kRows);
-    Drawing d{r,     {frame, r.terminal, r.capabilities, cursorColumn, cursorRow},
-              cells, {cursorColumn - 1, cursorRow - 1},
-              false, {}};
+    char tail[kFrameMax];  // what follows the cursor's last arrival at its place; never cleared
+    Drawing d{.r = r,
+              .out = {.frame = frame,
+                      .terminal = r.terminal,
+                      .capabilities = r.capabilities,
+                      .lastColumn = cursorColumn,
+                      .lastRow = cursorRow,
+                      .tail = tail},
+              .cells = cells,
+              .cursor = {.column0 = cursorColumn - 1, .row0 = cursorRow - 1},
+              .firstScrollFound = false,
+              .firstScroll = {}};
 
     // What changed; nothing at all sends nothing.
     const bool repaint = !r.screenKnown;

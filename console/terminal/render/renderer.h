@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "console/model/screen_picture.h"
+#include "console/screen_picture.h"
 #include "console/terminal/render/renderer_costs.h"
 #include "console/terminal/terminal_capabilities.h"
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "console/model/screen_picture.h"
+#include "console/screen_picture.h"
 #include "console/terminal/dialects.h"
 #include "console/terminal/terminal_capabilities.h"
 

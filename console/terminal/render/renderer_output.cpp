@@ -15,8 +15,35 @@ namespace {
 constexpr uint8_t kIndexed[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                                   240, 63, 83, 87, 203, 207, 227, 231};
 
+// The frame's bytes so far, and then the tail's, share its room.
+int Room(const Output& out) {
+    return kFrameMax - out.frame.length - out.tailLength;
+}
+
+// Since the cursor came to the frame's last place in known colours, bytes wait in the tail.
+bool Waiting(const Output& out) {
+    return out.saveAttribute != kUnknown;
+}
+
 void PutByte(Output& out, char c) {
-    if (out.frame.length < kFrameMax) out.frame.bytes[out.frame.length++] = c;
+    if (Room(out) <= 0) return;
+    if (Waiting(out)) {
+        out.tail[out.tailLength++] = c;
+    } else {
+        out.frame.bytes[out.frame.length++] = c;
+    }
+}
+
+void AppendToFrame(Frame& frame, const char* bytes, int n) {
+    std::memcpy(frame.bytes + frame.length, bytes, n);
+    frame.length += n;
+}
+
+// What waited goes on into the frame.
+void EndTail(Output& out) {
+    if (out.tailLength > 0) AppendToFrame(out.frame, out.tail, out.tailLength);
+    out.tailLength = 0;
+    out.saveAttribute = kUnknown;
 }
 
 const SequenceForm& FormOf(const Output& out, Sequence sequence) {
@@ -111,12 +138,16 @@ void PutColumnStep(Output& out, const CursorMove& m) {
 }  // namespace
 
 void PutText(Output& out, std::string_view text) {
-    const int room = kFrameMax - out.frame.length;
+    const int room = Room(out);
     const int n = static_cast<int>(text.size()) < room ? static_cast<int>(text.size()) : room;
     // An empty form (a sequence the dialect lacks) may have no data pointer at all.
     if (n <= 0) return;
-    std::memcpy(out.frame.bytes + out.frame.length, text.data(), n);
-    out.frame.length += n;
+    if (Waiting(out)) {
+        std::memcpy(out.tail + out.tailLength, text.data(), n);
+        out.tailLength += n;
+    } else {
+        AppendToFrame(out.frame, text.data(), n);
+    }
 }
 
 void PutNumber(Output& out, int n) {
@@ -212,11 +243,11 @@ void PutCursorMove(Output& out, int column, int row) {
 
 void NoteArrival(Output& out) {
     const TerminalState& t = out.terminal;
-    if (t.column != out.lastColumn || t.row != out.lastRow || t.attribute == kUnknown ||
-        t.decGraphics) {
+    if (out.tail == nullptr || t.column != out.lastColumn || t.row != out.lastRow ||
+        t.attribute == kUnknown || t.decGraphics) {
         return;
     }
-    out.saveOffset = out.frame.length;
+    EndTail(out);
     out.saveAttribute = t.attribute;
 }
 
@@ -233,23 +264,24 @@ void PutLastCursor(Output& out, const SearchCosts& costs) {
     const int saved = out.saveAttribute;
     const bool same = saved == t.attribute;
     const bool likelier =
-        !same && saved == out.firstGlyphAttribute &&
+        !same && saved != kUnknown && saved == out.firstGlyphAttribute &&
         (t.attribute == kUnknown || out.glyphsIn[saved] >= out.glyphsIn[t.attribute]);
-    const bool restore = out.saveOffset >= 0 &&
-                         out.frame.length + costs.cursorReturn <= kFrameMax &&
+    const bool restore = saved != kUnknown && Room(out) >= costs.cursorReturn &&
                          (same ? gain > 0 : (likelier ? gain >= 0 : gain > costs.sgr));
+    if (restore) {
+        AppendToFrame(out.frame, Form(out.capabilities.dialect, Sequence::kCursorSave).start.data(),
+                      save);
+    }
+    EndTail(out);
+    out.tail = nullptr;
     if (!restore) {
         PutCursorMove(out, column, row);
         return;
     }
-    char* at = out.frame.bytes + out.saveOffset;
-    std::memmove(at + save, at, out.frame.length - out.saveOffset);
-    std::memcpy(at, Form(out.capabilities.dialect, Sequence::kCursorSave).start.data(), save);
-    out.frame.length += save;
     PutSequence(out, Sequence::kCursorRestore);
     t.column = column;
     t.row = row;
-    t.attribute = out.saveAttribute;
+    t.attribute = saved;
 }
 
 // Bit 7 (blink) is used by no picture and not shown.

@@ -85,10 +85,13 @@ struct Output {
     Frame& frame;
     TerminalState& terminal;
     const TerminalCapabilities& capabilities;
-    // The place the frame leaves the cursor at (1-based; 0: none), and the last time the cursor
-    // came there in known colours: the frame's length then (-1: not yet) and the SGR in force.
+    // The place the frame leaves the cursor at (1-based; 0: none). From the last time the cursor
+    // came there in known colours, the bytes wait in tail (room for kFrameMax; nullptr: no
+    // waiting), so that a DECSC can go before them once the frame's end shows it pays, and the
+    // SGR then in force is kept (kUnknown: the cursor has not come there).
     int lastColumn = 0, lastRow = 0;
-    int saveOffset = -1;
+    char* tail = nullptr;
+    int tailLength = 0;
     int saveAttribute = kUnknown;
     int firstGlyphAttribute = kUnknown;  // the SGR in force for the frame's first glyph
     uint16_t glyphsIn[128] = {};         // the frame's glyphs written in each SGR
@@ -109,10 +112,12 @@ void PutScrollMargins(Output& out, Span span);
 // DECLRMM reset where it may be set: the full width for what a repaint draws.
 void ResetMarginMode(Output& out);
 void PutCursorMove(Output& out, int column, int row);
-// Where the cursor is now counts as its last arrival at the frame's last place, if it is there.
+// Where the cursor is now counts as its last arrival at the frame's last place, if it is there:
+// what follows waits in the tail.
 void NoteArrival(Output& out);
 // The frame's last cursor place: a move there, or DECRC of a DECSC put in where the cursor last
-// came there, which also brings back the colours then in force; whichever costs less.
+// came there, before the tail, which also brings back the colours then in force; whichever costs
+// less. The tail then follows, and nothing waits any more.
 void PutLastCursor(Output& out, const SearchCosts& costs);
 // Only the halves asked for are brought to the wanted colours.
 void PutColours(Output& out, int wanted, uint8_t halves);

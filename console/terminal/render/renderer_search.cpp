@@ -34,33 +34,54 @@ bool SameSide(const ColumnRules& rules, int column, int other) {
 
 CursorMove ChooseColumnMove(OutputDialect d, const ColumnRules& rules, int fromColumn,
                             int toColumn) {
-    if (fromColumn == toColumn) return {RowStep::kNone, ColumnStep::kNone, 0, 0, 0};
-    CursorMove best{RowStep::kNone, ColumnStep::kColumn, 0, toColumn,
-                    SequenceBytes(d, Sequence::kColumnAbsolute, Digits(toColumn))};
+    if (fromColumn == toColumn)
+        return {.rowStep = RowStep::kNone,
+                .columnStep = ColumnStep::kNone,
+                .rows = 0,
+                .columns = 0,
+                .cost = 0};
+    CursorMove best{.rowStep = RowStep::kNone,
+                    .columnStep = ColumnStep::kColumn,
+                    .rows = 0,
+                    .columns = toColumn,
+                    .cost = SequenceBytes(d, Sequence::kColumnAbsolute, Digits(toColumn))};
     const int carriageReturn =
         rules.returns ? SequenceBytes(d, Sequence::kCarriageReturn) : kUnavailable;
     if (toColumn == 1 && carriageReturn < kUnavailable) {
-        return {RowStep::kNone, ColumnStep::kReturn, 0, 0, carriageReturn};
+        return {.rowStep = RowStep::kNone,
+                .columnStep = ColumnStep::kReturn,
+                .rows = 0,
+                .columns = 0,
+                .cost = carriageReturn};
     }
     const int returnForward =
         carriageReturn + SequenceBytes(d, Sequence::kCursorForward, CountBytes(toColumn - 1));
     if (returnForward < best.cost) {
-        best = {RowStep::kNone, ColumnStep::kReturnForward, 0, toColumn - 1, returnForward};
+        best = {.rowStep = RowStep::kNone,
+                .columnStep = ColumnStep::kReturnForward,
+                .rows = 0,
+                .columns = toColumn - 1,
+                .cost = returnForward};
     }
     if (fromColumn != kUnknown && SameSide(rules, fromColumn, toColumn)) {
         const int distance = toColumn > fromColumn ? toColumn - fromColumn : fromColumn - toColumn;
         if (toColumn == fromColumn - 1 && DialectOf(d).controlsMove) {
-            return {RowStep::kNone, ColumnStep::kBackspace, 0, 1,
-                    SequenceBytes(d, Sequence::kBackspace)};
+            return {.rowStep = RowStep::kNone,
+                    .columnStep = ColumnStep::kBackspace,
+                    .rows = 0,
+                    .columns = 1,
+                    .cost = SequenceBytes(d, Sequence::kBackspace)};
         }
         const Sequence step =
             toColumn > fromColumn ? Sequence::kCursorForward : Sequence::kCursorBack;
         const int relative = SequenceBytes(d, step, CountBytes(distance));
         // A relative move wins ties: it needs no column number.
         if (relative <= best.cost) {
-            best = {RowStep::kNone,
-                    toColumn > fromColumn ? ColumnStep::kForward : ColumnStep::kBack, 0, distance,
-                    relative};
+            best = {.rowStep = RowStep::kNone,
+                    .columnStep = toColumn > fromColumn ? ColumnStep::kForward : ColumnStep::kBack,
+                    .rows = 0,
+                    .columns = distance,
+                    .cost = relative};
         }
     }
     return best;
@@ -68,7 +89,7 @@ CursorMove ChooseColumnMove(OutputDialect d, const ColumnRules& rules, int fromC
 
 ColumnRules RulesFor(const TerminalState& t) {
     const bool narrow = MarginsNarrow(t);
-    return {!narrow || t.marginLeft0 == 0, Margins(t), narrow};
+    return {.returns = !narrow || t.marginLeft0 == 0, .margins = Margins(t), .narrow = narrow};
 }
 
 // CUU and CUD stop at the region's margins: only inside it, or where no region is set.
@@ -213,7 +234,11 @@ CursorMove ChooseMove(OutputDialect d, const TerminalState& from, int toColumn, 
             return move;
         }
     }
-    return {RowStep::kPlace, ColumnStep::kNone, 0, 0, place};
+    return {.rowStep = RowStep::kPlace,
+            .columnStep = ColumnStep::kNone,
+            .rows = 0,
+            .columns = 0,
+            .cost = place};
 }
 
 int DamageCost(const Renderer& r, int shownRow0, int count) {
@@ -225,12 +250,12 @@ int DamageCost(const Renderer& r, int shownRow0, int count) {
 
 Fill BestFill(const Renderer& r, const uint8_t* cells, int first0, int count, int inForce,
               Span span) {
-    Fill best{-1, 0};
+    Fill best{.background = -1, .cost = 0};
     for (int fill = 0; fill < 8; ++fill) {
         int cost = fill == inForce ? 0 : r.costs.sgr;
         for (int i = first0; i < first0 + count; ++i)
             cost += FilledRowCost(r, cells, i, fill, span);
-        if (best.background < 0 || cost < best.cost) best = {fill, cost};
+        if (best.background < 0 || cost < best.cost) best = {.background = fill, .cost = cost};
     }
     return best;
 }
@@ -266,7 +291,7 @@ Span BestSpan(const Renderer& r, const uint8_t* cells, const Place& cursor,
         sum += benefit[c];
         if (sum > bestSum) {
             bestSum = sum;
-            best = {start, c};
+            best = {.left0 = start, .right0 = c};
         }
     }
     while (best.left0 < best.right0 && benefit[best.left0] == 0)
@@ -338,7 +363,9 @@ Scroll BestRegion(const Renderer& r, const int (&cost)[kRows], const int (&kept)
             const bool regionSet =
                 top0 == r.terminal.regionTop0 && bottom0 == r.terminal.regionBottom0;
             const int net = saving - price - (regionSet ? 0 : r.costs.regionSet);
-            if (net > best.saving) best = {top0, bottom0, span, shift, net};
+            if (net > best.saving)
+                best = {
+                    .top0 = top0, .bottom0 = bottom0, .span = span, .shift = shift, .saving = net};
         }
     }
     return best;

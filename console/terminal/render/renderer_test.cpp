@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "console/cp437/cp437.h"
-#include "console/terminal/tty/restore_strings.h"
+#include "console/terminal/dialects.h"
 #include "tests/e2e/dec_graphics.h"
 #include "tests/e2e/no_scroll_fill.h"
 
@@ -339,10 +339,63 @@ TEST(Renderer, BlankLinesScrolledInShowTheirBackgroundWhereScrollsDoNotFill) {
             e.Feed(*rig.frame);
             const testing::AssertionResult shown = ShowsScreen(e, s, ColourMode::kSixteen, true);
             everyScreenShown = everyScreenShown && shown;
-            if (!saidToFill) EXPECT_TRUE(shown) << "line " << offset;
+            if (!saidToFill) {
+                EXPECT_TRUE(shown) << "line " << offset;
+            }
         }
-        if (saidToFill) EXPECT_FALSE(everyScreenShown) << "the model filled a scrolled-in row";
+        if (saidToFill) {
+            EXPECT_FALSE(everyScreenShown) << "the model filled a scrolled-in row";
+        }
         EXPECT_TRUE(scrolled) << "the lines went out as rewrites, not as scrolls";
+    }
+}
+
+// The cursor goes back to its place by DECSC where it last came there and DECRC at the end
+// when that is shorter than a move, which also brings back the colours then in force: a later
+// glyph in the colours of the frame's last must still get its SGR.
+TEST(Renderer, CursorReturnsByRestoreWhereThatIsShorter) {
+    struct Edit {
+        int column, row;  // 0: none
+        uint8_t attribute;
+    };
+    const struct {
+        const char* name;
+        Edit edits[3];
+        int restores;
+        size_t glyphsBeforeSave;  // where the DECSC goes: after the cursor's last arrival
+    } kCases[] = {
+        {"far edits", {{1, 1, 0x17}, {80, 24, 0x4E}, {}}, 1, 0},
+        {"the cursor comes back between", {{39, 12, 0x17}, {1, 1, 0x17}, {75, 20, 0x4E}}, 1, 1},
+        {"its own cell only: a backspace back is shorter", {{40, 12, 0x4E}, {}, {}}, 0, 0},
+    };
+    constexpr std::string_view kSave = "\0337", kRestore = "\0338";  // ESC 7, ESC 8
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        Emulator e(kRows, kColumns);
+        Screen s;
+        s.Fill('.', 0x17);
+        s.column = 40;
+        s.row = 12;
+        rig.Render(s);
+        e.Feed(*rig.frame);
+        for (const Edit& edit : c.edits) {
+            if (edit.column != 0) s.Put(edit.column, edit.row, "#", edit.attribute);
+        }
+        const std::string sent(rig.Render(s));
+        e.Feed(*rig.frame);
+        EXPECT_EQ(Count(sent, kSave), c.restores) << sent;
+        EXPECT_EQ(Count(sent, kRestore), c.restores) << sent;
+        if (c.restores > 0) {
+            const std::string before = sent.substr(0, sent.find(kSave));
+            EXPECT_EQ(size_t(Count(before, "#")), c.glyphsBeforeSave) << sent;
+            EXPECT_GT(sent.rfind(kRestore), sent.rfind('#')) << sent;
+        }
+        EXPECT_TRUE(ShowsScreen(e, s, ColourMode::kSixteen, true)) << sent;
+        s.Put(20, 20, "*", 0x4E);
+        const std::string next(rig.Render(s));
+        e.Feed(*rig.frame);
+        EXPECT_TRUE(ShowsScreen(e, s, ColourMode::kSixteen, true)) << next;
     }
 }
 
@@ -417,8 +470,9 @@ TEST(Renderer, FrameEnvelopeAndFirstFrame) {
 // restores it.
 TEST(Renderer, AltAsEscapeSavedOnceSetOnEveryRepaint) {
     constexpr std::string_view save = "\x1b[?1036s", set = "\x1b[?1036h", restore = "\x1b[?1036r";
-    EXPECT_NE(console::tty::RestoreStringFor(console::OutputDialect::kXterm).View().find(restore),
-              std::string_view::npos);
+    // Every way out sends the record's resets (tty/), so this one comes back at the end.
+    EXPECT_EQ(console::ModeOff(console::OutputDialect::kXterm, console::Mode::kMetaSendsEscape),
+              restore);
     for (const bool startsSmall : {false, true}) {
         SCOPED_TRACE(startsSmall ? "starts too small" : "starts at 80x25");
         Rig rig;
@@ -774,9 +828,8 @@ TEST(Renderer, ScrollBetweenMarginsWhereTheTerminalHasThem) {
         e.Feed(*rig.frame);
         EXPECT_TRUE(ShowsScreen(e, s, ColourMode::kTrueColour, true));
     }
-    EXPECT_NE(
-        console::tty::RestoreStringFor(console::OutputDialect::kXterm).View().find("\x1b[?69l"),
-        std::string_view::npos);
+    EXPECT_EQ(console::ModeOff(console::OutputDialect::kXterm, console::Mode::kLeftRightMargins),
+              "\x1b[?69l");
 }
 
 // Erases (ED's clear, ECH, the rows a scroll exposes) only where TERM names a terminal that fills

@@ -1,5 +1,7 @@
 // The tty's settings: saved once, raw mode for reading keys, and the one way back used by every
 // way out (normal end, break, signals, crashes), which must stay async-signal-safe.
+#include "console/terminal/tty/terminal_modes.h"
+
 #include <termios.h>
 #include <unistd.h>
 
@@ -7,9 +9,8 @@
 #include <cerrno>
 #include <csignal>
 
-#include "console/terminal/link/output.h"
+#include "console/terminal/link/terminal_output.h"
 #include "console/terminal/tty/restore_strings.h"
-#include "console/terminal/tty/tty.h"
 
 namespace console::tty {
 namespace {

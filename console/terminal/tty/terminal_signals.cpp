@@ -3,6 +3,8 @@
 // removes the file the program named for that, puts the terminal back and ends it (the latter
 // raised again to have its own effect, a core dump where it makes one); a stop from outside
 // (SIGTSTP) puts it back, stops, and takes raw mode again on continue (SIGCONT).
+#include "console/terminal/tty/terminal_signals.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,7 +13,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "console/terminal/tty/tty.h"
+#include "console/terminal/tty/terminal_modes.h"
 
 namespace console::tty {
 namespace {

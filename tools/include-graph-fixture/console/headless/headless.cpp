@@ -1,0 +1,4 @@
+#include "console/headless/headless.h"
+int Headless() {
+    return kBlue;
+}

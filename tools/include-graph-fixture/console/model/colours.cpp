@@ -1,0 +1,4 @@
+#include "console/model/colours.h"
+int Blue() {
+    return kBlue;
+}

@@ -1,0 +1,6 @@
+#include "console/terminal/render/renderer.h"
+
+#include "console/headless/headless.h"
+int main() {
+    return Renderer();
+}

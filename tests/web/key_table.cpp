@@ -1,11 +1,13 @@
 // The browser tests' oracle for the page's key map: the PC's key tables as JSON, with the
-// browser's name of each key, read straight from the tables the programs use.
+// browser's name of each key, the keys the page names itself and the page's own words, read
+// straight from the tables the programs use.
 //
 //   web_key_table
 #include <cstdio>
 
 #include "console/model/key_codes.h"
 #include "console/web/dom_keys.h"
+#include "console/web/page_phrases.h"
 
 int main() {
     using namespace console;
@@ -26,7 +28,15 @@ int main() {
     std::printf(
         "],\"control\":{\"enter\":%d,\"ctrlEnter\":%d,\"altEnter\":%d,\"esc\":%d,"
         "\"backspace\":%d,\"ctrlBackspace\":%d,\"altBackspace\":%d,\"backTab\":%d,"
-        "\"altTab\":%d}}\n",
+        "\"altTab\":%d},\"page\":{",
         kEnter, kCtrlEnter, AltScanCode('\r'), kEsc, kBackspaceKey, kCtrlBackspace,
         AltScanCode('\x08'), kScanBackTab, AltScanCode('\t'));
+    for (int i = 0; i < web::kPageKeyCount; ++i)
+        std::printf("%s\"%s\":%d", i ? "," : "", web::kPageKeys[i].name, web::kPageKeys[i].code);
+    // The words are plain ASCII without quotes or backslashes: written as they are.
+    std::printf("},\"phrases\":{");
+    for (int i = 0; i < web::kPagePhraseCount; ++i)
+        std::printf("%s\"%s\":\"%s\"", i ? "," : "", web::kPagePhrases[i].name,
+                    web::kPagePhrases[i].text);
+    std::printf("}}\n");
 }

@@ -1,8 +1,7 @@
 // The page side of the browser console: the canvas and its blinking cursor, the screen's rows
-// as text for review and the live line that says what changed, key events turned into PC key
-// codes (asked of the programs' key tables), the way to the page's own controls, the beep, and
-// what the page says and offers when the program has ended. The program's frames come through
-// web_device.js.
+// as text for review and the live line that says what changed, the keys waiting for the program
+// (page_keys.js turns key events into them), the beep, and what the page says and offers when
+// the program has ended. The program's frames come through web_device.js.
 var WebConsole = (function () {
   'use strict';
 
@@ -10,20 +9,6 @@ var WebConsole = (function () {
   var kBreak = -1;
   var kCursorPhaseMs = 8000 / 70;  // eight frames on, eight off, at the VGA's 70 Hz
 
-  // The browser's key names the PC's key tables know (web_keys.cpp), filled at start.
-  var keyIndex = {};
-  var kExtendedFlag = 0x100;
-  // Alt with one of these keys gives the scan code of the character it types on a US keyboard.
-  var kAltCodeCharacters = {
-    Minus: '-', Equal: '=', BracketLeft: '[', BracketRight: ']', Semicolon: ';', Quote: "'",
-    Backquote: '`', Backslash: '\\', Comma: ',', Period: '.', Slash: '/',
-  };
-  var kEnterKey = 13;
-  // What the programs act on: Enter, Esc, Backspace, Ctrl+C, typed characters, and these moves.
-  // Every other key (F keys, Alt and Ctrl with others, Tab) is the browser's.
-  var kReadScanCodes = { 71: 1, 72: 1, 73: 1, 75: 1, 77: 1, 79: 1, 80: 1, 81: 1 };
-  var kReadKeys = { Enter: 13, Escape: 27, Backspace: 8 };
-  var kCtrlC = 3;
   var steadyCursor = window.matchMedia('(prefers-reduced-motion: reduce)');
 
   var canvas, context, screenImage, mirrorRows = [], screenHeading, statusLine, spokenLine;
@@ -45,78 +30,12 @@ var WebConsole = (function () {
   var keyTaken = false;     // the program has read a key the reader gave
   var saidSinceWait = false;
 
-  function loadKeyNames() {
-    for (var i = 0; ; i++) {
-      var name = Module._WebKeyName(i);
-      if (!name) break;
-      keyIndex[UTF8ToString(name)] = i;
-    }
-  }
-
-  // A PC code from the key tables: [], [byte] or [0, scan code].
-  function codeBytes(code) {
-    if (code < 0) return [];
-    return code & kExtendedFlag ? [0, code & 0xFF] : [code];
-  }
-
-  // The character a key types on a US keyboard, by its place (event.code), for Alt.
-  function usCharacter(code) {
-    var match = /^Key([A-Z])$/.exec(code) || /^Digit([0-9])$/.exec(code);
-    if (match) return match[1].toLowerCase();
-    return kAltCodeCharacters[code] || '';
-  }
-
-  // Ctrl+Alt+F takes the keys to the page's controls; no program reads Ctrl+Alt with a letter.
-  function isControlsKey(event) {
-    return event.ctrlKey && event.altKey && !event.metaKey && event.code === 'KeyF';
-  }
-
-  // The PC key bytes for a key event: an array, 'break', or null for a key the program
-  // does not read.
-  function pcBytes(event) {
-    var key = event.key;
-    var ctrl = event.ctrlKey, alt = event.altKey;
-    if (event.metaKey) return null;
-    if (ctrl && (event.code === 'Pause' || key === 'Pause' || key === 'Cancel' ||
-                 key === '\\' || event.code === 'Backslash')) return 'break';
-    var altGraph = event.getModifierState && event.getModifierState('AltGraph');
-    var chars = Array.from(key);
-    if (chars.length === 1 && (altGraph || (!ctrl && !alt))) {
-      var byte = Module._WebUnicodeToCp437(chars[0].codePointAt(0));
-      return byte > 0 ? [byte] : [];
-    }
-    if (key in keyIndex) {
-      return codeBytes(Module._WebKeyCode(keyIndex[key], event.shiftKey ? 1 : 0, alt ? 1 : 0,
-                                          ctrl ? 1 : 0));
-    }
-    if (ctrl && !alt) {
-      var letter = /^Key([A-Z])$/.exec(event.code);
-      var typed = /^[a-z]$/i.test(key) ? key.toUpperCase() : letter && letter[1];
-      if (typed) return [typed.charCodeAt(0) - 64];
-    }
-    if (alt && !ctrl) {
-      var scan = Module._WebAltScanCode(usCharacter(event.code).charCodeAt(0) || 0);
-      if (scan > 0) return [0, scan];
-    }
-    return null;
-  }
-
-  // Whether the programs act on the key: only those keys are kept from the browser.
-  function programReads(event, bytes) {
-    if (bytes === 'break') return true;
-    if (bytes.length === 2) return bytes[0] === 0 && !!kReadScanCodes[bytes[1]];
-    if (bytes.length !== 1) return false;
-    var altGraph = event.getModifierState && event.getModifierState('AltGraph');
-    if ((event.ctrlKey || event.altKey) && !altGraph) return bytes[0] === kCtrlC;
-    if (event.key in kReadKeys) return bytes[0] === kReadKeys[event.key];
-    return bytes[0] >= 0x20;
-  }
-
   // Keys from the page's own controls (the touch key bar, the on-screen keyboard) come here too;
   // after the end Enter starts the program again, as the end line says.
   function giveKeys(bytes, fromPage) {
     if (ended) {
-      if (bytes.length === 1 && bytes[0] === kEnterKey) restart();
+      var enter = PageCodes.key('enter');
+      if (bytes.length === 1 && bytes[0] === enter[0]) restart();
       return;
     }
     if (!fromPage) keyTaken = true;
@@ -140,52 +59,6 @@ var WebConsole = (function () {
 
   function restart() {
     location.reload();
-  }
-
-  // The page's controls below the screen (the 4:3 box, the key bar, the file's link): while one
-  // has the focus, keys work it as on any page, and Esc gives them back to the program.
-  function controlHasFocus() {
-    var focused = document.activeElement;
-    return !!focused && !!focused.closest('#below');
-  }
-
-  function focusControls() {
-    var controls = Array.from(document.querySelectorAll('#below a, #below input, #below button'))
-      .filter(function (control) { return control.offsetParent !== null; });
-    if (controls.length > 0) controls[0].focus();
-  }
-
-  function giveKeysBack() {
-    document.getElementById('typing').focus();
-  }
-
-  function onKeyDown(event) {
-    if (event.isComposing || event.keyCode === 229) return;  // the input method's own keys
-    if (isControlsKey(event)) {
-      event.preventDefault();
-      focusControls();
-      return;
-    }
-    if (controlHasFocus()) {
-      if (event.key === 'Escape' && !ended) {
-        event.preventDefault();
-        giveKeysBack();
-      }
-      return;
-    }
-    if (ended) {
-      if (event.key === 'Enter' && !event.repeat) {
-        event.preventDefault();
-        restart();
-      }
-      return;
-    }
-    var bytes = pcBytes(event);
-    if (bytes === null || !programReads(event, bytes)) return;
-    event.preventDefault();
-    timing.keyMs = event.timeStamp;
-    if (bytes === 'break') giveBreak();
-    else giveKeys(bytes);
   }
 
   // What the device says of a frame (CP437, lines split by a line feed) goes to the live line;
@@ -435,7 +308,8 @@ var WebConsole = (function () {
     context = canvas.getContext('2d');
     statusLine = document.getElementById('status');
     spokenLine = document.getElementById('spoken');
-    loadKeyNames();
+    PageCodes.load();
+    PageKeys.load();
     // The rows for review are a list under the screen's name as a heading, so that a reader's
     // browse mode can go to them by either.
     var mirror = document.getElementById('mirror');
@@ -447,7 +321,18 @@ var WebConsole = (function () {
       mirrorRows[row].setAttribute('role', 'listitem');
       mirror.append(mirrorRows[row]);
     }
-    window.addEventListener('keydown', onKeyDown, true);
+    PageKeys.listen({
+      ended: function () { return ended; },
+      restart: restart,
+      keys: function (bytes, timeStamp) {
+        timing.keyMs = timeStamp;
+        giveKeys(bytes);
+      },
+      breakKey: function (timeStamp) {
+        timing.keyMs = timeStamp;
+        giveBreak();
+      },
+    });
     document.getElementById('typing').addEventListener('focus', sayPlaceAgain);
     document.addEventListener('focusin', noteLeaving);
     window.addEventListener('blur', noteLeaving);
@@ -494,17 +379,16 @@ var WebConsole = (function () {
     place: function () { return place; },
     setQuiet: setQuiet,
     restart: restart,
+    // The PC's bytes of a key the page names (enter, esc, up, pgdn...), from the key tables.
+    keyCodes: PageCodes.key,
     // For tests and the benchmark: what the canvas shows, and when.
     cells: function () { return Array.from(shownCells); },
     cursor: function () { return { column: cursor.column, row: cursor.row }; },
     holdCursor: function (state) { cursor.held = state; drawCursor(); },
     timing: timing,
     exitCode: function () { return exitCode; },
-    keyBytes: pcBytes,
-    keyTaken: function (event) {
-      var bytes = pcBytes(event);
-      return bytes !== null && programReads(event, bytes);
-    },
+    keyBytes: PageKeys.bytes,
+    keyTaken: PageKeys.taken,
   };
 })();
 window.textConsole = WebConsole;

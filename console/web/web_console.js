@@ -1,4 +1,4 @@
-// The page side of the browser console: the canvas and its blinking cursor, the screen's rows
+// The page side of the browser console: the screen (page_screen.js draws it), the screen's rows
 // as text for review and the live line that says what changed, the keys waiting for the program
 // (page_keys.js turns key events into them), the beep, and what the page says and offers when
 // the program has ended. The program's frames come through web_device.js.
@@ -7,17 +7,13 @@ var WebConsole = (function () {
 
   var kNoKey = -2;
   var kBreak = -1;
-  var kCursorPhaseMs = 8000 / 70;  // eight frames on, eight off, at the VGA's 70 Hz
 
-  var steadyCursor = window.matchMedia('(prefers-reduced-motion: reduce)');
-
-  var canvas, context, screenImage, mirrorRows = [], screenHeading, statusLine, spokenLine;
+  var mirrorRows = [], screenHeading, statusLine, spokenLine;
   var glyphs = [];
   var keys = [];
   var wake = null;
   var breakSeen = false;
   var ended = false;
-  var cursor = { column: 0, row: 0, colour: '', drawn: false, held: null };
   var screenGeometry;  // cells, their pixels and the cursor's lines, from the device
   var shownCells;
   var audio = null;
@@ -145,41 +141,6 @@ var WebConsole = (function () {
     heldSaid = null;
   }
 
-  // The top left of the cursor's lines in the cell at (column, row).
-  function cursorPlace(column, row) {
-    return [(column - 1) * screenGeometry.cellWidth, (row - 1) * screenGeometry.cellHeight +
-            screenGeometry.cursorFirstLine];
-  }
-
-  function eraseCursor() {
-    if (!cursor.drawn) return;
-    var at = cursorPlace(cursor.column, cursor.row);
-    context.putImageData(screenImage, 0, 0, at[0], at[1], screenGeometry.cellWidth,
-                         screenGeometry.cursorLines);
-    cursor.drawn = false;
-  }
-
-  // Blinking only while the page has the keys: the blink says where they go.
-  function hasKeys() {
-    return document.hasFocus() && document.activeElement === document.getElementById('typing');
-  }
-
-  function cursorOn() {
-    if (cursor.held !== null) return cursor.held;
-    if (steadyCursor.matches || !hasKeys()) return true;
-    return Math.floor(performance.now() / kCursorPhaseMs) % 2 === 0;
-  }
-
-  function drawCursor() {
-    var on = cursorOn() && cursor.colour !== '';
-    if (on === cursor.drawn) return;
-    if (!on) return eraseCursor();
-    var at = cursorPlace(cursor.column, cursor.row);
-    context.fillStyle = cursor.colour;
-    context.fillRect(at[0], at[1], screenGeometry.cellWidth, screenGeometry.cursorLines);
-    cursor.drawn = true;
-  }
-
   var kPictureOnly = /^[\s\u2500-\u259f\u25a0\u00b7\u2219\u263a-\u266b\u2190-\u21a8\u2022\u25ac\u25b2-\u25c4\u25cb\u25d8\u25d9\u2302]*$/;
   function pictureOnly(text) {
     return kPictureOnly.test(text);
@@ -194,15 +155,8 @@ var WebConsole = (function () {
   }
 
   function showFrame(rgba, cells, firstRow, lastRow, cursorColumn, cursorRow, colour) {
-    var cellHeight = screenGeometry.cellHeight;
-    if (!screenImage) {
-      screenImage = new ImageData(
-        new Uint8ClampedArray(HEAPU8.buffer, rgba, canvas.width * canvas.height * 4), canvas.width);
-    }
-    eraseCursor();
+    PageScreen.draw(rgba, firstRow, lastRow, cursorColumn, cursorRow, colour);
     if (firstRow > 0) {
-      context.putImageData(screenImage, 0, 0, 0, (firstRow - 1) * cellHeight, canvas.width,
-                           (lastRow - firstRow + 1) * cellHeight);
       shownCells.set(HEAPU8.subarray(cells, cells + shownCells.length));
       for (var row = firstRow - 1; row < lastRow; row++) {
         var text = rowText(row);
@@ -212,11 +166,6 @@ var WebConsole = (function () {
         mirrorRows[row].setAttribute('aria-hidden', pictureOnly(text) ? 'true' : 'false');
       }
     }
-    cursor.column = cursorColumn;
-    cursor.row = cursorRow;
-    cursor.colour = colour === 0 ? '' :
-      'rgb(' + (colour & 255) + ',' + ((colour >>> 8) & 255) + ',' + ((colour >>> 16) & 255) + ')';
-    drawCursor();
     var now = performance.now();
     if (timing.frames === 0) timing.firstFrameMs = now;
     if (timing.keyMs) timing.keyToFrameMs.push(now - timing.keyMs);
@@ -275,7 +224,7 @@ var WebConsole = (function () {
     var before = quiet ? heldSaid : (saidSinceWait ? (loaded ? lastSaid : saidWhileLoading) : '');
     say(before ? before + '\n' + told : told);
     // A click, not a pointer press, so that the tap is over before the page reloads.
-    canvas.addEventListener('click', restart);
+    PageScreen.canvas().addEventListener('click', restart);
   }
 
   function beep() {
@@ -297,15 +246,7 @@ var WebConsole = (function () {
     shownCells = new Uint8Array(geometry.columns * geometry.rows * 2);
     for (var byte = 0; byte < 256; byte++)
       glyphs.push(String.fromCodePoint(HEAPU32[(glyphCodePoints >> 2) + byte]));
-    canvas = document.getElementById('screen');
-    // The markup gives the canvas the screen's size already; a new size would clear it.
-    var width = geometry.columns * geometry.cellWidth, height = geometry.rows * geometry.cellHeight;
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
-      window.dispatchEvent(new Event('resize'));  // the page fits the screen's new size
-    }
-    context = canvas.getContext('2d');
+    PageScreen.start(geometry);
     statusLine = document.getElementById('status');
     spokenLine = document.getElementById('spoken');
     PageCodes.load();
@@ -338,17 +279,6 @@ var WebConsole = (function () {
     window.addEventListener('blur', noteLeaving);
     if (document.readyState === 'complete') setTimeout(afterLoad, kAfterLoadMs);
     else window.addEventListener('load', function () { setTimeout(afterLoad, kAfterLoadMs); });
-    setInterval(drawCursor, kCursorPhaseMs / 2);
-    // The keys gone or back: the cursor steady, or blinking again, at once. Drawn in the event
-    // itself (the focus is already where it goes), and again after it for a blur that leaves
-    // the focus nowhere: a timer alone can run after a reader, or a test, has looked.
-    ['focusin', 'focusout'].forEach(function (type) {
-      document.addEventListener(type, function () {
-        drawCursor();
-        setTimeout(drawCursor);
-      });
-    });
-    window.addEventListener('blur', drawCursor);
   }
 
   return {
@@ -383,8 +313,8 @@ var WebConsole = (function () {
     keyCodes: PageCodes.key,
     // For tests and the benchmark: what the canvas shows, and when.
     cells: function () { return Array.from(shownCells); },
-    cursor: function () { return { column: cursor.column, row: cursor.row }; },
-    holdCursor: function (state) { cursor.held = state; drawCursor(); },
+    cursor: PageScreen.cursor,
+    holdCursor: PageScreen.holdCursor,
     timing: timing,
     exitCode: function () { return exitCode; },
     keyBytes: PageKeys.bytes,

@@ -1,8 +1,8 @@
 // The page side of the browser console, which the program's device talks to (web_device.js):
-// the keys waiting for the program and its wait for the next, its frames and what they say, the
-// beep, its end and the file it leaves, and what the page has to tell. The scripts before it in
-// the page's script do the rest: the codes (page_codes.js), the keys (page_keys.js), the canvas
-// (page_screen.js) and what a screen reader has (page_reader.js).
+// the keys waiting for the program and its wait for the next, its frames and what they say, its
+// end, and what the page has to tell. The work is the modules' before it in the page's script:
+// the codes (page_codes.js), the keys (page_keys.js), the canvas (page_screen.js), what a screen
+// reader has (page_reader.js), the end and its file (page_file.js) and the beep (page_beep.js).
 var WebConsole = (function () {
   'use strict';
 
@@ -18,7 +18,6 @@ var WebConsole = (function () {
   var timing = { frames: 0, firstFrameMs: 0, keyMs: 0, keyToFrameMs: [] };
   var frameListeners = [];
   var notice = '';
-  var audio = null;
 
   function restart() {
     location.reload();
@@ -72,60 +71,15 @@ var WebConsole = (function () {
     PageReader.say(text);
   }
 
-  // Whatever the program left in its folder (the form's application file) is offered as a link
-  // that saves it under its own name; nothing is saved unless the reader takes it.
-  function offerFiles() {
-    var offered = [];
-    if (typeof FS === 'undefined') return offered;
-    FS.readdir(FS.cwd()).forEach(function (name) {
-      if (name === '.' || name === '..' || !FS.isFile(FS.stat(name).mode)) return;
-      var blob = new Blob([FS.readFile(name)], { type: 'application/octet-stream' });
-      var link = document.createElement('a');
-      link.href = URL.createObjectURL(blob);
-      link.download = name;
-      link.textContent = name;
-      offered.push(link);
-    });
-    return offered;
-  }
-
   function programEnded(code) {
     ended = true;
     exitCode = code;
-    var statusLine = document.getElementById('status');
-    var name = document.body.dataset.program;
-    var files = offerFiles();
-    var ending = name + (code === 0 ? ' has ended' : ' has ended with exit code ' + code);
-    statusLine.textContent = ending;
-    files.forEach(function (link, i) {
-      statusLine.append(i === 0 ? '; its file: ' : ', ', link);
-    });
-    // Browsers save no file whose name starts with a dot as such: they drop the dot.
-    if (files.some(function (link) { return link.download.charAt(0) === '.'; }))
-      statusLine.append(' (your browser may save it without its leading dot)');
-    statusLine.append('. Press Enter or tap the screen to start it again.');
-    if (notice) statusLine.append(' ' + notice);
-    var told = ending + (files.length > 0 ? '. Its file is a link below the screen: Tab to it' : '') +
-      '. Enter starts it again.';
+    var told = PageFile.showEnd(document.body.dataset.program, code, notice);
     // Said after what the last screen brought, in the live line that has been there from the
     // start (a line shown only now would not be heard).
     PageReader.sayAfterFrame(told);
     // A click, not a pointer press, so that the tap is over before the page reloads.
     PageScreen.canvas().addEventListener('click', restart);
-  }
-
-  function beep() {
-    // Made at the first beep, which a key brings about: browsers let a page sound after one.
-    if (!audio && window.AudioContext) audio = new AudioContext();
-    if (!audio) return;
-    var tone = audio.createOscillator();
-    var volume = audio.createGain();
-    tone.type = 'square';
-    tone.frequency.value = 896;  // the BIOS's bell: timer divisor 533h
-    volume.gain.value = 0.05;
-    tone.connect(volume).connect(audio.destination);
-    tone.start();
-    tone.stop(audio.currentTime + 0.25);
   }
 
   function start(glyphCodePoints, geometry) {
@@ -165,7 +119,7 @@ var WebConsole = (function () {
     breakRequested: function () { return breakSeen; },
     dropKeys: function () { keys.length = 0; },
     showFrame: showFrame,
-    beep: beep,
+    beep: PageBeep.beep,
     programEnded: programEnded,
     giveKeys: giveKeys,
     notify: notify,

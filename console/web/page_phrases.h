@@ -1,7 +1,9 @@
-// What the page itself says and shows, beside what the program's screens say (screen_reading.h):
-// the end of the program, its file, a repeat. By name, as the page's script asks for them
-// through web_phrases.cpp.
+// The words a screen reader hears beside the screen's own text, by name, as the page's script
+// asks for them through web_phrases.cpp: what the page itself says and shows (the end of the
+// program, its file, a repeat) and the words of places, edits and ends (reader_words.h).
 #pragma once
+
+#include "console/web/reader_words.h"
 
 namespace console::web {
 
@@ -23,6 +25,21 @@ inline constexpr PagePhrase kPagePhrases[] = {
     // The end as it is said.
     {"fileBelow", ". Its file is a link below the screen: Tab to it"},
     {"enterAgain", ". Enter starts it again."},
+    // What the screens' reading says, for the page's tests to name (each view is a whole
+    // literal, so its text ends there).
+    {"of", words::kOf.data()},
+    {"line", words::kLine.data()},
+    {"question", words::kQuestion.data()},
+    {"pageHelp", words::kPageHelp.data()},
+    {"topOfArticle", words::kTopOfArticle.data()},
+    {"endOfArticle", words::kEndOfArticle.data()},
+    {"erased", words::kErased.data()},
+    {"charactersErased", words::kCharactersErased.data()},
+    {"lineErased", words::kLineErased.data()},
+    {"nothingToErase", words::kNothingToErase.data()},
+    {"ignored", words::kIgnored.data()},
+    {"full", words::kFull.data()},
+    {"fullMost", words::kFullMost.data()},
 };
 constexpr int kPagePhraseCount = sizeof(kPagePhrases) / sizeof(kPagePhrases[0]);
 

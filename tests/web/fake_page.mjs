@@ -1,6 +1,6 @@
 // The page's script modules run under node, each in a page of its own made of small fakes: the
 // few elements of the page's markup they use, focus, events, timers on a clock the test moves,
-// and the program's module answering from the PC's own tables (web_key_table).
+// and the program's module answering as its own functions do (web_key_table).
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -236,35 +236,16 @@ export class FakePage {
   }
 }
 
-// The program's module as the page's scripts ask it: the key tables and words from
-// web_key_table, characters in code page 437 for the few the tests type.
+// The program's module as the page's scripts ask it: its key map, the keys the page names and
+// its words as the module's own functions answer them (web_key_table), Alt's scan codes from the
+// PC's table, and code page 437 for the few characters beyond ASCII the tests type.
 export function fakeModule(t) {
-  const extendedNames = t.extended.map((row) => row.key);
-  const controlNames = ['Enter', 'Escape', 'Backspace', 'Tab'];
-  const keyNames = [...extendedNames, ...controlNames];
-  const extended = (scan) => (scan ? 0x100 | scan : -1);
-  const c = t.control;
-  const control = {
-    Enter: (shift, alt, ctrl) => (alt ? (ctrl ? -1 : extended(c.altEnter)) : ctrl ? c.ctrlEnter : c.enter),
-    Escape: (shift, alt) => (alt ? -1 : c.esc),
-    Backspace: (shift, alt, ctrl) =>
-      (alt ? (ctrl ? -1 : extended(c.altBackspace)) : ctrl ? c.ctrlBackspace : c.backspace),
-    Tab: (shift, alt, ctrl) =>
-      (alt ? (ctrl ? -1 : extended(c.altTab)) : ctrl ? -1 : shift ? extended(c.backTab) : 9),
-  };
   const pageKeys = Object.keys(t.page);
   const phrases = Object.keys(t.phrases);
   const cp437 = { 0xe9: 130, 0x2591: 176, 0x2500: 196 };
   return {
-    _WebKeyName: (i) => keyNames[i] || 0,
-    _WebKeyCode: (i, shift, alt, ctrl) => {
-      if (i < extendedNames.length) {
-        const row = t.extended[i];
-        if (alt && ctrl) return -1;
-        return extended(alt ? row.alt : ctrl ? row.ctrl : shift ? row.shift : row.plain);
-      }
-      return control[keyNames[i]](shift, alt, ctrl);
-    },
+    _WebKeyName: (i) => (t.map[i] ? t.map[i].key : 0),
+    _WebKeyCode: (i, shift, alt, ctrl) => t.map[i].codes[shift | (alt << 1) | (ctrl << 2)],
     _WebUnicodeToCp437: (point) => (point < 128 ? point : cp437[point] || 0),
     _WebAltScanCode: (character) => (t.alt.find((k) => k.character === character) || { scan: 0 }).scan,
     _WebPageKeyName: (i) => pageKeys[i] || 0,

@@ -28,7 +28,8 @@ function listening() {
 describe('the page\'s keys', () => {
   it('gives the program its keys in PC bytes, and leaves the browser the others', () => {
     const page = listening();
-    // key, event options, the bytes the PC gives, whether the program takes it from the browser
+    // key, event options, the bytes the PC gives (written out, so that they stay an oracle of
+    // their own), whether the program takes it from the browser
     const cases = [
       ['ArrowUp', {}, [0, 72], true], ['PageDown', {}, [0, 81], true], ['End', {}, [0, 79], true],
       ['ArrowLeft', { shift: true }, [0, 75], true], ['ArrowUp', { ctrl: true }, [0, 141], false],

@@ -242,7 +242,7 @@ export class FakePage {
 export function fakeModule(t) {
   const pageKeys = Object.keys(t.page);
   const phrases = Object.keys(t.phrases);
-  const cp437 = { 0xe9: 130, 0x2591: 176, 0x2500: 196 };
+  const cp437 = { 0xe9: 130, 0x2591: 176, 0x2500: 196, 0x263a: 1 };
   return {
     _WebKeyName: (i) => (t.map[i] ? t.map[i].key : 0),
     _WebKeyCode: (i, shift, alt, ctrl) => t.map[i].codes[shift | (alt << 1) | (ctrl << 2)],

@@ -40,6 +40,7 @@ describe('the page\'s keys', () => {
       ['Backspace', { ctrl: true }, [127], false], ['Backspace', { alt: true }, [0, 14], false],
       ['a', { code: 'KeyA' }, [97], true], ['A', { code: 'KeyA', shift: true }, [65], true],
       [' ', { code: 'Space' }, [32], true], ['\u00e9', {}, [130], true], ['\u20ac', {}, [], false],
+      ['\u263a', {}, [1], false],  // a glyph of a control code: the program would take it as one
       ['c', { code: 'KeyC', ctrl: true }, [3], true], ['x', { code: 'KeyX', ctrl: true }, [24], false],
       ['\u0441', { code: 'KeyC', ctrl: true }, [3], true],  // Ctrl+C on a Cyrillic layout
       ['x', { code: 'KeyX', alt: true }, [0, 45], false], ['-', { code: 'Minus', alt: true }, [0, 130], false],

@@ -125,6 +125,10 @@ describe('the page\'s reader', () => {
     page.advance(300);
     assert.equal(page.spoken.textContent, 'Main menu: Credits, 4 of 4', 'the focus put back after the load');
     page.advance(5000);
+    // The page's own moves of the focus leave it nowhere else: no coming back, nothing said.
+    page.typing.dispatchEvent({ type: 'focus' });
+    page.advance(300);
+    assert.equal(page.spoken.textContent, '');
     page.typing.focus();
     page.shape.focus();
     page.typing.focus();

@@ -86,7 +86,7 @@ $(WEB_TESTS)/node_modules/.installed: $(WEB_TESTS)/package-lock.json
 	touch $@
 
 # The browser tests, in Chromium and then in Firefox ESR.
-WEB_TEST_FILES = web_test page_test reader_test speech_test static_test hosting_test zoom_test
+WEB_TEST_FILES = web_test page_test reader_test speech_test static_test hosting_test zoom_test page_codes_test page_keys_test page_screen_test page_reader_test page_file_test web_console_test
 WEB_TEST_RUN = WEB_PAGES_DIR=$(BUILD)/web CONTENT_TOOL=$(BUILD)/tools/content/content_tool SCREEN_REPLAY=$(BUILD)/tests/web_screen_replay KEY_TABLE=$(BUILD)/tests/web_key_table node --test $(WEB_TEST_FILES:%=$(WEB_TESTS)/%.mjs)
 # Then the Orca screen reader walking both pages in Firefox ESR with real keys
 # (tools/orca-walk.sh), skipped with a message where the machine cannot run Orca and Firefox;

@@ -1,5 +1,6 @@
 // The browser's names for the keys the PC reads (KeyboardEvent.key), beside the PC codes of
-// console/model/key_codes.h that they give. The page asks these through web_keys.cpp.
+// console/model/key_codes.h that they give, and the codes the page names itself. The page asks
+// these through web_keys.cpp.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +62,29 @@ constexpr int kDomExtendedFlag = 0x100;  // 0 and then the scan code in the low 
 constexpr int ExtendedCode(uint8_t scanCode) {
     return scanCode == 0 ? kDomNoKey : kDomExtendedFlag | scanCode;
 }
+
+// The PC codes the page's script sends or looks for by name (the touch key bar's buttons, the
+// keys the programs act on, the walk to an address): a character code, or kDomExtendedFlag with
+// a scan code, so that no code is written twice.
+struct PageKey {
+    const char* name;
+    int code;
+};
+inline constexpr PageKey kPageKeys[] = {
+    {"enter", kEnter},
+    {"esc", kEsc},
+    {"backspace", kBackspaceKey},
+    {"ctrlC", kCtrlC},
+    {"up", ExtendedCode(kScanUp)},
+    {"down", ExtendedCode(kScanDown)},
+    {"left", ExtendedCode(kScanLeft)},
+    {"right", ExtendedCode(kScanRight)},
+    {"home", ExtendedCode(kScanHome)},
+    {"end", ExtendedCode(kScanEnd)},
+    {"pgup", ExtendedCode(kScanPgUp)},
+    {"pgdn", ExtendedCode(kScanPgDn)},
+};
+constexpr int kPageKeyCount = sizeof(kPageKeys) / sizeof(kPageKeys[0]);
 
 // What key index (extended keys first, then control keys) with modifiers (key_modifiers.h)
 // gives: kDomNoKey, a character code, or kDomExtendedFlag with a scan code.

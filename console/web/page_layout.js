@@ -5,11 +5,6 @@
 (function () {
   'use strict';
 
-  // What the touch key bar's buttons send, in PC codes.
-  var kBarKeys = {
-    up: [0, 72], down: [0, 80], left: [0, 75], right: [0, 77], pgup: [0, 73], pgdn: [0, 81],
-    home: [0, 71], end: [0, 79], enter: [13], esc: [27],
-  };
   var touch = window.matchMedia('(pointer: coarse)');
   var kSettleMs = [1000, 3000];  // for a screen reader to be done with a newly active window
   var kRefocusMs = 200;
@@ -126,6 +121,7 @@
     fit();
   }
 
+  // Each button sends the key its data-key names, in the PC's codes (dom_keys.h).
   function setUpKeyBar() {
     var bar = document.getElementById('keybar');
     var pressedAfterEnd = false;  // not the tap whose key ended the program
@@ -134,14 +130,15 @@
       if (!button) return;
       event.preventDefault();  // keep the focus, and the on-screen keyboard, where they are
       pressedAfterEnd = WebConsole.ended();
-      if (!pressedAfterEnd) WebConsole.giveKeys(kBarKeys[button.dataset.key]);
+      if (!pressedAfterEnd) WebConsole.giveKeys(WebConsole.keyCodes(button.dataset.key));
     });
     // After the end a tap starts the program again, once the tap is over.
     bar.addEventListener('click', function (event) {
       var button = event.target.closest('button');
       if (!button) return;
       if (pressedAfterEnd) WebConsole.restart();
-      else if (event.detail === 0) WebConsole.giveKeys(kBarKeys[button.dataset.key]);  // keyboard
+      else if (event.detail === 0)  // keyboard
+        WebConsole.giveKeys(WebConsole.keyCodes(button.dataset.key));
     });
     var show = function () {
       bar.hidden = !onTouchScreen();
@@ -232,9 +229,10 @@
       if (event.isComposing || /Composition/.test(event.inputType)) return;  // at its end
       event.preventDefault();
       if (event.inputType === 'insertText' && event.data) giveText(event.data);
-      else if (event.inputType === 'deleteContentBackward') WebConsole.giveKeys([8]);
+      else if (event.inputType === 'deleteContentBackward')
+        WebConsole.giveKeys(WebConsole.keyCodes('backspace'));
       else if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph')
-        WebConsole.giveKeys([13]);
+        WebConsole.giveKeys(WebConsole.keyCodes('enter'));
     });
     // Text that came without a cancellable beforeinput (some on-screen keyboards) is in the field.
     var composing = false;

@@ -12,7 +12,6 @@
     'Game Reviews': 'reviews', 'News/Releases': 'news', 'Introduction': 'introduction',
     'Credits': 'credits',
   };
-  var kEnter = [13], kEsc = [27], kDown = [0, 80];
   var kMostEntries = 300;  // more than any menu holds: a walk that finds nothing stops
 
   var trail = [];   // the words of the screens open, from the main menu down
@@ -73,8 +72,8 @@
     if (!walking && !WebConsole.ended()) showAddress(true);
   }
 
-  function press(keys) {
-    WebConsole.giveKeys(keys, true);
+  function press(key) {
+    WebConsole.giveKeys(WebConsole.keyCodes(key), true);
     return WebConsole.waiting();  // the program took the keys and waits for the next
   }
 
@@ -83,7 +82,7 @@
     var first = WebConsole.place() && WebConsole.place().number;
     for (var step = 0; step < kMostEntries; step++) {
       if (highlighted() === target) return true;
-      if (!press(kDown) || WebConsole.place().number === first) return false;
+      if (!press('down') || WebConsole.place().number === first) return false;
     }
     return false;
   }
@@ -101,11 +100,11 @@
     var depth = sharedDepth(target);
     while (trail.length > depth) {
       var deeper = trail.length;
-      if (!press(kEsc) || trail.length === deeper) break;
+      if (!press('esc') || trail.length === deeper) break;
     }
     while (trail.length < target.length) {
       var before = trail.length;
-      if (!highlight(target[trail.length]) || !press(kEnter) || trail.length === before) break;
+      if (!highlight(target[trail.length]) || !press('enter') || trail.length === before) break;
     }
     WebConsole.setQuiet(false);  // and says what the last step brought
     walking = false;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/web/reader_words.h"
+
 namespace console::web {
 namespace {
 
@@ -241,18 +243,7 @@ void ReadChange(const uint8_t* before, int beforeColumn, int beforeRow, const ui
 
 namespace {
 
-// The words said of places, edits and ends.
-constexpr std::string_view kOf = " of ";
-constexpr std::string_view kLine = ": line ";
-constexpr std::string_view kQuestion = ", question ";
-constexpr std::string_view kPageHelp = ": Esc goes back";
-constexpr std::string_view kTopOfArticle = "top of article";
-constexpr std::string_view kEndOfArticle = "end of article";
-constexpr std::string_view kErased = " erased";
-constexpr std::string_view kCharactersErased = " characters erased";
-constexpr std::string_view kLineErased = "line erased";
-constexpr std::string_view kNothingToErase = "nothing to erase";
-constexpr std::string_view kIgnored = "not a key of the form: type, Backspace, Esc or Enter";
+using namespace words;
 
 void AppendRaw(Spoken& out, std::string_view text) {
     const int room = kSpokenMax - out.length;
@@ -408,9 +399,9 @@ void ReadEdit(const LineEditFacts& edit, Spoken& out) {
         case LineEdit::Cleared:
             return AppendRaw(out, kLineErased);
         case LineEdit::Full:
-            AppendRaw(out, "full: ");
+            AppendRaw(out, kFull);
             AppendNumber(out, kInputLineMax);
-            return AppendRaw(out, " characters, the most an answer holds");
+            return AppendRaw(out, kFullMost);
         case LineEdit::NothingToErase:
             return AppendRaw(out, kNothingToErase);
         case LineEdit::Ignored:

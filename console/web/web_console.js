@@ -1,122 +1,34 @@
-// The page side of the browser console: the canvas and its blinking cursor, the screen's rows
-// as text for review and the live line that says what changed, key events turned into PC key
-// codes (asked of the programs' key tables), the way to the page's own controls, the beep, and
-// what the page says and offers when the program has ended. The program's frames come through
-// web_device.js.
+// The page side of the browser console, which the program's device talks to (web_device.js):
+// the keys waiting for the program and its wait for the next, its frames and what they say, its
+// end, and what the page has to tell. The work is the modules' before it in the page's script:
+// the codes (page_codes.js), the keys (page_keys.js), the canvas (page_screen.js), what a screen
+// reader has (page_reader.js), the end and its file (page_file.js) and the beep (page_beep.js).
 var WebConsole = (function () {
   'use strict';
 
   var kNoKey = -2;
   var kBreak = -1;
-  var kCursorPhaseMs = 8000 / 70;  // eight frames on, eight off, at the VGA's 70 Hz
 
-  // The browser's key names the PC's key tables know (web_keys.cpp), filled at start.
-  var keyIndex = {};
-  var kExtendedFlag = 0x100;
-  // Alt with one of these keys gives the scan code of the character it types on a US keyboard.
-  var kAltCodeCharacters = {
-    Minus: '-', Equal: '=', BracketLeft: '[', BracketRight: ']', Semicolon: ';', Quote: "'",
-    Backquote: '`', Backslash: '\\', Comma: ',', Period: '.', Slash: '/',
-  };
-  var kEnterKey = 13;
-  // What the programs act on: Enter, Esc, Backspace, Ctrl+C, typed characters, and these moves.
-  // Every other key (F keys, Alt and Ctrl with others, Tab) is the browser's.
-  var kReadScanCodes = { 71: 1, 72: 1, 73: 1, 75: 1, 77: 1, 79: 1, 80: 1, 81: 1 };
-  var kReadKeys = { Enter: 13, Escape: 27, Backspace: 8 };
-  var kCtrlC = 3;
-  var steadyCursor = window.matchMedia('(prefers-reduced-motion: reduce)');
-
-  var canvas, context, screenImage, mirrorRows = [], screenHeading, statusLine, spokenLine;
-  var glyphs = [];
   var keys = [];
   var wake = null;
   var breakSeen = false;
   var ended = false;
-  var cursor = { column: 0, row: 0, colour: '', drawn: false, held: null };
-  var screenGeometry;  // cells, their pixels and the cursor's lines, from the device
-  var shownCells;
-  var audio = null;
-  var timing = { frames: 0, firstFrameMs: 0, keyMs: 0, keyToFrameMs: [] };
   var exitCode = null;
-  var phrase = '';          // the text at the cursor, as a screen reader has it
-  var place = null;         // where the program says the reader is: { kind, title, entry, number, words }
+  var keyTaken = false;  // the program has read a key the reader gave
+  var timing = { frames: 0, firstFrameMs: 0, keyMs: 0, keyToFrameMs: [] };
   var frameListeners = [];
-  var quiet = false;        // the page is walking to a screen: nothing is said on the way
-  var keyTaken = false;     // the program has read a key the reader gave
-  var saidSinceWait = false;
+  var notice = '';
 
-  function loadKeyNames() {
-    for (var i = 0; ; i++) {
-      var name = Module._WebKeyName(i);
-      if (!name) break;
-      keyIndex[UTF8ToString(name)] = i;
-    }
-  }
-
-  // A PC code from the key tables: [], [byte] or [0, scan code].
-  function codeBytes(code) {
-    if (code < 0) return [];
-    return code & kExtendedFlag ? [0, code & 0xFF] : [code];
-  }
-
-  // The character a key types on a US keyboard, by its place (event.code), for Alt.
-  function usCharacter(code) {
-    var match = /^Key([A-Z])$/.exec(code) || /^Digit([0-9])$/.exec(code);
-    if (match) return match[1].toLowerCase();
-    return kAltCodeCharacters[code] || '';
-  }
-
-  // Ctrl+Alt+F takes the keys to the page's controls; no program reads Ctrl+Alt with a letter.
-  function isControlsKey(event) {
-    return event.ctrlKey && event.altKey && !event.metaKey && event.code === 'KeyF';
-  }
-
-  // The PC key bytes for a key event: an array, 'break', or null for a key the program
-  // does not read.
-  function pcBytes(event) {
-    var key = event.key;
-    var ctrl = event.ctrlKey, alt = event.altKey;
-    if (event.metaKey) return null;
-    if (ctrl && (event.code === 'Pause' || key === 'Pause' || key === 'Cancel' ||
-                 key === '\\' || event.code === 'Backslash')) return 'break';
-    var altGraph = event.getModifierState && event.getModifierState('AltGraph');
-    var chars = Array.from(key);
-    if (chars.length === 1 && (altGraph || (!ctrl && !alt))) {
-      var byte = Module._WebUnicodeToCp437(chars[0].codePointAt(0));
-      return byte > 0 ? [byte] : [];
-    }
-    if (key in keyIndex) {
-      return codeBytes(Module._WebKeyCode(keyIndex[key], event.shiftKey ? 1 : 0, alt ? 1 : 0,
-                                          ctrl ? 1 : 0));
-    }
-    if (ctrl && !alt) {
-      var letter = /^Key([A-Z])$/.exec(event.code);
-      var typed = /^[a-z]$/i.test(key) ? key.toUpperCase() : letter && letter[1];
-      if (typed) return [typed.charCodeAt(0) - 64];
-    }
-    if (alt && !ctrl) {
-      var scan = Module._WebAltScanCode(usCharacter(event.code).charCodeAt(0) || 0);
-      if (scan > 0) return [0, scan];
-    }
-    return null;
-  }
-
-  // Whether the programs act on the key: only those keys are kept from the browser.
-  function programReads(event, bytes) {
-    if (bytes === 'break') return true;
-    if (bytes.length === 2) return bytes[0] === 0 && !!kReadScanCodes[bytes[1]];
-    if (bytes.length !== 1) return false;
-    var altGraph = event.getModifierState && event.getModifierState('AltGraph');
-    if ((event.ctrlKey || event.altKey) && !altGraph) return bytes[0] === kCtrlC;
-    if (event.key in kReadKeys) return bytes[0] === kReadKeys[event.key];
-    return bytes[0] >= 0x20;
+  function restart() {
+    location.reload();
   }
 
   // Keys from the page's own controls (the touch key bar, the on-screen keyboard) come here too;
   // after the end Enter starts the program again, as the end line says.
   function giveKeys(bytes, fromPage) {
     if (ended) {
-      if (bytes.length === 1 && bytes[0] === kEnterKey) restart();
+      var enter = PageCodes.key('enter');
+      if (bytes.length === 1 && bytes[0] === enter[0]) restart();
       return;
     }
     if (!fromPage) keyTaken = true;
@@ -138,332 +50,58 @@ var WebConsole = (function () {
     }
   }
 
-  function restart() {
-    location.reload();
-  }
-
-  // The page's controls below the screen (the 4:3 box, the key bar, the file's link): while one
-  // has the focus, keys work it as on any page, and Esc gives them back to the program.
-  function controlHasFocus() {
-    var focused = document.activeElement;
-    return !!focused && !!focused.closest('#below');
-  }
-
-  function focusControls() {
-    var controls = Array.from(document.querySelectorAll('#below a, #below input, #below button'))
-      .filter(function (control) { return control.offsetParent !== null; });
-    if (controls.length > 0) controls[0].focus();
-  }
-
-  function giveKeysBack() {
-    document.getElementById('typing').focus();
-  }
-
-  function onKeyDown(event) {
-    if (event.isComposing || event.keyCode === 229) return;  // the input method's own keys
-    if (isControlsKey(event)) {
-      event.preventDefault();
-      focusControls();
-      return;
-    }
-    if (controlHasFocus()) {
-      if (event.key === 'Escape' && !ended) {
-        event.preventDefault();
-        giveKeysBack();
-      }
-      return;
-    }
-    if (ended) {
-      if (event.key === 'Enter' && !event.repeat) {
-        event.preventDefault();
-        restart();
-      }
-      return;
-    }
-    var bytes = pcBytes(event);
-    if (bytes === null || !programReads(event, bytes)) return;
-    event.preventDefault();
-    timing.keyMs = event.timeStamp;
-    if (bytes === 'break') giveBreak();
-    else giveKeys(bytes);
-  }
-
-  // What the device says of a frame (CP437, lines split by a line feed) goes to the live line;
-  // the phrase at the cursor is kept for the page's address.
-  function cp437Text(bytes) {
-    var text = '';
-    for (var i = 0; i < bytes.length; i++) text += bytes[i] === 10 ? '\n' : glyphs[bytes[i]];
-    return text;
-  }
-
-  // A screen reader drops what a live line said while the page was loading (Orca does when the
-  // load completes), so the first screen is said a moment after the load.
-  var kAfterLoadMs = 100;
-  // The live line is emptied once it has been said, so that a reader's browse mode does not find
-  // it again after the screen text.
-  var kSaidMs = 4000;
-  var loaded = false;
-  var saidWhileLoading = null;
-  var lastSaid = '';  // the live line's last words, kept after it is emptied
-  var emptying = null;
-  function show(text) {
-    if (!loaded) {
-      saidWhileLoading = text;
-      return;
-    }
-    // Orca drops an announcement equal to the one before it, and Chromium a live line set to the
-    // text it holds: a repeat is said with a word more, every other time.
-    var words = text === lastSaid ? text + ', again' : text;
-    lastSaid = words;
-    spokenLine.textContent = words;
-    clearTimeout(emptying);
-    if (!ended) emptying = setTimeout(function () { spokenLine.textContent = ''; }, kSaidMs);
-  }
-
-  function afterLoad() {
-    loaded = true;
-    if (saidWhileLoading !== null) show(saidWhileLoading);
-    saidWhileLoading = null;
-  }
-
-  var heldSaid = null;  // what the last frame of a walk said, said when the walk is over
-  function say(text) {
-    saidSinceWait = true;
-    if (quiet) heldSaid = text;
-    else show(text);
-  }
-
-  function speak(said, atCursor, reported) {
-    phrase = cp437Text(atCursor);
-    place = reported && {
-      kind: reported.kind, title: cp437Text(reported.title), entry: cp437Text(reported.entry),
-      number: reported.number, words: cp437Text(reported.words),
-    };
-    if (place && screenHeading.textContent !== place.title) screenHeading.textContent = place.title;
-    if (said.length > 0) say(cp437Text(said));
-  }
-
-  // A reader coming back to the field (Tab back, the window again) is told where it is, once the
-  // screen reader has said the field; so is one that hears the field again when the page puts
-  // the focus back after the load, once. The page's own moves of the focus leave it on no other
-  // element, so they are not a coming back.
-  var kAfterFocusMs = 300;
-  var readerLeft = false;
-  var toldAfterLoad = false;
-  function sayPlaceAgain() {
-    if (!readerLeft && toldAfterLoad) return;
-    readerLeft = false;
-    setTimeout(function () {
-      if (!loaded || ended || quiet || !place || !place.words ||
-          document.activeElement !== document.getElementById('typing')) return;
-      toldAfterLoad = true;
-      show(place.words);
-    }, kAfterFocusMs);
-  }
-
-  function noteLeaving(event) {
-    if (event.type === 'blur' || event.target !== document.getElementById('typing'))
-      readerLeft = true;
-  }
-
-  function setQuiet(state) {
-    quiet = state;
-    if (!quiet && heldSaid !== null) show(heldSaid);
-    heldSaid = null;
-  }
-
-  // The top left of the cursor's lines in the cell at (column, row).
-  function cursorPlace(column, row) {
-    return [(column - 1) * screenGeometry.cellWidth, (row - 1) * screenGeometry.cellHeight +
-            screenGeometry.cursorFirstLine];
-  }
-
-  function eraseCursor() {
-    if (!cursor.drawn) return;
-    var at = cursorPlace(cursor.column, cursor.row);
-    context.putImageData(screenImage, 0, 0, at[0], at[1], screenGeometry.cellWidth,
-                         screenGeometry.cursorLines);
-    cursor.drawn = false;
-  }
-
-  // Blinking only while the page has the keys: the blink says where they go.
-  function hasKeys() {
-    return document.hasFocus() && document.activeElement === document.getElementById('typing');
-  }
-
-  function cursorOn() {
-    if (cursor.held !== null) return cursor.held;
-    if (steadyCursor.matches || !hasKeys()) return true;
-    return Math.floor(performance.now() / kCursorPhaseMs) % 2 === 0;
-  }
-
-  function drawCursor() {
-    var on = cursorOn() && cursor.colour !== '';
-    if (on === cursor.drawn) return;
-    if (!on) return eraseCursor();
-    var at = cursorPlace(cursor.column, cursor.row);
-    context.fillStyle = cursor.colour;
-    context.fillRect(at[0], at[1], screenGeometry.cellWidth, screenGeometry.cursorLines);
-    cursor.drawn = true;
-  }
-
-  var kPictureOnly = /^[\s\u2500-\u259f\u25a0\u00b7\u2219\u263a-\u266b\u2190-\u21a8\u2022\u25ac\u25b2-\u25c4\u25cb\u25d8\u25d9\u2302]*$/;
-  function pictureOnly(text) {
-    return kPictureOnly.test(text);
-  }
-
-  function rowText(row) {
-    var text = '';
-    var columns = screenGeometry.columns;
-    for (var column = 0; column < columns; column++)
-      text += glyphs[shownCells[(row * columns + column) * 2]];
-    return text;
-  }
-
   function showFrame(rgba, cells, firstRow, lastRow, cursorColumn, cursorRow, colour) {
-    var cellHeight = screenGeometry.cellHeight;
-    if (!screenImage) {
-      screenImage = new ImageData(
-        new Uint8ClampedArray(HEAPU8.buffer, rgba, canvas.width * canvas.height * 4), canvas.width);
-    }
-    eraseCursor();
-    if (firstRow > 0) {
-      context.putImageData(screenImage, 0, 0, 0, (firstRow - 1) * cellHeight, canvas.width,
-                           (lastRow - firstRow + 1) * cellHeight);
-      shownCells.set(HEAPU8.subarray(cells, cells + shownCells.length));
-      for (var row = firstRow - 1; row < lastRow; row++) {
-        var text = rowText(row);
-        if (mirrorRows[row].textContent === text) continue;
-        mirrorRows[row].textContent = text;
-        // A row of the picture alone (lines, blocks, blanks) says nothing in speech: left out.
-        mirrorRows[row].setAttribute('aria-hidden', pictureOnly(text) ? 'true' : 'false');
-      }
-    }
-    cursor.column = cursorColumn;
-    cursor.row = cursorRow;
-    cursor.colour = colour === 0 ? '' :
-      'rgb(' + (colour & 255) + ',' + ((colour >>> 8) & 255) + ',' + ((colour >>> 16) & 255) + ')';
-    drawCursor();
+    PageScreen.draw(rgba, firstRow, lastRow, cursorColumn, cursorRow, colour);
+    if (firstRow > 0) PageReader.showRows(HEAPU8.subarray(cells), firstRow, lastRow);
     var now = performance.now();
     if (timing.frames === 0) timing.firstFrameMs = now;
     if (timing.keyMs) timing.keyToFrameMs.push(now - timing.keyMs);
     timing.keyMs = 0;
     timing.frames++;
+    var place = PageReader.place();
     frameListeners.forEach(function (listener) { listener(place); });
-  }
-
-  // Whatever the program left in its folder (the form's application file) is offered as a link
-  // that saves it under its own name; nothing is saved unless the reader takes it.
-  function offerFiles() {
-    var offered = [];
-    if (typeof FS === 'undefined') return offered;
-    FS.readdir(FS.cwd()).forEach(function (name) {
-      if (name === '.' || name === '..' || !FS.isFile(FS.stat(name).mode)) return;
-      var blob = new Blob([FS.readFile(name)], { type: 'application/octet-stream' });
-      var link = document.createElement('a');
-      link.href = URL.createObjectURL(blob);
-      link.download = name;
-      link.textContent = name;
-      offered.push(link);
-    });
-    return offered;
   }
 
   // What the page itself has to tell (a new edition is ready): after whatever the status line
   // says, and said once in the live line.
-  var notice = '';
   function notify(text) {
     notice = text;
     var line = document.getElementById('status');
     line.append(line.textContent ? ' ' + text : text);
-    spokenLine = spokenLine || document.getElementById('spoken');
-    say(text);
+    PageReader.say(text);
   }
 
   function programEnded(code) {
     ended = true;
     exitCode = code;
-    var name = document.body.dataset.program;
-    var files = offerFiles();
-    var ending = name + (code === 0 ? ' has ended' : ' has ended with exit code ' + code);
-    statusLine.textContent = ending;
-    files.forEach(function (link, i) {
-      statusLine.append(i === 0 ? '; its file: ' : ', ', link);
-    });
-    // Browsers save no file whose name starts with a dot as such: they drop the dot.
-    if (files.some(function (link) { return link.download.charAt(0) === '.'; }))
-      statusLine.append(' (your browser may save it without its leading dot)');
-    statusLine.append('. Press Enter or tap the screen to start it again.');
-    if (notice) statusLine.append(' ' + notice);
+    var told = PageFile.showEnd(document.body.dataset.program, code, notice);
     // Said after what the last screen brought, in the live line that has been there from the
     // start (a line shown only now would not be heard).
-    var told = ending + (files.length > 0 ? '. Its file is a link below the screen: Tab to it' : '') +
-      '. Enter starts it again.';
-    var before = quiet ? heldSaid : (saidSinceWait ? (loaded ? lastSaid : saidWhileLoading) : '');
-    say(before ? before + '\n' + told : told);
+    PageReader.sayAfterFrame(told);
     // A click, not a pointer press, so that the tap is over before the page reloads.
-    canvas.addEventListener('click', restart);
-  }
-
-  function beep() {
-    // Made at the first beep, which a key brings about: browsers let a page sound after one.
-    if (!audio && window.AudioContext) audio = new AudioContext();
-    if (!audio) return;
-    var tone = audio.createOscillator();
-    var volume = audio.createGain();
-    tone.type = 'square';
-    tone.frequency.value = 896;  // the BIOS's bell: timer divisor 533h
-    volume.gain.value = 0.05;
-    tone.connect(volume).connect(audio.destination);
-    tone.start();
-    tone.stop(audio.currentTime + 0.25);
+    PageScreen.canvas().addEventListener('click', restart);
   }
 
   function start(glyphCodePoints, geometry) {
-    screenGeometry = geometry;
-    shownCells = new Uint8Array(geometry.columns * geometry.rows * 2);
-    for (var byte = 0; byte < 256; byte++)
-      glyphs.push(String.fromCodePoint(HEAPU32[(glyphCodePoints >> 2) + byte]));
-    canvas = document.getElementById('screen');
-    // The markup gives the canvas the screen's size already; a new size would clear it.
-    var width = geometry.columns * geometry.cellWidth, height = geometry.rows * geometry.cellHeight;
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
-      window.dispatchEvent(new Event('resize'));  // the page fits the screen's new size
-    }
-    context = canvas.getContext('2d');
-    statusLine = document.getElementById('status');
-    spokenLine = document.getElementById('spoken');
-    loadKeyNames();
-    // The rows for review are a list under the screen's name as a heading, so that a reader's
-    // browse mode can go to them by either.
-    var mirror = document.getElementById('mirror');
-    mirror.setAttribute('role', 'list');
-    screenHeading = document.createElement('h2');
-    mirror.before(screenHeading);
-    for (var row = 0; row < geometry.rows; row++) {
-      mirrorRows.push(document.createElement('div'));
-      mirrorRows[row].setAttribute('role', 'listitem');
-      mirror.append(mirrorRows[row]);
-    }
-    window.addEventListener('keydown', onKeyDown, true);
-    document.getElementById('typing').addEventListener('focus', sayPlaceAgain);
-    document.addEventListener('focusin', noteLeaving);
-    window.addEventListener('blur', noteLeaving);
-    if (document.readyState === 'complete') setTimeout(afterLoad, kAfterLoadMs);
-    else window.addEventListener('load', function () { setTimeout(afterLoad, kAfterLoadMs); });
-    setInterval(drawCursor, kCursorPhaseMs / 2);
-    // The keys gone or back: the cursor steady, or blinking again, at once. Drawn in the event
-    // itself (the focus is already where it goes), and again after it for a blur that leaves
-    // the focus nowhere: a timer alone can run after a reader, or a test, has looked.
-    ['focusin', 'focusout'].forEach(function (type) {
-      document.addEventListener(type, function () {
-        drawCursor();
-        setTimeout(drawCursor);
-      });
+    var glyphs = Array.from(HEAPU32.subarray(glyphCodePoints >> 2, (glyphCodePoints >> 2) + 256));
+    var hasEnded = function () { return ended; };
+    PageScreen.start(geometry);
+    PageCodes.load();
+    PageKeys.load();
+    PageReader.start(glyphs, geometry, hasEnded);
+    PageKeys.listen({
+      ended: hasEnded,
+      restart: restart,
+      keys: function (bytes, timeStamp) {
+        timing.keyMs = timeStamp;
+        giveKeys(bytes);
+      },
+      breakKey: function (timeStamp) {
+        timing.keyMs = timeStamp;
+        giveBreak();
+      },
     });
-    window.addEventListener('blur', drawCursor);
+    PageReader.listen();
   }
 
   return {
@@ -474,14 +112,14 @@ var WebConsole = (function () {
       return keys.shift();
     },
     waitKey: function (wakeUp) {
-      saidSinceWait = false;
+      PageReader.waiting();
       wake = wakeUp;
     },
-    speak: speak,
+    speak: PageReader.speak,
     breakRequested: function () { return breakSeen; },
     dropKeys: function () { keys.length = 0; },
     showFrame: showFrame,
-    beep: beep,
+    beep: PageBeep.beep,
     programEnded: programEnded,
     giveKeys: giveKeys,
     notify: notify,
@@ -490,21 +128,20 @@ var WebConsole = (function () {
     busy: function () { return keyTaken && !ended; },
     waiting: function () { return wake !== null; },
     onFrame: function (listener) { frameListeners.push(listener); },
-    phrase: function () { return phrase; },
-    place: function () { return place; },
-    setQuiet: setQuiet,
+    phrase: PageReader.phrase,
+    place: PageReader.place,
+    setQuiet: PageReader.setQuiet,
     restart: restart,
+    // The PC's bytes of a key the page names (enter, esc, up, pgdn...), from the key tables.
+    keyCodes: PageCodes.key,
     // For tests and the benchmark: what the canvas shows, and when.
-    cells: function () { return Array.from(shownCells); },
-    cursor: function () { return { column: cursor.column, row: cursor.row }; },
-    holdCursor: function (state) { cursor.held = state; drawCursor(); },
+    cells: PageReader.cells,
+    cursor: PageScreen.cursor,
+    holdCursor: PageScreen.holdCursor,
     timing: timing,
     exitCode: function () { return exitCode; },
-    keyBytes: pcBytes,
-    keyTaken: function (event) {
-      var bytes = pcBytes(event);
-      return bytes !== null && programReads(event, bytes);
-    },
+    keyBytes: PageKeys.bytes,
+    keyTaken: PageKeys.taken,
   };
 })();
 window.textConsole = WebConsole;

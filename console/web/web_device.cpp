@@ -20,11 +20,11 @@ void web_drop_keys();
 void web_show_frame(const uint8_t* rgba, const uint8_t* cells, int firstRow, int lastRow,
                     int cursorColumn, int cursorRow, uint32_t cursorColour);
 // What a screen reader says of the frame just shown, the text at the cursor, and where the reader
-// is (said again when the reader comes back to the page), in CP437; the place's kind (-1: none),
-// title, entry and number, for the page's address.
+// is (said again when the reader comes back to the page), in CP437; the place's kind by name
+// (null: none), title, entry and number, for the page's address.
 void web_speak(const uint8_t* said, int saidLength, const uint8_t* phrase, int phraseLength,
-               const uint8_t* placeWords, int placeWordsLength, int placeKind, const char* title,
-               int titleLength, const char* entry, int entryLength, int number);
+               const uint8_t* placeWords, int placeWordsLength, const char* placeKind,
+               const char* title, int titleLength, const char* entry, int entryLength, int number);
 void web_beep();
 uint32_t web_calendar_date();          // year << 16 | month << 8 | day
 void web_program_ended(int exitCode);  // suspends for good
@@ -34,6 +34,21 @@ namespace console {
 namespace {
 
 constexpr int kNoKey = -2;
+
+// The page's names of the kinds of place.
+const char* KindName(PlaceKind kind) {
+    switch (kind) {
+        case PlaceKind::Menu:
+            return "menu";
+        case PlaceKind::Page:
+            return "page";
+        case PlaceKind::Article:
+            return "article";
+        case PlaceKind::Question:
+            return "question";
+    }
+    return "";
+}
 
 web::ScreenRaster Raster;
 web::Spoken Said, Phrase, PlaceWords;
@@ -66,7 +81,7 @@ void SpeakChange(bool ending) {
     PlaceWords.length = 0;
     if (PlaceKnown) web::ReadPlace(Place, PlaceWords);
     web_speak(Said.text, Said.length, Phrase.text, Phrase.length, PlaceWords.text,
-              PlaceWords.length, PlaceKnown ? static_cast<int>(Place.kind) : -1, Place.title.data(),
+              PlaceWords.length, PlaceKnown ? KindName(Place.kind) : nullptr, Place.title.data(),
               static_cast<int>(Place.title.size()), Place.entry.data(),
               static_cast<int>(Place.entry.size()), Place.number);
 }

@@ -27,8 +27,8 @@ mergeInto(LibraryManager.library, {
   },
   web_speak: function (said, saidLength, phrase, phraseLength, placeWords, placeWordsLength,
                       placeKind, title, titleLength, entry, entryLength, number) {
-    var place = placeKind < 0 ? null : {
-      kind: ['menu', 'page', 'article', 'question'][placeKind],
+    var place = !placeKind ? null : {
+      kind: UTF8ToString(placeKind),
       title: HEAPU8.subarray(title, title + titleLength),
       entry: HEAPU8.subarray(entry, entry + entryLength),
       number: number,

@@ -20,3 +20,14 @@ extern "C" int WebAltScanCode(int character) {
     return character > 0 && character < 128 ? console::AltScanCode(static_cast<char>(character))
                                             : 0;
 }
+
+// The name of the page's own key index (kPageKeys), null past the end, and its code.
+extern "C" const char* WebPageKeyName(int index) {
+    using namespace console::web;
+    return index >= 0 && index < kPageKeyCount ? kPageKeys[index].name : nullptr;
+}
+
+extern "C" int WebPageKeyCode(int index) {
+    using namespace console::web;
+    return index >= 0 && index < kPageKeyCount ? kPageKeys[index].code : kDomNoKey;
+}

@@ -2,7 +2,8 @@
 """Walks the web pages with the Orca screen reader in Firefox ESR on a virtual X display.
 
 From a fresh load and with real key presses (xdotool), never Orca+A: the main menu, a review and
-its end, and the issue to its end; the form to its end. Orca's debug file holds every SPEECH OUTPUT line; the walk checks those and prints them.
+its end, and the issue to its end; the form's answers, erasures and a full answer, and the form to
+its end. Orca's debug file holds every SPEECH OUTPUT line; the walk checks those and prints them.
     python3 tools/orca_walk.py [pages folder, build/web] [transcript file]
 Needs orca, speech-dispatcher, espeak-ng, at-spi2-core, xdotool, xvfb, firefox-esr
 (tools/ensure-deps.sh reader). Every step waits for its own event (a display, a bus name, a
@@ -54,7 +55,7 @@ kFormLines = ['Real Name/Age:', 'Board #:', 'Address:', 'City, ST/Cntry:', 'Mode
               'Computer/HD:', 'How fast warez:', "Board's Year:", 'Home/HQ/Dist. Site/Member: 1.']
 
 # The issue: Game Reviews, a move, the first review, lines and pages of it to its end (said
-# said), back, and Esc to the issue's end. The first screen's
+# every time, a repeat with ", again"), back, and Esc to the issue's end. The first screen's
 # words: the place said on coming back to the field has them too, and on a loaded machine that
 # can take the first screen's turn in Orca's queue.
 kIssue = Page('index.html', 'Keys go to the program', 'Introduction, 1 of 4', [
@@ -68,12 +69,21 @@ kIssue = Page('index.html', 'Keys go to the program', 'Introduction, 1 of 4', [
     Key('Next', 'across the room'),
     Key('End', 'The gripes are few'),
     Key('Next', 'end of article'),
+    Key('Next', 'end of article, again'),
     Key('Escape', 'Game Reviews: D/Generation, 1 of 9'),
     Key('Escape', 'Main menu: Game Reviews, 2 of 4'),
     Key('Escape', 'issueview has ended'),
 ])
-# The form: a few answers, Enter through the rest, and its end.
+# The form: an answer typed and heard once, erased by Backspace and Esc, a full answer refused a
+# key, then a few answers, Enter through the rest, and its end.
 kForm = Page('siteapp.html', 'Your answers go to the form', "Board's Name:", [
+    Typed('Anna', 'a', alone=True),
+    Key('BackSpace', 'a erased'),
+    Key('BackSpace', 'n erased'),
+    Key('Escape', 'line erased'),
+    Typed('x' * kAnswerLimit, 'x', bound=90),
+    Key('y', 'full: %d characters, the most an answer holds' % kAnswerLimit, bound=60),
+    Key('Escape', 'line erased'),
 ] + [Key(k, k) for k in 'Test'] + [Key('Return', line) for line in kFormLines] + [
     Key('M', 'M'),
     Key('Return', '2.'),
@@ -87,8 +97,9 @@ kForm = Page('siteapp.html', 'Your answers go to the form', "Board's Name:", [
 ])
 # What a reader must have heard, in the order of the walk.
 kHeard = ['Keys go to the program', 'Game Reviews', 'Bloodwych', 'Name: D/Generation',
-          'end of article', 'issueview has ended', 'Your answers go to the form',
-          "Board's Name:", 'Home/HQ/Dist. Site/Member: 1.',
+          'end of article', 'end of article, again', 'issueview has ended',
+          'Your answers go to the form', "Board's Name:", 'a erased', 'line erased',
+          'full: %d characters' % kAnswerLimit, 'Home/HQ/Dist. Site/Member: 1.',
           'SysOp(s)/Co-SysOp(s): 1.', 'Boards on:', 'Notes to Grey Falcon',
           'Send your application', 'siteapp has ended']
 

@@ -55,7 +55,8 @@ kFormLines = ['Real Name/Age:', 'Board #:', 'Address:', 'City, ST/Cntry:', 'Mode
               'Computer/HD:', 'How fast warez:', "Board's Year:", 'Home/HQ/Dist. Site/Member: 1.']
 
 # The issue: Game Reviews, a move, the first review, lines and pages of it to its end (said
-# every time, a repeat with ", again"), back, and Esc to the issue's end. The first screen's
+# every time, a repeat with ", again"), back, Esc to the issue's end, and its screen text as a
+# landmark of browse mode. The first screen's
 # words: the place said on coming back to the field has them too, and on a loaded machine that
 # can take the first screen's turn in Orca's queue.
 kIssue = Page('index.html', 'Keys go to the program', 'Introduction, 1 of 4', [
@@ -73,6 +74,9 @@ kIssue = Page('index.html', 'Keys go to the program', 'Introduction, 1 of 4', [
     Key('Escape', 'Game Reviews: D/Generation, 1 of 9'),
     Key('Escape', 'Main menu: Game Reviews, 2 of 4'),
     Key('Escape', 'issueview has ended'),
+    # Browse mode from the controls, and the landmark key to the screen text's region.
+    Key('Tab', 'region Controls'),
+    Key('m', 'Screen text'),
 ])
 # The form: an answer typed and heard once, erased by Backspace and Esc, a full answer refused a
 # key, then a few answers, Enter through the rest, and its end.
@@ -97,7 +101,7 @@ kForm = Page('siteapp.html', 'Your answers go to the form', "Board's Name:", [
 ])
 # What a reader must have heard, in the order of the walk.
 kHeard = ['Keys go to the program', 'Game Reviews', 'Bloodwych', 'Name: D/Generation',
-          'end of article', 'end of article, again', 'issueview has ended',
+          'end of article', 'end of article, again', 'issueview has ended', 'Screen text',
           'Your answers go to the form', "Board's Name:", 'a erased', 'line erased',
           'full: %d characters' % kAnswerLimit, 'Home/HQ/Dist. Site/Member: 1.',
           'SysOp(s)/Co-SysOp(s): 1.', 'Boards on:', 'Notes to Grey Falcon',

@@ -214,7 +214,8 @@ def StopAll(walk):
 
 def WaitFor(walk, own, what, came, why=lambda: ''):
     """Polls came() for an event within its own bound and the walk's time; logs the step, how long
-    it waited and whether it came. 'came', 'bound' (its own bound passed) or 'spent' (the walk's)."""
+    it waited and whether it came: 'came', 'bound' (its own bound passed) or 'spent' (the
+    walk's)."""
     left = int(walk.deadline - time.monotonic())
     bound = min(own, left)
     if bound <= 0:

@@ -191,19 +191,23 @@ class Walk:
         return kSaidRe.findall(self.debug_since(offset))
 
 
+def Signal(process, signum):
+    try:
+        os.killpg(process.pid, signum)
+    except ProcessLookupError:  # the group has ended already
+        pass
+
+
 def Stop(process, seconds):
-    """Ends a process group of the walk's: the group's processes have had their say once the
-    leader has gone."""
+    """Ends one of the walk's processes with its group (Firefox's content processes, Orca's
+    helpers): asked first, killed after seconds."""
     if process.poll() is not None:
         return
+    Signal(process, signal.SIGTERM)
     try:
-        os.killpg(process.pid, signal.SIGTERM)
         process.wait(seconds)
-    except (ProcessLookupError, subprocess.TimeoutExpired):
-        try:
-            os.killpg(process.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
+    except subprocess.TimeoutExpired:
+        Signal(process, signal.SIGKILL)
         process.wait()
 
 
@@ -331,9 +335,7 @@ def Press(walk, step):
     exact = step.verb == 'type' or len(step.hear) == 1
     if not PageWait(walk, step.bound, what, Said(walk, offset, step.hear, exact)):
         return
-    if step.alone:
-        # Orca has echoed the last key once the step's words came; the page's own words follow
-        # its key within a moment, so the next press (which waits for its own words) comes first.
+    if step.alone:  # checked once the next key's words have come, by when the page has spoken
         walk.alone_from = (offset, step.arg)
 
 
@@ -388,9 +390,9 @@ def OpenPage(walk, pages, page, again=False):
 
 
 def ClosePage(walk, firefox):
-    os.killpg(firefox.pid, signal.SIGTERM)
+    Signal(firefox, signal.SIGTERM)
     if WaitFor(walk, 15, walk.page + ': Firefox gone', Gone(firefox)) != 'came':
-        os.killpg(firefox.pid, signal.SIGKILL)
+        Signal(firefox, signal.SIGKILL)
         WaitFor(walk, 5, walk.page + ': Firefox killed', Gone(firefox))
     firefox.wait()
 

@@ -89,12 +89,12 @@ $(WEB_TESTS)/node_modules/.installed: $(WEB_TESTS)/package-lock.json
 WEB_TEST_FILES = web_test page_test reader_test speech_test static_test hosting_test zoom_test page_codes_test page_keys_test page_screen_test page_reader_test page_file_test web_console_test
 WEB_TEST_RUN = WEB_PAGES_DIR=$(BUILD)/web CONTENT_TOOL=$(BUILD)/tools/content/content_tool SCREEN_REPLAY=$(BUILD)/tests/web_screen_replay KEY_TABLE=$(BUILD)/tests/web_key_table node --test $(WEB_TEST_FILES:%=$(WEB_TESTS)/%.mjs)
 # Then the Orca screen reader walking both pages in Firefox ESR with real keys
-# (tools/orca-walk.sh), skipped with a message where the machine cannot run Orca and Firefox;
+# (tools/orca_walk.py), skipped with a message where the machine cannot run Orca and Firefox;
 # make test-reader alone. The walk ends itself within ORCA_WALK_SECONDS and reports where it
 # was; the outer bound is only for a walk that cannot, and then its step log is printed.
 ORCA_WALK_SECONDS ?= 360
 READER_WALK = ORCA_WALK_SECONDS=$(ORCA_WALK_SECONDS) ORCA_WALK_STEPS=$(BUILD)/orca-walk-steps.txt \
-  timeout -k 10 $$(($(ORCA_WALK_SECONDS) + 60)) sh tools/orca-walk.sh $(BUILD)/web
+  timeout -k 10 $$(($(ORCA_WALK_SECONDS) + 60)) /usr/bin/python3 tools/orca_walk.py $(BUILD)/web
 READER_WALK_CUT = if [ $$status = 124 ] || [ $$status = 137 ]; then \
   echo "orca-walk: cut by the outer bound; its steps:"; cat $(BUILD)/orca-walk-steps.txt; fi
 test-web: build-full web $(WEB_TESTS)/node_modules/.installed

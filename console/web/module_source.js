@@ -7,9 +7,16 @@
   var script = document.currentScript.src;
   var compiled;
 
+  // Hex digits by their character codes: a substring and a parseInt for each byte took longer
+  // than compiling the module. '0'-'9' keep their low four bits, 'a'-'f' and 'A'-'F' add 9.
+  function digit(code) {
+    return (code & 0xF) + (code >> 6) * 9;
+  }
+
   function bytesOf(text) {
     var bytes = new Uint8Array(text.length / 2);
-    for (var i = 0; i < bytes.length; i++) bytes[i] = parseInt(text.substr(i * 2, 2), 16);
+    for (var i = 0; i < bytes.length; i++)
+      bytes[i] = digit(text.charCodeAt(2 * i)) << 4 | digit(text.charCodeAt(2 * i + 1));
     return bytes;
   }
 

@@ -24,25 +24,28 @@
   // The screen's size in device pixels for a room of roomWidth x roomHeight CSS pixels. Its scale
   // is chosen in CSS pixels, so that a browser zoom (more device pixels to a CSS pixel, fewer CSS
   // pixels across) enlarges it: a whole number of CSS pixels per screen pixel where that fits,
-  // then the nearest whole number of device pixels to that, for square pixels, when the room
-  // has them. A room smaller than the screen, a phone (its window cannot grow), Fill and 4:3
-  // (which stretches the lines unevenly anyway) use all the room there is.
+  // shown as the smallest whole number of device pixels at least that large when the room has
+  // them, for square blocks; else that many CSS pixels in whole device pixels, pixelated. A zoom
+  // never makes it smaller in CSS pixels while it fits. A room smaller than the screen, a phone
+  // (its window cannot grow), Fill and 4:3 (which stretches the lines unevenly anyway) use all
+  // the room there is.
   function screenSize(width, height, roomWidth, roomHeight, fourThree, fill, ratio) {
     var shownHeight = fourThree ? width * 3 / 4 : height;
     var cssScale = Math.min(roomWidth / width, roomHeight / shownHeight);
     var scale = cssScale * ratio;  // device pixels per screen pixel
     if (cssScale >= 1 && !fourThree && !fill && !onTouchScreen()) {
+      var least = Math.floor(cssScale + 1e-9) * ratio;
       var fits = Math.floor(cssScale * ratio + 1e-9);
-      var near = Math.max(1, Math.min(fits, Math.round(Math.floor(cssScale) * ratio)));
-      scale = near;
-      for (var k = near; k >= 1; k--) {
+      var block = Math.ceil(least - 1e-9);
+      scale = block <= fits ? block : least;
+      for (var k = block; k <= fits; k++) {
         if (exactInCss(width * k, ratio) && exactInCss(height * k, ratio)) {
           scale = k;
           break;
         }
       }
     }
-    return { width: Math.floor(width * scale), height: Math.floor(shownHeight * scale) };
+    return { width: Math.floor(width * scale + 1e-6), height: Math.floor(shownHeight * scale + 1e-6) };
   }
 
   // The smallest whole number of CSS pixels that is a whole number of device pixels: a box

@@ -9,21 +9,29 @@
 namespace console::web {
 namespace {
 
-void PutPixel(uint8_t* pixel, Rgb colour) {
-    pixel[0] = colour.r;
-    pixel[1] = colour.g;
-    pixel[2] = colour.b;
-    pixel[3] = 0xFF;
+// A pixel's four bytes as one word, in the byte order memory holds them: one store a pixel
+// rather than four, which the first frame (every cell drawn, before the engine has optimised the
+// module) feels most.
+uint32_t PixelWord(Rgb colour) {
+    const uint8_t bytes[4] = {colour.r, colour.g, colour.b, 0xFF};
+    uint32_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+void PutPixel(uint8_t* pixel, uint32_t word) {
+    std::memcpy(pixel, &word, sizeof word);
 }
 
 void DrawCell(ScreenRaster& raster, int cell, uint8_t character, uint8_t attribute) {
-    const Rgb foreground = kVgaPalette[AttributeForeground(attribute)];
-    const Rgb background = kVgaPalette[AttributeBackground(attribute)];
+    const uint32_t foreground = PixelWord(kVgaPalette[AttributeForeground(attribute)]);
+    const uint32_t background = PixelWord(kVgaPalette[AttributeBackground(attribute)]);
+    const bool repeatsEighth = RepeatsEighthColumn(character);
     const int left = (cell % kColumns) * kCellWidth;
     const int top = (cell / kColumns) * kCellHeight;
     for (int line = 0; line < kCellHeight; ++line) {
         const uint8_t dots = content::kVgaFont[character][line];
-        const bool ninthDot = RepeatsEighthColumn(character) && (dots & 0x01) != 0;
+        const bool ninthDot = repeatsEighth && (dots & 0x01) != 0;
         uint8_t* pixel = raster.rgba + ((top + line) * kRasterWidth + left) * 4;
         for (int dot = 0; dot < 8; ++dot, pixel += 4)
             PutPixel(pixel, (dots & (0x80 >> dot)) != 0 ? foreground : background);

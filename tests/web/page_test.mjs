@@ -225,9 +225,12 @@ describe('the page\'s controls from the keyboard alone', () => {
   });
 });
 
-// The page's screenshot in device pixels, cut to the canvas, against the canvas enlarged
-// exactly by a whole number.
-async function expectExactEnlargement(page, ratio) {
+// The page's screenshot in device pixels, cut to the canvas, against the canvas enlarged by its
+// scale: each device pixel exactly the canvas pixel under it, or, where the scale is not a whole
+// number (a block of 1 or 2 device pixels, as pixelated scaling makes them), one of the canvas
+// pixels its edges touch, never a blend. `cssWidth`: the width it must have in CSS pixels; else
+// it must be a whole enlargement.
+async function expectEnlargement(page, ratio, cssWidth) {
   await page.evaluate(() => window.textConsole.holdCursor(false));
   const rect = await page.evaluate(() => {
     const r = document.getElementById('screen').getBoundingClientRect();
@@ -239,20 +242,31 @@ async function expectExactEnlargement(page, ratio) {
   assert.ok(Math.abs(rect.x * ratio - x) < 0.02 && Math.abs(rect.y * ratio - y) < 0.02,
             `${what}: placed on whole device pixels`);
   const scale = width / 720;
-  assert.ok(Number.isInteger(scale) && scale >= 1 && height === 400 * scale,
-            `${what}: ${width}x${height} device pixels, not a whole enlargement`);
+  if (cssWidth) {
+    assert.ok(Math.abs(rect.width - cssWidth) < 0.02 && Math.abs(height - 400 * scale) <= 1,
+              `${what}: ${cssWidth} CSS pixels wide, in the VGA's shape`);
+  } else {
+    assert.ok(Number.isInteger(scale) && scale >= 1 && height === 400 * scale,
+              `${what}: ${width}x${height} device pixels, not a whole enlargement`);
+  }
   const shot = PNG.sync.read(Buffer.from(await page.screenshot()));
   const pixels = await canvasPixels(page);
+  const under = (d, size) => {  // the canvas pixels a device pixel may show
+    const from = Math.floor(d / scale), to = Math.min(size - 1, Math.floor((d + 1) / scale - 1e-9));
+    return Number.isInteger(scale) ? [from] : [...new Set([from, to])];
+  };
   for (let dy = 0; dy < height; dy++) {
     for (let dx = 0; dx < width; dx++) {
       const s = ((y + dy) * shot.width + x + dx) * 4;
-      const c = (Math.floor(dy / scale) * 720 + Math.floor(dx / scale)) * 4;
-      if (shot.data[s] !== pixels[c] || shot.data[s + 1] !== pixels[c + 1] ||
-          shot.data[s + 2] !== pixels[c + 2]) {
+      const shows = under(dy, 400).some((cy) => under(dx, 720).some((cx) => {
+        const c = (cy * 720 + cx) * 4;
+        return shot.data[s] === pixels[c] && shot.data[s + 1] === pixels[c + 1] &&
+               shot.data[s + 2] === pixels[c + 2];
+      }));
+      if (!shows) {
         assert.fail(`${what}: device pixel (${dx},${dy}) of the screen is ` +
-                    `${shot.data.subarray(s, s + 3).join(',')}, the canvas's pixel ` +
-                    `(${Math.floor(dx / scale)},${Math.floor(dy / scale)}) ` +
-                    `${pixels.subarray(c, c + 3).join(',')}`);
+                    `${shot.data.subarray(s, s + 3).join(',')}, none of the canvas's pixels ` +
+                    `(${under(dx, 720)}),(${under(dy, 400)})`);
       }
     }
   }
@@ -260,13 +274,16 @@ async function expectExactEnlargement(page, ratio) {
 }
 
 describe('the screen on every density and window', () => {
-  for (const ratio of [1, 1.25, 1.5, 1.75, 2, 3]) {
-    it(`shows every screen pixel as an exact block of device pixels at a ratio of ${ratio}`, async () => {
+  // At 1.25 no whole block as large as the unzoomed screen's fits the window: the screen keeps
+  // its 720 CSS pixels, pixelated, rather than shrink to blocks of one device pixel.
+  for (const [ratio, cssWidth] of [[1], [1.25, 720], [1.5], [1.75], [2], [3]]) {
+    const shown = cssWidth ? `a crisp block, the screen ${cssWidth} CSS pixels wide,` : 'an exact block of device pixels';
+    it(`shows every screen pixel as ${shown} at a ratio of ${ratio}`, async () => {
       const page = await openPage(browser, pageUrl('index.html'),
                                   { width: 1100, height: 700, deviceScaleFactor: ratio });
       await setFourThree(page, false);
       await press(page, 'ArrowDown');
-      await expectExactEnlargement(page, ratio);
+      await expectEnlargement(page, ratio, cssWidth);
       await page.close();
     });
   }

@@ -95,6 +95,51 @@ describe('the field that takes the keys', () => {
   }
 });
 
+// Nodes of an accessibility snapshot, depth first.
+function* nodes(node) {
+  yield node;
+  for (const child of node.children || []) yield* nodes(child);
+}
+
+describe('the screen text in browse mode', () => {
+  for (const [name, keys, heading] of [['index.html', ['ArrowDown', 'Enter'], 'Game Reviews'],
+                                       ['siteapp.html', [], 'Site application']]) {
+    it(`is a landmark of its own on ${name}, its heading and rows in it, the live line not`, async () => {
+      const page = await openPage(browser, pageUrl(name));
+      for (const key of keys) await press(page, key);
+      await eventually('the heading names the screen', () => page.$eval('#mirror', (mirror) =>
+        mirror.previousElementSibling.textContent !== ''));
+      const region = await page.$eval('#mirror', (mirror) => {
+        const section = mirror.closest('section');
+        return {
+          tag: section.tagName, label: section.getAttribute('aria-label'),
+          heading: section.querySelector('h2')?.textContent, rows: mirror.children.length,
+          live: section.querySelectorAll('[aria-live]').length,
+          liveOutside: !section.contains(document.getElementById('spoken')),
+        };
+      });
+      assert.deepEqual(region, {
+        tag: 'SECTION', label: 'Screen text', heading: region.heading, rows: 25, live: 0,
+        liveOutside: true,
+      });
+      assert.match(region.heading, new RegExp('^' + heading));
+      // What a reader's landmark key lands on, from the engine's own tree (Firefox's BiDi has no
+      // way to it; there the markup above is what it builds its tree from).
+      if (!isFirefox) {
+        const tree = await page.accessibility.snapshot({ interestingOnly: false });
+        const regions = [...nodes(tree)].filter((node) => node.role === 'region');
+        const screenText = regions.find((node) => node.name === 'Screen text');
+        assert.ok(screenText, JSON.stringify(regions.map((node) => node.name)));
+        const inside = [...nodes(screenText)];
+        assert.ok(inside.some((node) => node.role === 'heading' && node.name.startsWith(heading)));
+        assert.ok(inside.some((node) => node.role === 'list'));
+        assert.ok(!inside.some((node) => node.role === 'textbox'), 'the field is not in it');
+      }
+      await page.close();
+    });
+  }
+});
+
 describe('the endings', () => {
   it('are said in the live line of the first frame, the form\'s with its closing words', async () => {
     const page = await openPage(browser, pageUrl('siteapp.html'));

@@ -52,14 +52,14 @@ async function choose(page, id, want) {
 describe('a browser zoom', () => {
   it('enlarges the screen up to the window\'s width, the controls kept out of its room', async (t) => {
     const sizes = [];
-    for (const percent of [100, 110, 150, 200, 250, 300, 400]) {
+    for (const percent of [100, 110, 125, 150, 200, 250, 300, 400]) {
       const page = await openPage(browser, pageUrl('index.html'), zoomed(percent));
       await choose(page, 'shape', false);
       await choose(page, 'fill', false);
       const box = await screenBox(page);
       const device = { width: Math.round(box.width * box.ratio),
                        height: Math.round(box.height * box.ratio) };
-      sizes.push({ percent, ...device, bar: Math.round(box.scrollBar * box.ratio) });
+      sizes.push({ percent, ...device, css: box.width, bar: Math.round(box.scrollBar * box.ratio) });
       const what = `${percent}%: ${JSON.stringify(box)}`;
       if (percent === 100) assert.equal(box.width, 720, `${what}: the VGA's size`);
       if (percent >= 200) {
@@ -72,6 +72,10 @@ describe('a browser zoom', () => {
       // a scroll bar is wider in device pixels at a higher zoom.)
       if (previous) assert.ok(device.width >= previous.width - percent / 100 -
                               (sizes.at(-1).bar - previous.bar), `${what}: smaller than at ${previous.percent}%`);
+      // Nor smaller in CSS pixels, which is what a reader who zooms sees, until it takes the
+      // window's width (to its last device pixel).
+      if (previous) assert.ok(box.width >= Math.min(previous.css, box.innerWidth) - 1 / box.ratio,
+                              `${what}: fewer CSS pixels than the ${previous.css} at ${previous.percent}%`);
       // Fill is never smaller, and at a high zoom takes the window's width as well.
       await choose(page, 'fill', true);
       const filled = await screenBox(page);
@@ -81,8 +85,8 @@ describe('a browser zoom', () => {
       await choose(page, 'fill', false);
       await page.close();
     }
-    t.diagnostic(`screen in device pixels at each zoom: ${sizes.map((s) =>
-      `${s.percent}% ${s.width}x${s.height}`).join(', ')}`);
+    t.diagnostic(`screen at each zoom, device pixels (CSS width): ${sizes.map((s) =>
+      `${s.percent}% ${s.width}x${s.height} (${s.css})`).join(', ')}`);
   });
 });
 

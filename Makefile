@@ -1,6 +1,9 @@
 # Front door: make, make run, make run-siteapp, make web, make test, make test-fresh, make bench,
 # make docs, make install, make uninstall, make package, make artpack, make fuzz-long.
 JOBS ?= $(shell nproc)
+# Tests mostly wait (on programs in pseudo-terminals, timers, peers), so a small machine runs
+# at least four at once: on two cores that halves the suite's time.
+TEST_JOBS ?= $(shell n=$$(nproc); [ $$n -ge 4 ] && echo $$n || echo 4)
 BUILD := build
 PREFIX ?= /usr/local
 DEPS := sh tools/ensure-deps.sh
@@ -71,13 +74,13 @@ include-graph:
 	python3 tools/check-include-graph.py . $(BUILD)
 
 test-fast: build-full
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
 
 test-asan:
 	@$(DEPS) build test web
 	@$(CMAKE) -S . -B build-asan -DISSUE_SANITIZE=ON -DISSUE_TESTS=ON -DISSUE_BENCH=OFF >/dev/null
 	cmake --build build-asan -j $(JOBS)
-	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	ctest --test-dir build-asan --output-on-failure -j $(TEST_JOBS)
 
 # puppeteer-core from the lockfile, without the browser it would download: Debian's chromium runs.
 $(WEB_TESTS)/node_modules/.installed: $(WEB_TESTS)/package-lock.json
@@ -86,8 +89,11 @@ $(WEB_TESTS)/node_modules/.installed: $(WEB_TESTS)/package-lock.json
 	touch $@
 
 # The browser tests, in Chromium and then in Firefox ESR.
+# Files side by side as node would on a larger machine (one per core but one), two at least:
+# a browser test mostly waits on the page.
+WEB_TEST_CONCURRENCY ?= $(shell n=$$(nproc); [ $$n -ge 3 ] && echo $$((n - 1)) || echo 2)
 WEB_TEST_FILES = web_test page_test reader_test speech_test static_test hosting_test zoom_test page_codes_test page_keys_test page_screen_test page_reader_test page_file_test web_console_test
-WEB_TEST_RUN = WEB_PAGES_DIR=$(BUILD)/web CONTENT_TOOL=$(BUILD)/tools/content/content_tool SCREEN_REPLAY=$(BUILD)/tests/web_screen_replay KEY_TABLE=$(BUILD)/tests/web_key_table node --test $(WEB_TEST_FILES:%=$(WEB_TESTS)/%.mjs)
+WEB_TEST_RUN = WEB_PAGES_DIR=$(BUILD)/web CONTENT_TOOL=$(BUILD)/tools/content/content_tool SCREEN_REPLAY=$(BUILD)/tests/web_screen_replay KEY_TABLE=$(BUILD)/tests/web_key_table node --test --test-concurrency=$(WEB_TEST_CONCURRENCY) $(WEB_TEST_FILES:%=$(WEB_TESTS)/%.mjs)
 # Then the Orca screen reader walking both pages in Firefox ESR with real keys
 # (tools/orca_walk.py), skipped with a message where the machine cannot run Orca and Firefox;
 # make test-reader alone. The walk ends itself within ORCA_WALK_SECONDS and reports where it

@@ -49,6 +49,8 @@ TEST(ManPages, KeysEnvironmentAndExitStatusesAreNamed) {
         "Enter",     "Esc",          "Ctrl-\\", "80 columns and 25 rows",
         "ESCDELAY",  "QAX_PROBE_MS", "LANG",    "TERM",
         "COLORTERM", "255",          "--help",  "--version"};
+    const std::vector<std::string> variables = {"QAX_TERMINAL_FEATURES", "QAX_IDLE_SECONDS",
+                                                "QAX_DIALECT"};
     const std::vector<std::string> own[] = {
         {"PgUp", "Home", "| issueview"},
         {"XXXsite.qax", "A_Bsite.qax", "Runtime error NNN", "101", "160", "| siteapp"}};
@@ -57,6 +59,7 @@ TEST(ManPages, KeysEnvironmentAndExitStatusesAreNamed) {
         const std::string path = std::string(MAN_PAGE_DIR) + "/" + page.name + ".1.gz";
         const auto result = RunCommand({"man", "-l", path}, {{"LC_ALL", "C"}, {"MANWIDTH", "200"}});
         std::vector<std::string> wanted = common;
+        wanted.insert(wanted.end(), variables.begin(), variables.end());
         wanted.insert(wanted.end(), own[i].begin(), own[i].end());
         for (const std::string& text : wanted)
             EXPECT_NE(result.out.find(text), std::string::npos) << page.name << ": " << text;

@@ -147,10 +147,16 @@ int HeldRoom() {
     return kInputBlock - device.heldEnd;
 }
 
+// Until the dialect is known the input is read even with the held buffer full: the terminal
+// type that decides it may wait behind the keys typed ahead (the keys past the buffer are lost).
+bool InputWatched() {
+    return !device.inputEnded && (HeldRoom() > 0 || (!device.decoding && link::LinkSpeaksTelnet()));
+}
+
 // While a write waits for room, keys are read too (as far as the held buffer has room), so that
 // the break key typed into a terminal that stopped reading is seen.
 int KeyWatchFd() {
-    return device.inputEnded || HeldRoom() == 0 ? -1 : link::LinkInputFd();
+    return InputWatched() ? link::LinkInputFd() : -1;
 }
 
 // Sends bytes to the terminal as they are. A break (a signal, or the break key read meanwhile)
@@ -234,7 +240,7 @@ void TakeRead(const uint8_t* bytes, int length) {
         const link::TelnetEvent e = link::TelnetInputByte(telnet, bytes[i], reply);
         switch (e.kind) {
             case link::TelnetEventKind::kData:
-                device.held[device.heldEnd++] = e.byte;
+                if (device.heldEnd < kInputBlock) device.held[device.heldEnd++] = e.byte;
                 data = true;
                 // Before the dialect is known nothing is decoded, but the break key means the
                 // same in every one: it must not wait for the negotiation to end.
@@ -352,7 +358,7 @@ void DecodeHeld() {
 bool ReadInput() {
     static uint8_t block[kInputBlock];  // read here: a buffer of known size keeps read() checked
     const int room = HeldRoom();
-    if (room == 0) {
+    if (room == 0 && !InputWatched()) {
         DecodeHeld();
         return false;
     }
@@ -362,7 +368,9 @@ bool ReadInput() {
         device.heldEnd -= device.heldStart;
         device.heldStart = 0;
     }
-    const ssize_t n = read(link::LinkInputFd(), block, static_cast<size_t>(HeldRoom()));
+    const int free = HeldRoom();  // a full buffer still reads the commands among the keys
+    const ssize_t n =
+        read(link::LinkInputFd(), block, static_cast<size_t>(free > 0 ? free : kInputBlock));
     if (n > 0) {
         TakeRead(block, static_cast<int>(n));
         DecodeHeld();
@@ -391,7 +399,7 @@ bool InputUsedUp() {
 // Waits for key bytes, a signal, or the moment an open Esc is settled; timeoutMs -1: no limit.
 void WaitForInput(int timeoutMs) {
     // With the held buffer full the input is not looked at (it would wake every poll at once).
-    const int inputFd = device.inputEnded || HeldRoom() == 0 ? -1 : link::LinkInputFd();
+    const int inputFd = InputWatched() ? link::LinkInputFd() : -1;
     pollfd fds[2] = {{inputFd, POLLIN, 0}, {tty::SignalPipeFd(), POLLIN, 0}};
     const long start = link::NowMs();
     const int ready = poll(fds, 2, timeoutMs);

@@ -298,6 +298,70 @@ TEST_F(HostileInetdCaller, BreakKeyDuringTheNegotiationIsSeenAtOnce) {
     EXPECT_TRUE(service_.WaitNoChildren(kEndBoundMs));
 }
 
+// The screen's first row that holds text, from that text on ("" where none does).
+std::string RowWith(const bbs::ByteScreen& screen, std::string_view text) {
+    for (int row = 1; row <= 25; ++row) {
+        const std::string line = screen.RowText(row);
+        const size_t at = line.find(text);
+        if (at != std::string::npos) return line.substr(at);
+    }
+    return "";
+}
+
+// A BBS caller who types more than the program holds before its terminal type comes: the type
+// still decides the dialect (code page 437 keys read as such, ä drawn as the PC's byte), and
+// the keys it holds (the first 4,096 bytes) all count. Those typed past them while the dialect
+// is not known have nowhere to wait and are lost; a break key among them is still seen.
+struct TypedAhead {
+    const char* what;
+    int lostBytes;     // typed past the held 4,096
+    const char* last;  // the last key, past those
+    const char*
+        shown;  // the name field, the e typed after the screen came; nullptr: the call ended
+};
+constexpr TypedAhead kTypedAhead[] = {
+    {"4 KB, as much as is held", 0, "",
+     " \xc3\xa4"
+     "bcde "},
+    {"5 KB", 1024, "",
+     " \xc3\xa4"
+     "bcde "},
+    {"5 KB and the break key", 1024, "\x1c", nullptr},
+};
+
+TEST_F(HostileInetdCaller, KeysTypedAheadPastTheHeldBufferLeaveTheDialectToTheType) {
+    constexpr int kHeld = 4096;
+    if (!StartService(SITEAPP_PATH)) return;
+    for (const TypedAhead& c : kTypedAhead) {
+        SCOPED_TRACE(c.what);
+        TelnetCaller caller(TelnetCaller::Connect(service_.Port()), "SyncTERM", 80, 25, true);
+        // \x84 is ä in code page 437 (and no UTF-8 at all); each x is taken back by Backspace.
+        std::string keys =
+            "\x84"
+            "bc";
+        while (keys.size() < kHeld - 1)
+            keys += "x\b";
+        keys += "d";
+        keys += std::string(static_cast<size_t>(c.lostBytes), 'z');
+        keys += c.last;
+        caller.TypeBeforeTerminalType(keys);
+        if (c.shown == nullptr) {
+            EXPECT_TRUE(caller.WaitClosed()) << caller.Screen().ScreenText();
+            continue;
+        }
+        ASSERT_TRUE(caller.WaitForText("Board's Name:")) << caller.Screen().ScreenText();
+        caller.Type("e");  // typed after the screen came: the field goes on from the held keys
+        std::string row;
+        caller.WaitFor([&] {
+            row = RowWith(caller.Screen(), "Board's Name:");
+            return row.find(c.shown) != std::string::npos;
+        });
+        EXPECT_NE(row.find(c.shown), std::string::npos) << caller.Screen().ScreenText();
+        caller.HangUp();
+    }
+    EXPECT_TRUE(service_.WaitNoChildren(kEndBoundMs));
+}
+
 // The keepalive timer shows on the program's end of the connection.
 TEST_F(HostileInetdCaller, TelnetSocketHasKeepalive) {
     if (!StartService(ISSUEVIEW_PATH)) return;

@@ -81,6 +81,10 @@ void TelnetCaller::TypeWithTerminalType(std::string_view keys) {
     typeAhead_ = Escaped(keys);
 }
 
+void TelnetCaller::TypeBeforeTerminalType(std::string_view keys) {
+    typeBefore_ = Escaped(keys);
+}
+
 void TelnetCaller::Resize(int columns, int rows) {
     columns_ = columns;
     rows_ = rows;
@@ -134,7 +138,8 @@ void TelnetCaller::OnSubnegotiation() {
                           0};
         is += terminalType_;
         is += {static_cast<char>(IAC), static_cast<char>(SE)};
-        SendRaw(is + typeAhead_);
+        SendRaw(typeBefore_ + is + typeAhead_);
+        typeBefore_.clear();
         typeAhead_.clear();
     }
 }

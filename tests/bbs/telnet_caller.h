@@ -43,6 +43,8 @@ class TelnetCaller {
     // A hostile or slow caller's ways, set before the server speaks. Keys typed in the same
     // packet as the terminal type (FFh as IAC IAC).
     void TypeWithTerminalType(std::string_view keys);
+    // Keys typed while the terminal type is being asked for: sent just before it.
+    void TypeBeforeTerminalType(std::string_view keys);
     // The first answer to the server's requests waits this long: a link with that round trip.
     void DelayFirstAnswer(int ms) { firstAnswerDelayMs_ = ms; }
     // Answers the start-up questions as a terminal would: these bytes once DA1 (CSI c) is seen.
@@ -75,6 +77,7 @@ class TelnetCaller {
     int verb_ = 0;
     std::string sub_;
     std::string typeAhead_;
+    std::string typeBefore_;
     int firstAnswerDelayMs_ = 0;
     bool answeredAny_ = false;
     std::string questionAnswers_;

@@ -47,6 +47,8 @@ class TelnetCaller {
     void TypeBeforeTerminalType(std::string_view keys);
     // The first answer to the server's requests waits this long: a link with that round trip.
     void DelayFirstAnswer(int ms) { firstAnswerDelayMs_ = ms; }
+    // Every read's answers wait this long: a link whose every round trip is that slow.
+    void DelayAnswers(int ms) { answerDelayMs_ = ms; }
     // Answers the start-up questions as a terminal would: these bytes once DA1 (CSI c) is seen.
     void AnswerQuestions(std::string answers) { questionAnswers_ = std::move(answers); }
 
@@ -63,6 +65,7 @@ class TelnetCaller {
     void OnSubnegotiation();
     void OnQuestionByte(unsigned char byte);
     void SendRaw(std::string_view bytes);
+    void DelayAnswer();
 
     int fd_;
     std::string terminalType_;
@@ -79,6 +82,8 @@ class TelnetCaller {
     std::string typeAhead_;
     std::string typeBefore_;
     int firstAnswerDelayMs_ = 0;
+    int answerDelayMs_ = 0;
+    bool delayedThisRead_ = false;
     bool answeredAny_ = false;
     std::string questionAnswers_;
     size_t da1Matched_ = 0;

@@ -87,10 +87,9 @@ struct TerminalDevice {
     uint8_t held[kInputBlock];
     int heldStart, heldEnd;
     bool decoding;
-    bool escDelayGiven;       // ESCDELAY set it; the link does not
-    long negotiationStartMs;  // our telnet requests went out
-    int roundTripMs;          // from those requests to the first answer; -1 before
-    long lastKeyMs;           // when the caller last typed
+    bool escDelayGiven;  // ESCDELAY set it; the link does not
+    int roundTripMs;     // the smallest of the telnet answers' round trips; -1 before
+    long lastKeyMs;      // when the caller last typed
     // A caller's link (socket or serial line) holds at most about a second of bytes in the
     // kernel; the rest waits in the queue. 0: the terminal takes frames as they come.
     int queueLimit;
@@ -218,7 +217,9 @@ void NoteKeysCame() {
 
 // The commands telnet called for, as they are (they are no data), once a read's bytes are in.
 void SendTelnetReply(const link::TelnetReply& reply) {
-    if (reply.length > 0) WriteRaw(reinterpret_cast<const char*>(reply.bytes), reply.length);
+    if (reply.length == 0) return;
+    link::NoteRepliesSent(link::LinkTelnet(), link::NowMs());
+    WriteRaw(reinterpret_cast<const char*>(reply.bytes), reply.length);
 }
 
 // A read's bytes: through telnet where the link speaks it, its data held for the decoder (it is
@@ -252,11 +253,13 @@ void TakeRead(const uint8_t* bytes, int length) {
             case link::TelnetEventKind::kWindowSize:
                 resized = e.columns != columns || e.rows != rows;
                 break;
-            case link::TelnetEventKind::kFirstAnswer:
-                device.roundTripMs = static_cast<int>(link::NowMs() - device.negotiationStartMs);
-                FollowLinkWithEscDelay();
-                break;
+            case link::TelnetEventKind::kAnswer:
             case link::TelnetEventKind::kTerminalType:  // read when the dialect is chosen
+                if (link::NoteRoundTrip(telnet, e.kind, link::NowMs())) {
+                    device.roundTripMs = telnet.roundTripMs;
+                    FollowLinkWithEscDelay();
+                }
+                break;
             case link::TelnetEventKind::kNone:
                 break;
         }
@@ -562,7 +565,6 @@ namespace {
 // are kept.
 void NegotiateTelnet() {
     if (!link::LinkNegotiates()) return;
-    device.negotiationStartMs = link::NowMs();
     link::TelnetReply requests;
     requests.length = 0;
     link::AskForOptions(link::LinkTelnet(), requests);

@@ -73,7 +73,6 @@ enum class TelnetEventKind : uint8_t {
     kWindowSize,    // NAWS reported columns x rows (RFC 1073)
     kTerminalType,  // TTYPE IS reported the session's terminalType (RFC 1091)
     kAnswer,        // the caller answered one of our option requests
-    kFirstAnswer = kAnswer,
 };
 
 struct TelnetEvent {

@@ -30,6 +30,7 @@ ssize_t WriteSome(const char* bytes, size_t length) {
 }
 volatile sig_atomic_t writing = 0;
 volatile sig_atomic_t cut = 0;
+long written = 0;
 
 }  // namespace
 
@@ -61,6 +62,10 @@ int QueuedOutputBytes() {
     return ioctl(outputFd, TIOCOUTQ, &queued) == 0 ? queued : -1;
 }
 
+long OutputBytesWritten() {
+    return written;
+}
+
 Written WriteOutput(const char* bytes, int length, int waitMs, WakeFds wake) {
     const int savedErrno = errno;
     writing = 1;
@@ -71,6 +76,7 @@ Written WriteOutput(const char* bytes, int length, int waitMs, WakeFds wake) {
             WriteSome(bytes + result.count, static_cast<size_t>(length - result.count));
         if (n > 0) {
             result.count += static_cast<int>(n);
+            written += n;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;

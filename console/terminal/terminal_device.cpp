@@ -54,11 +54,6 @@ constexpr std::string_view kTimeUpLine = "Your time on the board has run out.";
 constexpr std::string_view kIdleLine = "No key was pressed for too long.";
 // A limit ends the program as a break does, with a break's exit code.
 constexpr int kLimitExitCode = 255;
-// A link whose speed nobody told (a telnet caller) is taken as this fast: fast enough that a
-// fast link never waits on the queue, slow enough that a modem behind a telnet gateway gets
-// a newer frame in place of an older one within seconds.
-constexpr long kDefaultBitsPerSecond = 115200;
-constexpr int kMinQueuedBytes = 64;
 // While frames wait for a slow link, the kernel's queue is looked at this often.
 constexpr int kPaceStepMs = 20;
 
@@ -90,9 +85,9 @@ struct TerminalDevice {
     bool escDelayGiven;  // ESCDELAY set it; the link does not
     int roundTripMs;     // the smallest of the telnet answers' round trips; -1 before
     long lastKeyMs;      // when the caller last typed
-    // A caller's link (socket or serial line) holds at most about a second of bytes in the
-    // kernel; the rest waits in the queue. 0: the terminal takes frames as they come.
-    int queueLimit;
+    // A caller's link (socket or serial line) has at most about a second of bytes on the way
+    // (link_pace.h); the rest waits in the queue. false: the terminal takes frames as they come.
+    bool paced;
     bool overtaken;  // a key came while more than the kernel's share was still to be sent
     uint8_t queuedCells[kScreenBytes];  // the display memory the queued frame shows
     int queuedCursorColumn, queuedCursorRow;
@@ -210,7 +205,7 @@ void FollowLinkWithEscDelay();
 // counts from now, and a frame still seconds from the caller has been overtaken.
 void NoteKeysCame() {
     device.lastKeyMs = link::NowMs();
-    if (device.queueLimit > 0 && link::QueuedBytes(frameQueue) > device.queueLimit) {
+    if (device.paced && link::QueuedBytes(frameQueue) > link::PacedShare()) {
         device.overtaken = true;
     }
 }
@@ -277,8 +272,7 @@ void AwaitAnswersForFirstPaint();
 // What the kernel's queue has room for goes out of the frame queue.
 void SendQueued() {
     while (link::QueuedBytes(frameQueue) > 0 && !device.outputStalled) {
-        const int inKernel = link::QueuedOutputBytes();
-        const int room = device.queueLimit - (inKernel > 0 ? inKernel : 0);
+        const int room = link::PacedRoom();
         if (room <= 0) return;
         const char* bytes = nullptr;
         const int count = link::BytesToSend(frameQueue, device.renderer, room, bytes);
@@ -320,7 +314,7 @@ void SendFrame() {
         ReadSize();
         ForgetShownScreen();
     }
-    if (device.queueLimit > 0) {
+    if (device.paced) {
         QueueDisplayMemory();
         device.beepPending = false;
         if (link::QueuedBytes(frameQueue) > 0) tty::MarkOutputChanged();
@@ -645,12 +639,11 @@ int IdleLeftMs() {
     EndForLimit(kIdleLine, link::CallEnd::kIdle);
 }
 
-// The link's share of the kernel's queue: about a second at its speed.
+// A caller's link is paced at its speed, or at the one learnt where nobody told it.
 void ChooseQueueLimit() {
     if (link::LinkIsStandardStreams() || link::QueuedOutputBytes() < 0) return;
-    const long speed = link::LinkBitsPerSecond();
-    const long perSecond = (speed > 0 ? speed : kDefaultBitsPerSecond) / 10;
-    device.queueLimit = perSecond > kMinQueuedBytes ? static_cast<int>(perSecond) : kMinQueuedBytes;
+    device.paced = true;
+    link::StartPacing(link::LinkBitsPerSecond());
 }
 
 }  // namespace
@@ -769,7 +762,7 @@ link::CallEnd HowCallEnded(int exitCode) {
 }
 
 void DeviceEndProgram(int exitCode) {
-    if (device.queueLimit > 0) {
+    if (device.paced) {
         SendLastFrame();
     } else {
         SendFrame();

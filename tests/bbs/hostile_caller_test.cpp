@@ -445,6 +445,31 @@ TEST(HostileCaller, SlowLinkEndsSoonAfterTheLeavingKey) {
     }
 }
 
+// A telnet caller at 2400 bps (its side of the link holds little: a small receive buffer, read
+// 240 bytes a second), its speed given by QAX_BAUD as a modem gateway's service would: an Esc 3 s
+// into the title ends the call within seconds, since no more than the link carries went out
+// ahead of it. (With no speed given the title is on its way whole before the link can show its
+// speed: bench/telnet_slow_caller.py measures both.)
+TEST_F(HostileInetdCaller, SlowTelnetCallerWithItsSpeedGivenEndsSoonAfterEsc) {
+    constexpr int kSlowTelnetEndMs = 10000;
+    setenv("QAX_BAUD", "2400", 1);  // inetd hands its environment to the programs it starts
+    const bool started = StartService(ISSUEVIEW_PATH);
+    unsetenv("QAX_BAUD");
+    if (!started) return;
+    const int fd = ConnectSmallWindow(service_.Port());
+    ASSERT_GE(fd, 0);
+    bbs::ByteScreen screen(80, 25);
+    long bytes = 0;
+    ASSERT_FALSE(ReadPaced(fd, 240, screen, Clock::now() + std::chrono::seconds(3), &bytes));
+    ASSERT_GT(bytes, kNegotiationBytes) << "no title came";
+    SendAll(fd, "\x1b");
+    const Clock::time_point esc = Clock::now();
+    EXPECT_TRUE(ReadPaced(fd, 240, screen, esc + std::chrono::milliseconds(kSlowTelnetEndMs)))
+        << "still open " << MsSince(esc) << " ms after the Esc";
+    close(fd);
+    EXPECT_TRUE(service_.WaitNoChildren(kEndBoundMs));
+}
+
 // Keys during a slow paint: the screen the caller ends up with is the one a fast link shows
 // after the same keys, and it comes in fewer bytes than every frame sent in full would take.
 TEST(HostileCaller, SlowLinkEndsOnTheScreenAFastLinkShows) {

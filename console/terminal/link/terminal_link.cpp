@@ -257,8 +257,12 @@ void OpenLink() {
         link.terminal = false;
         link.caller = link.telnet = link.negotiates = true;
     }
-    if (RequestedConnection.transport != Transport::kTerminal) {
-        link.idleLimitMs = IdleLimitMsFromText(std::getenv("QAX_IDLE_SECONDS"));
+    // A run from a shell has a limit only where one is set (an SSH account's SetEnv): otherwise
+    // it is the user's own, as the PC's was.
+    const char* idle = std::getenv("QAX_IDLE_SECONDS");
+    if (RequestedConnection.transport != Transport::kTerminal ||
+        (idle != nullptr && *idle != '\0')) {
+        link.idleLimitMs = IdleLimitMsFromText(idle);
     }
     if (link.caller) KeepTcpLinkAlive(link.inputFd);
     if (link.bitsPerSecond == 0 && link.terminal && !LinkIsStandardStreams()) {

@@ -233,20 +233,34 @@ TEST(HostileCaller, DoorCallerTypingNothingIsEndedAfterTheIdleLimit) {
     unsetenv("QAX_IDLE_SECONDS");
 }
 
-// Started from a shell, the program is the user's own: no idle limit, as the PC had none.
-TEST(HostileCaller, LocalRunHasNoIdleLimit) {
-    e2e::PtyScreen screen;
-    e2e::StartOptions options;
+// Started from a shell, the program is the user's own: no idle limit, as the PC had none, unless
+// QAX_IDLE_SECONDS is set (as an SSH account's Match block sets it); then it ends as a caller's.
+TEST(HostileCaller, LocalRunHasTheIdleLimitOnlyWhereItIsSet) {
     constexpr int kIdleSeconds = 1;
-    options.environment = {{"QAX_IDLE_SECONDS", std::to_string(kIdleSeconds)}};
-    ASSERT_TRUE(screen.Start(ISSUEVIEW_PATH, {ISSUEVIEW_PATH}, options)) << screen.Error();
-    ASSERT_TRUE(screen.WaitForText("Introduction")) << screen.ScreenText();
-    // With the limit, the run would have ended by now: it counts from before the first paint.
-    EXPECT_FALSE(screen.WaitForText(kIdleLine, kIdleSeconds * 1000 + kIdleCheckMs))
-        << screen.ScreenText();
-    EXPECT_TRUE(screen.Running());
-    screen.Send("\x1b");
-    EXPECT_EQ(screen.WaitExit().code, 0);
+    const struct {
+        const char* what;
+        bool set;
+    } cases[] = {{"QAX_IDLE_SECONDS unset", false}, {"QAX_IDLE_SECONDS=1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::PtyScreen screen;
+        e2e::StartOptions options;
+        if (c.set) options.environment = {{"QAX_IDLE_SECONDS", std::to_string(kIdleSeconds)}};
+        ASSERT_TRUE(screen.Start(ISSUEVIEW_PATH, {ISSUEVIEW_PATH}, options)) << screen.Error();
+        ASSERT_TRUE(screen.WaitForText("Introduction")) << screen.ScreenText();
+        if (!c.set) {
+            // With a limit, the run would have ended by now: it counts from before the first paint.
+            EXPECT_FALSE(screen.WaitForText(kIdleLine, kIdleSeconds * 1000 + kIdleCheckMs))
+                << screen.ScreenText();
+            EXPECT_TRUE(screen.Running());
+            screen.Send("\x1b");
+            EXPECT_EQ(screen.WaitExit().code, 0);
+            continue;
+        }
+        EXPECT_TRUE(screen.WaitForText(kIdleLine, kIdleSeconds * 1000 + kEndBoundMs))
+            << screen.ScreenText();
+        EXPECT_EQ(screen.WaitExit().code, 255);
+    }
 }
 
 TEST_F(HostileInetdCaller, TelnetCallerTypingNothingIsEndedAfterTheIdleLimit) {

@@ -71,6 +71,7 @@ void StartPace(LinkPace& pace, long bitsPerSecond, long nowMs, long written) {
 int LookAtLink(LinkPace& pace, long nowMs, int queued, long written) {
     const int room = PaceShare(pace) - queued;
     if (pace.given) {
+        if (!pace.metered) return room;
         const long credit = Credit(pace, nowMs, written);
         return credit < room ? static_cast<int>(credit) : room;
     }

@@ -11,6 +11,9 @@ namespace console::link {
 struct LinkPace {
     long bytesPerSecond;  // given, learnt, or the first guess before either
     bool given;
+    // Bytes go out no faster than the given speed: where the caller's side may hold what the
+    // queue let through unread. Set by the caller after StartPace.
+    bool metered;
     // The drain is measured from this look on.
     long sampleMs;
     int sampleQueued;

@@ -12,6 +12,7 @@ using namespace console::link;
 TEST(LinkPace, GivenSpeedLetsBytesOutAsItEarnsThem) {
     LinkPace pace;
     StartPace(pace, 2400, 0, 0);
+    pace.metered = true;
     EXPECT_EQ(PaceShare(pace), 240);
     EXPECT_EQ(LookAtLink(pace, 0, 0, 0), 240);  // a second's worth ahead
     // All of it went out and the queue is empty again (the caller's side took it): nothing more
@@ -21,6 +22,9 @@ TEST(LinkPace, GivenSpeedLetsBytesOutAsItEarnsThem) {
     EXPECT_EQ(LookAtLink(pace, 5000, 0, 240), 240);  // never more than a second's worth
     EXPECT_EQ(LookAtLink(pace, 5000, 100, 240), 140);
     EXPECT_EQ(PaceShare(pace), 240);  // a given speed is never learnt over
+    // Where the queue sees all the caller has not read, the queue alone decides.
+    pace.metered = false;
+    EXPECT_EQ(LookAtLink(pace, 5001, 0, 480), 240);
 }
 
 // Looks every 250 ms at a queue that stays backed up; drains[i] is what left it in look i.

@@ -32,6 +32,10 @@ bool DiscardUnsentOutput();
 int QueuedOutputBytes();
 // The bytes written so far in all.
 long OutputBytesWritten();
+// The caller's side may hold bytes the queue let through unread (a TCP connection); a serial
+// line's queue drains at the line's speed, and a local socket's counts what the peer has not
+// read.
+bool OutputHidesUnread();
 // A caller's link is paced (link_pace.h) at its speed, 0 to learn it.
 void StartPacing(long bitsPerSecond);
 // How many bytes may be written now, after a look at the link; and about a second's worth.

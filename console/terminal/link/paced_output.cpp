@@ -11,6 +11,7 @@ LinkPace pace;
 
 void StartPacing(long bitsPerSecond) {
     StartPace(pace, bitsPerSecond, NowMs(), OutputBytesWritten());
+    pace.metered = pace.given && OutputHidesUnread();
 }
 
 int PacedRoom() {

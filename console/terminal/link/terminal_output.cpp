@@ -31,6 +31,8 @@ ssize_t WriteSome(const char* bytes, size_t length) {
 volatile sig_atomic_t writing = 0;
 volatile sig_atomic_t cut = 0;
 long written = 0;
+// A TCP connection: bytes its queue let through may wait unread on the caller's side.
+bool outputIsNetwork = false;
 
 }  // namespace
 
@@ -45,6 +47,10 @@ void OpenOutput(int fd) {
     outputFd = fd;
     if (fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode)) {
         outputIsSocket = true;
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        outputIsNetwork = getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+                          (address.ss_family == AF_INET || address.ss_family == AF_INET6);
         return;
     }
     // Files never block; pipes are written as they are. A terminal, or a door's serial line that
@@ -64,6 +70,10 @@ int QueuedOutputBytes() {
 
 long OutputBytesWritten() {
     return written;
+}
+
+bool OutputHidesUnread() {
+    return outputIsNetwork;
 }
 
 Written WriteOutput(const char* bytes, int length, int waitMs, WakeFds wake) {

@@ -55,11 +55,6 @@ constexpr std::string_view kTimeUpLine = "Your time on the board has run out.";
 constexpr std::string_view kIdleLine = "No key was pressed for too long.";
 // A limit ends the program as a break does, with a break's exit code.
 constexpr int kLimitExitCode = 255;
-// A link whose speed nobody told (a telnet caller) is taken as this fast: fast enough that a
-// fast link never waits on the queue, slow enough that a modem behind a telnet gateway gets
-// a newer frame in place of an older one within seconds.
-constexpr long kDefaultBitsPerSecond = 115200;
-constexpr int kMinQueuedBytes = 64;
 // While frames wait for a slow link, the kernel's queue is looked at this often.
 constexpr int kPaceStepMs = 20;
 
@@ -89,13 +84,12 @@ struct TerminalDevice {
     uint8_t held[kInputBlock];
     int heldStart, heldEnd;
     bool decoding;
-    bool escDelayGiven;       // ESCDELAY set it; the link does not
-    long negotiationStartMs;  // our telnet requests went out
-    int roundTripMs;          // from those requests to the first answer; -1 before
-    long lastKeyMs;           // when the caller last typed
-    // A caller's link (socket or serial line) holds at most about a second of bytes in the
-    // kernel; the rest waits in the queue. 0: the terminal takes frames as they come.
-    int queueLimit;
+    bool escDelayGiven;  // ESCDELAY set it; the link does not
+    int roundTripMs;     // the smallest of the telnet answers' round trips; -1 before
+    long lastKeyMs;      // when the caller last typed
+    // A caller's link (socket or serial line) has at most about a second of bytes on the way
+    // (link_pace.h); the rest waits in the queue. false: the terminal takes frames as they come.
+    bool paced;
     bool overtaken;  // a key came while more than the kernel's share was still to be sent
     uint8_t queuedCells[kScreenBytes];  // the display memory the queued frame shows
     int queuedCursorColumn, queuedCursorRow;
@@ -149,10 +143,16 @@ int HeldRoom() {
     return kInputBlock - device.heldEnd;
 }
 
+// Until the dialect is known the input is read even with the held buffer full: the terminal
+// type that decides it may wait behind the keys typed ahead (the keys past the buffer are lost).
+bool InputWatched() {
+    return !device.inputEnded && (HeldRoom() > 0 || (!device.decoding && link::LinkSpeaksTelnet()));
+}
+
 // While a write waits for room, keys are read too (as far as the held buffer has room), so that
 // the break key typed into a terminal that stopped reading is seen.
 int KeyWatchFd() {
-    return device.inputEnded || HeldRoom() == 0 ? -1 : link::LinkInputFd();
+    return InputWatched() ? link::LinkInputFd() : -1;
 }
 
 // Sends bytes to the terminal as they are. A break (a signal, or the break key read meanwhile)
@@ -207,14 +207,16 @@ void FollowLinkWithEscDelay();
 // counts from now, and a frame still seconds from the caller has been overtaken.
 void NoteKeysCame() {
     device.lastKeyMs = link::NowMs();
-    if (device.queueLimit > 0 && link::QueuedBytes(frameQueue) > device.queueLimit) {
+    if (device.paced && link::QueuedBytes(frameQueue) > link::PacedShare()) {
         device.overtaken = true;
     }
 }
 
 // The commands telnet called for, as they are (they are no data), once a read's bytes are in.
 void SendTelnetReply(const link::TelnetReply& reply) {
-    if (reply.length > 0) WriteRaw(reinterpret_cast<const char*>(reply.bytes), reply.length);
+    if (reply.length == 0) return;
+    link::NoteRepliesSent(link::LinkTelnet(), link::NowMs());
+    WriteRaw(reinterpret_cast<const char*>(reply.bytes), reply.length);
 }
 
 // A read's bytes: through telnet where the link speaks it, its data held for the decoder (it is
@@ -236,7 +238,7 @@ void TakeRead(const uint8_t* bytes, int length) {
         const link::TelnetEvent e = link::TelnetInputByte(telnet, bytes[i], reply);
         switch (e.kind) {
             case link::TelnetEventKind::kData:
-                device.held[device.heldEnd++] = e.byte;
+                if (device.heldEnd < kInputBlock) device.held[device.heldEnd++] = e.byte;
                 data = true;
                 // Before the dialect is known nothing is decoded, but the break key means the
                 // same in every one: it must not wait for the negotiation to end.
@@ -248,11 +250,13 @@ void TakeRead(const uint8_t* bytes, int length) {
             case link::TelnetEventKind::kWindowSize:
                 resized = e.columns != columns || e.rows != rows;
                 break;
-            case link::TelnetEventKind::kFirstAnswer:
-                device.roundTripMs = static_cast<int>(link::NowMs() - device.negotiationStartMs);
-                FollowLinkWithEscDelay();
-                break;
+            case link::TelnetEventKind::kAnswer:
             case link::TelnetEventKind::kTerminalType:  // read when the dialect is chosen
+                if (link::NoteRoundTrip(telnet, e.kind, link::NowMs())) {
+                    device.roundTripMs = telnet.roundTripMs;
+                    FollowLinkWithEscDelay();
+                }
+                break;
             case link::TelnetEventKind::kNone:
                 break;
         }
@@ -270,8 +274,7 @@ void AwaitAnswersForFirstPaint();
 // What the kernel's queue has room for goes out of the frame queue.
 void SendQueued() {
     while (link::QueuedBytes(frameQueue) > 0 && !device.outputStalled) {
-        const int inKernel = link::QueuedOutputBytes();
-        const int room = device.queueLimit - (inKernel > 0 ? inKernel : 0);
+        const int room = link::PacedRoom();
         if (room <= 0) return;
         const char* bytes = nullptr;
         const int count = link::BytesToSend(frameQueue, device.renderer, room, bytes);
@@ -313,7 +316,7 @@ void SendFrame() {
         ReadSize();
         ForgetShownScreen();
     }
-    if (device.queueLimit > 0) {
+    if (device.paced) {
         QueueDisplayMemory();
         device.beepPending = false;
         if (link::QueuedBytes(frameQueue) > 0) tty::MarkOutputChanged();
@@ -354,7 +357,7 @@ void DecodeHeld() {
 bool ReadInput() {
     static uint8_t block[kInputBlock];  // read here: a buffer of known size keeps read() checked
     const int room = HeldRoom();
-    if (room == 0) {
+    if (room == 0 && !InputWatched()) {
         DecodeHeld();
         return false;
     }
@@ -364,7 +367,9 @@ bool ReadInput() {
         device.heldEnd -= device.heldStart;
         device.heldStart = 0;
     }
-    const ssize_t n = read(link::LinkInputFd(), block, static_cast<size_t>(HeldRoom()));
+    const int free = HeldRoom();  // a full buffer still reads the commands among the keys
+    const ssize_t n =
+        read(link::LinkInputFd(), block, static_cast<size_t>(free > 0 ? free : kInputBlock));
     if (n > 0) {
         TakeRead(block, static_cast<int>(n));
         DecodeHeld();
@@ -393,7 +398,7 @@ bool InputUsedUp() {
 // Waits for key bytes, a signal, or the moment an open Esc is settled; timeoutMs -1: no limit.
 void WaitForInput(int timeoutMs) {
     // With the held buffer full the input is not looked at (it would wake every poll at once).
-    const int inputFd = device.inputEnded || HeldRoom() == 0 ? -1 : link::LinkInputFd();
+    const int inputFd = InputWatched() ? link::LinkInputFd() : -1;
     pollfd fds[2] = {{inputFd, POLLIN, 0}, {tty::SignalPipeFd(), POLLIN, 0}};
     const long start = link::NowMs();
     const int ready = poll(fds, 2, timeoutMs);
@@ -557,7 +562,6 @@ namespace {
 // are kept.
 void NegotiateTelnet() {
     if (!link::LinkNegotiates()) return;
-    device.negotiationStartMs = link::NowMs();
     link::TelnetReply requests;
     requests.length = 0;
     link::AskForOptions(link::LinkTelnet(), requests);
@@ -641,12 +645,11 @@ int IdleLeftMs() {
     EndForLimit(kIdleLine, link::CallEnd::kIdle);
 }
 
-// The link's share of the kernel's queue: about a second at its speed.
+// A caller's link is paced at its speed, or at the one learnt where nobody told it.
 void ChooseQueueLimit() {
     if (link::LinkIsStandardStreams() || link::QueuedOutputBytes() < 0) return;
-    const long speed = link::LinkBitsPerSecond();
-    const long perSecond = (speed > 0 ? speed : kDefaultBitsPerSecond) / 10;
-    device.queueLimit = perSecond > kMinQueuedBytes ? static_cast<int>(perSecond) : kMinQueuedBytes;
+    device.paced = true;
+    link::StartPacing(link::LinkBitsPerSecond());
 }
 
 }  // namespace
@@ -765,7 +768,7 @@ link::CallEnd HowCallEnded(int exitCode) {
 }
 
 void DeviceEndProgram(int exitCode) {
-    if (device.queueLimit > 0) {
+    if (device.paced) {
         SendLastFrame();
     } else {
         SendFrame();

@@ -61,12 +61,12 @@ TEST_F(CallerInput, KeysTypedWithTheTerminalTypeAreTheCallersKeys) {
     EXPECT_TRUE(service_.WaitNoChildren(bbs::kCallerTimeoutMs));
 }
 
-// Over a link with a 100 ms round trip an arrow key's bytes come 40 ms apart: still the arrow,
-// not an Esc that would end the program on the main menu.
+// Over a link with a 100 ms round trip (every answer that slow) an arrow key's bytes come 40 ms
+// apart: still the arrow, not an Esc that would end the program on the main menu.
 TEST_F(CallerInput, ArrowCutBySlowLinkIsStillTheArrow) {
     if (!Serve(ISSUEVIEW_PATH)) return;
     TelnetCaller caller(Connect(), "xterm-256color");
-    caller.DelayFirstAnswer(100);
+    caller.DelayAnswers(100);
     ASSERT_TRUE(caller.WaitForText("Introduction")) << caller.Screen().ScreenText();
     caller.ReadQuiet(100);
     for (std::string_view piece : {"\x1b", "[", "B"}) {
@@ -78,6 +78,25 @@ TEST_F(CallerInput, ArrowCutBySlowLinkIsStillTheArrow) {
         << (caller.Closed() ? "the program ended: the arrow read as Esc\n" : "")
         << caller.Screen().ScreenText();
     caller.HangUp();
+    EXPECT_TRUE(service_.WaitNoChildren(bbs::kCallerTimeoutMs));
+}
+
+// A caller whose first answers were slow (the server busy with others calling at once) and whose
+// terminal type then came at once is on a fast link: its Esc is waited for as a fast link's (the
+// slow answers alone would have it wait 500 ms), so an Esc with nothing after it for 300 ms
+// leaves the main menu, and the program ends.
+TEST_F(CallerInput, SlowFirstAnswersThenFastOnesGiveTheFastLinksEscWait) {
+    if (!Serve(ISSUEVIEW_PATH)) return;
+    TelnetCaller caller(Connect(), "xterm-256color");
+    caller.DelayFirstAnswer(400);
+    ASSERT_TRUE(caller.WaitForText("Introduction")) << caller.Screen().ScreenText();
+    caller.ReadQuiet(100);
+    caller.Type("\x1b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    caller.Type("[B\r");  // Game Reviews, had the Esc waited for these
+    EXPECT_TRUE(caller.WaitClosed()) << caller.Screen().ScreenText();
+    EXPECT_FALSE(caller.Screen().Contains(content::kReviewLabels[0]))
+        << caller.Screen().ScreenText();
     EXPECT_TRUE(service_.WaitNoChildren(bbs::kCallerTimeoutMs));
 }
 

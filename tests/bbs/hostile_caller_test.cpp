@@ -233,20 +233,34 @@ TEST(HostileCaller, DoorCallerTypingNothingIsEndedAfterTheIdleLimit) {
     unsetenv("QAX_IDLE_SECONDS");
 }
 
-// Started from a shell, the program is the user's own: no idle limit, as the PC had none.
-TEST(HostileCaller, LocalRunHasNoIdleLimit) {
-    e2e::PtyScreen screen;
-    e2e::StartOptions options;
+// Started from a shell, the program is the user's own: no idle limit, as the PC had none, unless
+// QAX_IDLE_SECONDS is set (as an SSH account's Match block sets it); then it ends as a caller's.
+TEST(HostileCaller, LocalRunHasTheIdleLimitOnlyWhereItIsSet) {
     constexpr int kIdleSeconds = 1;
-    options.environment = {{"QAX_IDLE_SECONDS", std::to_string(kIdleSeconds)}};
-    ASSERT_TRUE(screen.Start(ISSUEVIEW_PATH, {ISSUEVIEW_PATH}, options)) << screen.Error();
-    ASSERT_TRUE(screen.WaitForText("Introduction")) << screen.ScreenText();
-    // With the limit, the run would have ended by now: it counts from before the first paint.
-    EXPECT_FALSE(screen.WaitForText(kIdleLine, kIdleSeconds * 1000 + kIdleCheckMs))
-        << screen.ScreenText();
-    EXPECT_TRUE(screen.Running());
-    screen.Send("\x1b");
-    EXPECT_EQ(screen.WaitExit().code, 0);
+    const struct {
+        const char* what;
+        bool set;
+    } cases[] = {{"QAX_IDLE_SECONDS unset", false}, {"QAX_IDLE_SECONDS=1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::PtyScreen screen;
+        e2e::StartOptions options;
+        if (c.set) options.environment = {{"QAX_IDLE_SECONDS", std::to_string(kIdleSeconds)}};
+        ASSERT_TRUE(screen.Start(ISSUEVIEW_PATH, {ISSUEVIEW_PATH}, options)) << screen.Error();
+        ASSERT_TRUE(screen.WaitForText("Introduction")) << screen.ScreenText();
+        if (!c.set) {
+            // With a limit, the run would have ended by now: it counts from before the first paint.
+            EXPECT_FALSE(screen.WaitForText(kIdleLine, kIdleSeconds * 1000 + kIdleCheckMs))
+                << screen.ScreenText();
+            EXPECT_TRUE(screen.Running());
+            screen.Send("\x1b");
+            EXPECT_EQ(screen.WaitExit().code, 0);
+            continue;
+        }
+        EXPECT_TRUE(screen.WaitForText(kIdleLine, kIdleSeconds * 1000 + kEndBoundMs))
+            << screen.ScreenText();
+        EXPECT_EQ(screen.WaitExit().code, 255);
+    }
 }
 
 TEST_F(HostileInetdCaller, TelnetCallerTypingNothingIsEndedAfterTheIdleLimit) {
@@ -295,6 +309,70 @@ TEST_F(HostileInetdCaller, BreakKeyDuringTheNegotiationIsSeenAtOnce) {
     ReceiveUntil(fd, got, std::string_view("\0never", 6), bbs::kCallerTimeoutMs);  // to the close
     EXPECT_LT(MsSince(agreed), kAgreedWaitMs) << "the break waited for the negotiation's end";
     close(fd);
+    EXPECT_TRUE(service_.WaitNoChildren(kEndBoundMs));
+}
+
+// The screen's first row that holds text, from that text on ("" where none does).
+std::string RowWith(const bbs::ByteScreen& screen, std::string_view text) {
+    for (int row = 1; row <= 25; ++row) {
+        const std::string line = screen.RowText(row);
+        const size_t at = line.find(text);
+        if (at != std::string::npos) return line.substr(at);
+    }
+    return "";
+}
+
+// A BBS caller who types more than the program holds before its terminal type comes: the type
+// still decides the dialect (code page 437 keys read as such, ä drawn as the PC's byte), and
+// the keys it holds (the first 4,096 bytes) all count. Those typed past them while the dialect
+// is not known have nowhere to wait and are lost; a break key among them is still seen.
+struct TypedAhead {
+    const char* what;
+    int lostBytes;     // typed past the held 4,096
+    const char* last;  // the last key, past those
+    const char*
+        shown;  // the name field, the e typed after the screen came; nullptr: the call ended
+};
+constexpr TypedAhead kTypedAhead[] = {
+    {"4 KB, as much as is held", 0, "",
+     " \xc3\xa4"
+     "bcde "},
+    {"5 KB", 1024, "",
+     " \xc3\xa4"
+     "bcde "},
+    {"5 KB and the break key", 1024, "\x1c", nullptr},
+};
+
+TEST_F(HostileInetdCaller, KeysTypedAheadPastTheHeldBufferLeaveTheDialectToTheType) {
+    constexpr int kHeld = 4096;
+    if (!StartService(SITEAPP_PATH)) return;
+    for (const TypedAhead& c : kTypedAhead) {
+        SCOPED_TRACE(c.what);
+        TelnetCaller caller(TelnetCaller::Connect(service_.Port()), "SyncTERM", 80, 25, true);
+        // \x84 is ä in code page 437 (and no UTF-8 at all); each x is taken back by Backspace.
+        std::string keys =
+            "\x84"
+            "bc";
+        while (keys.size() < kHeld - 1)
+            keys += "x\b";
+        keys += "d";
+        keys += std::string(static_cast<size_t>(c.lostBytes), 'z');
+        keys += c.last;
+        caller.TypeBeforeTerminalType(keys);
+        if (c.shown == nullptr) {
+            EXPECT_TRUE(caller.WaitClosed()) << caller.Screen().ScreenText();
+            continue;
+        }
+        ASSERT_TRUE(caller.WaitForText("Board's Name:")) << caller.Screen().ScreenText();
+        caller.Type("e");  // typed after the screen came: the field goes on from the held keys
+        std::string row;
+        caller.WaitFor([&] {
+            row = RowWith(caller.Screen(), "Board's Name:");
+            return row.find(c.shown) != std::string::npos;
+        });
+        EXPECT_NE(row.find(c.shown), std::string::npos) << caller.Screen().ScreenText();
+        caller.HangUp();
+    }
     EXPECT_TRUE(service_.WaitNoChildren(kEndBoundMs));
 }
 
@@ -379,6 +457,31 @@ TEST(HostileCaller, SlowLinkEndsSoonAfterTheLeavingKey) {
         EXPECT_EQ(door.WaitExit(kEndBoundMs).code, 0);
         close(fd);
     }
+}
+
+// A telnet caller at 2400 bps (its side of the link holds little: a small receive buffer, read
+// 240 bytes a second), its speed given by QAX_BAUD as a modem gateway's service would: an Esc 3 s
+// into the title ends the call within seconds, since no more than the link carries went out
+// ahead of it. (With no speed given the title is on its way whole before the link can show its
+// speed: bench/telnet_slow_caller.py measures both.)
+TEST_F(HostileInetdCaller, SlowTelnetCallerWithItsSpeedGivenEndsSoonAfterEsc) {
+    constexpr int kSlowTelnetEndMs = 10000;
+    setenv("QAX_BAUD", "2400", 1);  // inetd hands its environment to the programs it starts
+    const bool started = StartService(ISSUEVIEW_PATH);
+    unsetenv("QAX_BAUD");
+    if (!started) return;
+    const int fd = ConnectSmallWindow(service_.Port());
+    ASSERT_GE(fd, 0);
+    bbs::ByteScreen screen(80, 25);
+    long bytes = 0;
+    ASSERT_FALSE(ReadPaced(fd, 240, screen, Clock::now() + std::chrono::seconds(3), &bytes));
+    ASSERT_GT(bytes, kNegotiationBytes) << "no title came";
+    SendAll(fd, "\x1b");
+    const Clock::time_point esc = Clock::now();
+    EXPECT_TRUE(ReadPaced(fd, 240, screen, esc + std::chrono::milliseconds(kSlowTelnetEndMs)))
+        << "still open " << MsSince(esc) << " ms after the Esc";
+    close(fd);
+    EXPECT_TRUE(service_.WaitNoChildren(kEndBoundMs));
 }
 
 // Keys during a slow paint: the screen the caller ends up with is the one a fast link shows

@@ -79,6 +79,12 @@ class SshAccount : public testing::Test {
         ASSERT_FALSE(block.empty()) << "no Match block in the README";
         Replace(block, "Match User qax", "Match User " + user_);
         Replace(block, "/usr/bin/issueview", ISSUEVIEW_PATH);
+        ASSERT_NE(block.find(" QAX_IDLE_SECONDS="), std::string::npos)
+            << "no idle limit: " << block;
+        if (!idleSeconds_.empty()) {
+            const size_t at = block.find("QAX_IDLE_SECONDS=") + 17;
+            block.replace(at, block.find_first_of(" \n", at) - at, idleSeconds_);
+        }
         // Debian's sshd_config as it comes, but for the port and host key, then the block.
         const bbs::Listening listening = bbs::StartLoopbackSshd(
             kSshd, folder_,
@@ -121,6 +127,7 @@ class SshAccount : public testing::Test {
             options);
     }
 
+    std::string idleSeconds_;  // in place of the block's own limit, where set
     std::string folder_, user_;
     int port_ = 0;
     pid_t pid_ = -1;
@@ -140,6 +147,30 @@ TEST_F(SshAccount, TheReadmesAccountLogsInWithTheEmptyPasswordAndGetsTheIssue) {
     const e2e::ExitStatus status = screen.WaitExit(kWaitMs);
     EXPECT_TRUE(status.exited);
     EXPECT_EQ(status.code, 0);
+}
+
+// The block's SetEnv gives the caller the idle limit, here shortened to 2 s: a caller who types
+// nothing is told why and the call ends as a door's does.
+class SshAccountIdle : public SshAccount {
+  protected:
+    void SetUp() override {
+        idleSeconds_ = "2";
+        SshAccount::SetUp();
+    }
+};
+
+TEST_F(SshAccountIdle, ACallerWhoTypesNothingIsEndedAfterTheBlocksIdleLimit) {
+    MakeAccount(ReadmeBlock("useradd "));
+    e2e::PtyScreen screen;
+    ASSERT_TRUE(Call(screen)) << screen.Error();
+    ASSERT_TRUE(screen.WaitForText("Introduction", kWaitMs))
+        << screen.ScreenText() << ReadAll(folder_ + "/sshd.log");
+    EXPECT_TRUE(screen.WaitForText("No key was pressed for too long.", kWaitMs))
+        << screen.ScreenText();
+    const e2e::ExitStatus status = screen.WaitExit(kWaitMs);
+    EXPECT_TRUE(status.exited);
+    EXPECT_EQ(status.code, 255);  // as a break: the remote program's code, through ssh
+    EXPECT_FALSE(screen.ScreenContains("^C")) << screen.ScreenText();
 }
 
 TEST_F(SshAccount, AnAccountWhoseShellIsNologinNeverGetsTheIssue) {

@@ -81,6 +81,10 @@ void TelnetCaller::TypeWithTerminalType(std::string_view keys) {
     typeAhead_ = Escaped(keys);
 }
 
+void TelnetCaller::TypeBeforeTerminalType(std::string_view keys) {
+    typeBefore_ = Escaped(keys);
+}
+
 void TelnetCaller::Resize(int columns, int rows) {
     columns_ = columns;
     rows_ = rows;
@@ -96,14 +100,18 @@ void TelnetCaller::Resize(int columns, int rows) {
     SendRaw(naws);
 }
 
+void TelnetCaller::DelayAnswer() {
+    int ms = answeredAny_ ? 0 : firstAnswerDelayMs_;
+    if (!delayedThisRead_ && answerDelayMs_ > ms) ms = answerDelayMs_;
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    answeredAny_ = delayedThisRead_ = true;
+}
+
 void TelnetCaller::OnVerb(int verb, int option) {
     offered_[verb - WILL][option] = true;
     if (answered_[verb - WILL][option]) return;  // answered once: never again, never a loop
     answered_[verb - WILL][option] = true;
-    if (!answeredAny_ && firstAnswerDelayMs_ > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(firstAnswerDelayMs_));
-    }
-    answeredAny_ = true;
+    DelayAnswer();
     std::string answer;
     if (verb == DO) {
         const bool can = option == kBinary || option == kSga || option == kTtype || option == kNaws;
@@ -134,7 +142,9 @@ void TelnetCaller::OnSubnegotiation() {
                           0};
         is += terminalType_;
         is += {static_cast<char>(IAC), static_cast<char>(SE)};
-        SendRaw(is + typeAhead_);
+        DelayAnswer();
+        SendRaw(typeBefore_ + is + typeAhead_);
+        typeBefore_.clear();
         typeAhead_.clear();
     }
 }
@@ -204,6 +214,7 @@ bool TelnetCaller::ReadSome(int waitMs) {
         closed_ = true;
         return false;
     }
+    delayedThisRead_ = false;
     for (ssize_t i = 0; i < n; ++i)
         Take(static_cast<unsigned char>(bytes[i]));
     return true;

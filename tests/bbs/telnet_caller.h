@@ -43,8 +43,12 @@ class TelnetCaller {
     // A hostile or slow caller's ways, set before the server speaks. Keys typed in the same
     // packet as the terminal type (FFh as IAC IAC).
     void TypeWithTerminalType(std::string_view keys);
+    // Keys typed while the terminal type is being asked for: sent just before it.
+    void TypeBeforeTerminalType(std::string_view keys);
     // The first answer to the server's requests waits this long: a link with that round trip.
     void DelayFirstAnswer(int ms) { firstAnswerDelayMs_ = ms; }
+    // Every read's answers wait this long: a link whose every round trip is that slow.
+    void DelayAnswers(int ms) { answerDelayMs_ = ms; }
     // Answers the start-up questions as a terminal would: these bytes once DA1 (CSI c) is seen.
     void AnswerQuestions(std::string answers) { questionAnswers_ = std::move(answers); }
 
@@ -61,6 +65,7 @@ class TelnetCaller {
     void OnSubnegotiation();
     void OnQuestionByte(unsigned char byte);
     void SendRaw(std::string_view bytes);
+    void DelayAnswer();
 
     int fd_;
     std::string terminalType_;
@@ -75,7 +80,10 @@ class TelnetCaller {
     int verb_ = 0;
     std::string sub_;
     std::string typeAhead_;
+    std::string typeBefore_;
     int firstAnswerDelayMs_ = 0;
+    int answerDelayMs_ = 0;
+    bool delayedThisRead_ = false;
     bool answeredAny_ = false;
     std::string questionAnswers_;
     size_t da1Matched_ = 0;

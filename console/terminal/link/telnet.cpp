@@ -33,10 +33,11 @@ void Answer(TelnetReply& r, uint8_t verb, uint8_t option) {
     r.bytes[r.length++] = option;
 }
 
-void AskTerminalType(TelnetReply& r) {
+void AskTerminalType(TelnetSession& s, TelnetReply& r) {
     constexpr uint8_t kSend[] = {kTelnetIac, kTelnetSb,  kOptionTtype,
                                  kTtypeSend, kTelnetIac, kTelnetSe};
     if (r.length + static_cast<int>(sizeof kSend) > kTelnetReplyMax) return;
+    s.typeAsked = true;
     for (uint8_t b : kSend)
         r.bytes[r.length++] = b;
 }
@@ -52,7 +53,6 @@ void OnOursRequest(TelnetSession& s, uint8_t option, bool wanted, TelnetReply& r
     TelnetOption& o = s.ours[option];
     const bool asked = o.asked;
     o.asked = false;
-    if (asked) s.answered = true;
     if (wanted && !Listed(kOursSupported, option)) {
         Answer(r, kTelnetWont, option);
         return;
@@ -67,7 +67,6 @@ void OnTheirsOffer(TelnetSession& s, uint8_t option, bool offered, TelnetReply& 
     TelnetOption& o = s.theirs[option];
     const bool asked = o.asked;
     o.asked = false;
-    if (asked) s.answered = true;
     if (offered && !Listed(kTheirsSupported, option)) {
         Answer(r, kTelnetDont, option);
         return;
@@ -76,18 +75,19 @@ void OnTheirsOffer(TelnetSession& s, uint8_t option, bool offered, TelnetReply& 
     if (o.on == offered) return;
     o.on = offered;
     if (!asked) Answer(r, offered ? kTelnetDo : kTelnetDont, option);
-    if (offered && option == kOptionTtype) AskTerminalType(r);
+    if (offered && option == kOptionTtype) AskTerminalType(s, r);
 }
 
-// WILL, WONT, DO or DONT and its option; kFirstAnswer when it is the caller's first answer.
+// WILL, WONT, DO or DONT and its option; kAnswer when it answers one of our requests.
 TelnetEvent OnVerb(TelnetSession& s, uint8_t verb, uint8_t option, TelnetReply& r) {
-    const bool answeredBefore = s.answered;
+    const bool asked =
+        verb == kTelnetDo || verb == kTelnetDont ? s.ours[option].asked : s.theirs[option].asked;
     if (verb == kTelnetDo || verb == kTelnetDont) {
         OnOursRequest(s, option, verb == kTelnetDo, r);
     } else {
         OnTheirsOffer(s, option, verb == kTelnetWill, r);
     }
-    if (s.answered && !answeredBefore) return {TelnetEventKind::kFirstAnswer, 0, 0, 0};
+    if (asked) return {TelnetEventKind::kAnswer, 0, 0, 0};
     return {TelnetEventKind::kNone, 0, 0, 0};
 }
 
@@ -151,6 +151,8 @@ TelnetEvent OnCommand(TelnetSession& s, uint8_t byte) {
 
 void StartTelnet(TelnetSession& s, bool negotiate) {
     s = TelnetSession{};
+    s.optionsSentMs = s.typeSentMs = -1;
+    s.roundTripMs = -1;
     if (negotiate) return;
     // The board has negotiated already; what the caller's terminal is, the door file says.
     s.terminalTypeSettled = true;
@@ -197,6 +199,22 @@ TelnetEvent TelnetInputByte(TelnetSession& s, uint8_t byte, TelnetReply& r) {
             return {};
     }
     return {};
+}
+
+void NoteRepliesSent(TelnetSession& s, long nowMs) {
+    if (s.optionsSentMs < 0) s.optionsSentMs = nowMs;  // AskForOptions' requests go out first
+    if (s.typeAsked && s.typeSentMs < 0) s.typeSentMs = nowMs;
+}
+
+bool NoteRoundTrip(TelnetSession& s, TelnetEventKind kind, long nowMs) {
+    long sent = -1;
+    if (kind == TelnetEventKind::kAnswer) sent = s.optionsSentMs;
+    if (kind == TelnetEventKind::kTerminalType) sent = s.typeSentMs;
+    if (sent < 0) return false;
+    const long trip = nowMs - sent;
+    if (s.roundTripMs >= 0 && trip >= s.roundTripMs) return false;
+    s.roundTripMs = static_cast<int>(trip);
+    return true;
 }
 
 bool TelnetSettled(const TelnetSession& s) {

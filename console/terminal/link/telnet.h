@@ -58,7 +58,11 @@ struct TelnetSession {
     bool terminalTypeSettled;                 // reported, or refused
     int columns, rows;                        // from NAWS; 0 before
     bool sizeSettled;                         // reported, or refused
-    bool answered;                            // the caller answered one of our requests
+    // The round trips the caller's answers show (CLOCK_MONOTONIC ms): when our option requests
+    // and TTYPE's SEND went out (-1 before), and the smallest trip an answer took (-1 before).
+    bool typeAsked;  // SEND is in a reply, to go out with it
+    long optionsSentMs, typeSentMs;
+    int roundTripMs;
 };
 
 // What one byte from the caller was.
@@ -68,7 +72,7 @@ enum class TelnetEventKind : uint8_t {
     kBreak,         // IAC IP or IAC BRK
     kWindowSize,    // NAWS reported columns x rows (RFC 1073)
     kTerminalType,  // TTYPE IS reported the session's terminalType (RFC 1091)
-    kFirstAnswer,   // the caller's first answer to our requests: the round trip is known
+    kAnswer,        // the caller answered one of our option requests
 };
 
 struct TelnetEvent {
@@ -94,6 +98,12 @@ void AskForOptions(TelnetSession& session, TelnetReply& reply);
 TelnetEvent TelnetInputByte(TelnetSession& session, uint8_t byte, TelnetReply& reply);
 // The caller has answered about its size and terminal type (or refused to).
 bool TelnetSettled(const TelnetSession& session);
+// A reply went out: the requests in it are timed from now.
+void NoteRepliesSent(TelnetSession& session, long nowMs);
+// An event at nowMs: true when it is an answer whose round trip is the smallest yet (then in
+// roundTripMs). The smallest, not the first: when many callers come at once, the first answers
+// wait on the server's own load, not the link.
+bool NoteRoundTrip(TelnetSession& session, TelnetEventKind kind, long nowMs);
 // Copies bytes to out as telnet sends data (FFh as IAC IAC, and a CR outside BINARY as CR NUL,
 // both RFC 854's rules); stops when out has less than two bytes of room. Returns how many input
 // bytes were taken.

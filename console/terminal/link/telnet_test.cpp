@@ -112,12 +112,12 @@ TEST(Telnet, OffersAndAnswersNeverLoop) {
     EXPECT_EQ(caller.TakeReply(), Bytes({IAC, WILL, 1,  IAC, WILL, 3,  IAC, DO,  3,  IAC, WILL,
                                          0,   IAC,  DO, 0,   IAC,  DO, 31,  IAC, DO, 24}));
     EXPECT_FALSE(TelnetSettled(s));
-    // The caller agrees to what we asked: nothing is answered again, but TTYPE is asked for. Its
-    // first answer tells the round trip, once.
+    // The caller agrees to what we asked: nothing is answered again, but TTYPE is asked for.
+    // Each answer to a request is told, for its round trip.
     caller.Feed(Bytes({IAC, DO,  1,    IAC, DO,  3,    IAC, WILL, 3,    IAC, DO,
                        0,   IAC, WILL, 0,   IAC, WILL, 31,  IAC,  WILL, 24}));
     EXPECT_EQ(caller.TakeReply(), Bytes({IAC, SB, 24, 1, IAC, SE}));
-    EXPECT_EQ(caller.events, std::vector<TelnetEventKind>{TelnetEventKind::kFirstAnswer});
+    EXPECT_EQ(caller.events, std::vector<TelnetEventKind>(7, TelnetEventKind::kAnswer));
     EXPECT_TRUE(s.ours[kOptionBinary].on);
     // The same again, as a confused client might: no state changes, so no answers at all.
     caller.Feed(Bytes({IAC, DO, 1, IAC, WILL, 31}));
@@ -129,7 +129,7 @@ TEST(Telnet, OffersAndAnswersNeverLoop) {
     caller.Feed(Bytes({IAC, DONT, 1}));
     EXPECT_EQ(caller.TakeReply(), Bytes({IAC, WONT, 1}));
     EXPECT_FALSE(s.ours[kOptionEcho].on);
-    EXPECT_EQ(caller.events.size(), 1u);
+    EXPECT_EQ(caller.events.size(), 7u);  // none of those answered a request of ours
 }
 
 // A flood of requests fills the reply a read gathers: the commands that do not fit are lost
@@ -164,9 +164,46 @@ TEST(Telnet, SizeAndTypeReported) {
     caller.Feed(Bytes({IAC, SB, 31, 0, IAC, IAC, 0, 25, IAC, SE}));
     EXPECT_EQ(s.columns, 255);
     EXPECT_EQ(caller.columns, 255);
-    EXPECT_EQ(caller.events, (std::vector<TelnetEventKind>{
-                                 TelnetEventKind::kFirstAnswer, TelnetEventKind::kWindowSize,
-                                 TelnetEventKind::kTerminalType, TelnetEventKind::kWindowSize}));
+    EXPECT_EQ(caller.events,
+              (std::vector<TelnetEventKind>{
+                  TelnetEventKind::kAnswer, TelnetEventKind::kWindowSize, TelnetEventKind::kAnswer,
+                  TelnetEventKind::kTerminalType, TelnetEventKind::kWindowSize}));
+}
+
+// The round trip is the smallest an answer showed: the option answers timed from our requests,
+// the type from its SEND; a slower one later leaves it, and what we never asked for times nothing.
+TEST(Telnet, RoundTripIsTheSmallestAnswersShow) {
+    const std::string agree = Bytes({IAC, WILL, 24});
+    const std::string type = Bytes({IAC, SB, 24, 0, 'A', 'N', 'S', 'I', IAC, SE});
+    const struct {
+        const char* name;
+        long agreedAtMs, typeAtMs;  // the requests go out at 1000 ms
+        int roundTripMs;
+    } cases[] = {
+        {"slow options, fast type", 1400, 1410, 10},
+        {"fast options, slow type", 1020, 1500, 20},
+        {"the same for both", 1100, 1300, 100},
+    };
+    for (const auto& c : cases) {
+        Caller caller(true);
+        TelnetSession& s = caller.s;
+        NoteRepliesSent(s, 1000);
+        caller.TakeReply();
+        int smallest = -1;
+        auto feed = [&](const std::string& bytes, long atMs) {
+            for (char b : bytes) {
+                const TelnetEvent e = TelnetInputByte(s, static_cast<uint8_t>(b), caller.reply);
+                if (NoteRoundTrip(s, e.kind, atMs)) smallest = s.roundTripMs;
+            }
+        };
+        feed(agree, c.agreedAtMs);
+        NoteRepliesSent(s, c.agreedAtMs);  // the SEND that agreement called for
+        feed(type, c.typeAtMs);
+        EXPECT_EQ(smallest, c.roundTripMs) << c.name;
+        // A slower answer later, and a second type, change nothing.
+        feed(Bytes({IAC, WILL, 31, IAC, SB, 24, 0, 'X', IAC, SE}), c.typeAtMs + 1000);
+        EXPECT_EQ(s.roundTripMs, c.roundTripMs) << c.name;
+    }
 }
 
 TEST(Telnet, RefusalsSettleToo) {

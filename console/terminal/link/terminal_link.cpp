@@ -189,6 +189,17 @@ long IdleLimitMsFromText(const char* text) {
     return seconds == 0 ? -1 : seconds * 1000L;
 }
 
+// QAX_BAUD: the caller's speed in bits a second where the link does not tell it (a telnet
+// gateway's modems); 0 where it is unset or not a number from 300 on.
+long BaudFromText(const char* text) {
+    constexpr long kSlowest = 300, kFastest = 100000000;
+    long value = 0;
+    const char* c = text != nullptr ? text : "";
+    for (; *c >= '0' && *c <= '9' && value <= kFastest; ++c)
+        value = value * 10 + (*c - '0');
+    return *c == '\0' && value >= kSlowest && value <= kFastest ? value : 0;
+}
+
 // Keepalive probes on a caller's TCP socket; the board's (or inetd's) other settings of it stay.
 void KeepTcpLinkAlive(int fd) {
     sockaddr_storage address{};
@@ -246,12 +257,19 @@ void OpenLink() {
         link.terminal = false;
         link.caller = link.telnet = link.negotiates = true;
     }
-    if (RequestedConnection.transport != Transport::kTerminal) {
-        link.idleLimitMs = IdleLimitMsFromText(std::getenv("QAX_IDLE_SECONDS"));
+    // A run from a shell has a limit only where one is set (an SSH account's SetEnv): otherwise
+    // it is the user's own, as the PC's was.
+    const char* idle = std::getenv("QAX_IDLE_SECONDS");
+    if (RequestedConnection.transport != Transport::kTerminal ||
+        (idle != nullptr && *idle != '\0')) {
+        link.idleLimitMs = IdleLimitMsFromText(idle);
     }
     if (link.caller) KeepTcpLinkAlive(link.inputFd);
     if (link.bitsPerSecond == 0 && link.terminal && !LinkIsStandardStreams()) {
         link.bitsPerSecond = LineBitsPerSecond(link.inputFd);
+    }
+    if (link.bitsPerSecond == 0 && RequestedConnection.transport != Transport::kTerminal) {
+        link.bitsPerSecond = BaudFromText(std::getenv("QAX_BAUD"));
     }
     if (link.telnet) StartTelnet(link.telnetSession, link.negotiates);
 }

@@ -28,10 +28,11 @@ TelnetSession& LinkTelnet();
 int LinkDoorEmulation();
 // The moment the door's minutes run out (CLOCK_MONOTONIC ms), or -1 without a limit.
 long LinkDeadlineMs();
-// How long a caller may type nothing before the call ends (ms), or -1 without a limit: only a
-// caller (telnet or door) has one, from QAX_IDLE_SECONDS.
+// How long a caller may type nothing before the call ends (ms), or -1 without a limit: a caller
+// (telnet or door) has one, from QAX_IDLE_SECONDS or ten minutes; a run from a shell only where
+// QAX_IDLE_SECONDS is set.
 long LinkIdleLimitMs();
-// The link's speed in bits a second where the door file or the line tells it, else 0.
+// The link's speed in bits a second where the door file, the line or QAX_BAUD tells it, else 0.
 long LinkBitsPerSecond();
 
 }  // namespace console::link

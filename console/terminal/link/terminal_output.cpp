@@ -30,6 +30,9 @@ ssize_t WriteSome(const char* bytes, size_t length) {
 }
 volatile sig_atomic_t writing = 0;
 volatile sig_atomic_t cut = 0;
+long written = 0;
+// A TCP connection: bytes its queue let through may wait unread on the caller's side.
+bool outputIsNetwork = false;
 
 }  // namespace
 
@@ -44,6 +47,10 @@ void OpenOutput(int fd) {
     outputFd = fd;
     if (fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode)) {
         outputIsSocket = true;
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        outputIsNetwork = getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+                          (address.ss_family == AF_INET || address.ss_family == AF_INET6);
         return;
     }
     // Files never block; pipes are written as they are. A terminal, or a door's serial line that
@@ -61,6 +68,14 @@ int QueuedOutputBytes() {
     return ioctl(outputFd, TIOCOUTQ, &queued) == 0 ? queued : -1;
 }
 
+long OutputBytesWritten() {
+    return written;
+}
+
+bool OutputHidesUnread() {
+    return outputIsNetwork;
+}
+
 Written WriteOutput(const char* bytes, int length, int waitMs, WakeFds wake) {
     const int savedErrno = errno;
     writing = 1;
@@ -71,6 +86,7 @@ Written WriteOutput(const char* bytes, int length, int waitMs, WakeFds wake) {
             WriteSome(bytes + result.count, static_cast<size_t>(length - result.count));
         if (n > 0) {
             result.count += static_cast<int>(n);
+            written += n;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;

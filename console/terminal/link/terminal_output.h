@@ -30,6 +30,17 @@ bool DiscardUnsentOutput();
 // The bytes written that the link has not sent on yet (the kernel's queue), or -1 when it cannot
 // tell.
 int QueuedOutputBytes();
+// The bytes written so far in all.
+long OutputBytesWritten();
+// The caller's side may hold bytes the queue let through unread (a TCP connection); a serial
+// line's queue drains at the line's speed, and a local socket's counts what the peer has not
+// read.
+bool OutputHidesUnread();
+// A caller's link is paced (link_pace.h) at its speed, 0 to learn it.
+void StartPacing(long bitsPerSecond);
+// How many bytes may be written now, after a look at the link; and about a second's worth.
+int PacedRoom();
+int PacedShare();
 // A frame was given up half-way: the terminal may be inside an escape sequence.
 void MarkOutputCut();
 bool OutputMayBeCut();

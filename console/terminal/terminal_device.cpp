@@ -20,12 +20,13 @@
 #include "console/terminal/dialects.h"
 #include "console/terminal/input/key_decoder.h"
 #include "console/terminal/input/terminal_probe.h"
+#include "console/terminal/io/clock.h"
+#include "console/terminal/io/terminal_output.h"
 #include "console/terminal/link/call_log.h"
 #include "console/terminal/link/frame_queue.h"
 #include "console/terminal/link/output_dialect.h"
 #include "console/terminal/link/telnet.h"
 #include "console/terminal/link/terminal_link.h"
-#include "console/terminal/link/terminal_output.h"
 #include "console/terminal/render/renderer.h"
 #include "console/terminal/tty/terminal_modes.h"
 #include "console/terminal/tty/terminal_signals.h"
@@ -163,22 +164,22 @@ bool WriteRaw(const char* bytes, int length) {
     int sent = 0;
     while (sent < length) {
         const bool ending = BreakSeen();
-        const link::WakeFds wake =
-            ending ? link::kNoWake : link::WakeFds{tty::SignalPipeFd(), KeyWatchFd()};
-        const link::Written w =
-            link::WriteOutput(bytes + sent, length - sent, ending ? kBreakWriteWaitMs : -1, wake);
+        const io::WakeFds wake =
+            ending ? io::kNoWake : io::WakeFds{tty::SignalPipeFd(), KeyWatchFd()};
+        const io::Written w =
+            io::WriteOutput(bytes + sent, length - sent, ending ? kBreakWriteWaitMs : -1, wake);
         sent += w.count;
-        if (w.status == link::WriteStatus::kDone) return true;
-        if (w.status == link::WriteStatus::kWoken) {
+        if (w.status == io::WriteStatus::kDone) return true;
+        if (w.status == io::WriteStatus::kWoken) {
             WaitForInput(0);             // drains the signal pipe and reads the keys that woke it
             if (!BreakSeen()) continue;  // a resize, a continue or a key: keep writing
         }
-        if (w.status == link::WriteStatus::kTimedOut) device.outputStalled = true;
-        if (w.status == link::WriteStatus::kWoken || w.status == link::WriteStatus::kTimedOut) {
-            link::MarkOutputCut();
+        if (w.status == io::WriteStatus::kTimedOut) device.outputStalled = true;
+        if (w.status == io::WriteStatus::kWoken || w.status == io::WriteStatus::kTimedOut) {
+            io::MarkOutputCut();
             ForgetShownScreen();
         }
-        if (w.status == link::WriteStatus::kGone && link::LinkIsCaller()) {
+        if (w.status == io::WriteStatus::kGone && link::LinkIsCaller()) {
             device.callerGone = true;  // EPIPE, ECONNRESET: the caller hung up
         }
         return false;
@@ -206,8 +207,8 @@ void FollowLinkWithEscDelay();
 // Typed bytes came (not telnet commands: a client's IAC NOP keepalive is no key): the idle limit
 // counts from now, and a frame still seconds from the caller has been overtaken.
 void NoteKeysCame() {
-    device.lastKeyMs = link::NowMs();
-    if (device.paced && link::QueuedBytes(frameQueue) > link::PacedShare()) {
+    device.lastKeyMs = io::NowMs();
+    if (device.paced && link::QueuedBytes(frameQueue) > io::PacedShare()) {
         device.overtaken = true;
     }
 }
@@ -215,7 +216,7 @@ void NoteKeysCame() {
 // The commands telnet called for, as they are (they are no data), once a read's bytes are in.
 void SendTelnetReply(const link::TelnetReply& reply) {
     if (reply.length == 0) return;
-    link::NoteRepliesSent(link::LinkTelnet(), link::NowMs());
+    link::NoteRepliesSent(link::LinkTelnet(), io::NowMs());
     WriteRaw(reinterpret_cast<const char*>(reply.bytes), reply.length);
 }
 
@@ -252,7 +253,7 @@ void TakeRead(const uint8_t* bytes, int length) {
                 break;
             case link::TelnetEventKind::kAnswer:
             case link::TelnetEventKind::kTerminalType:  // read when the dialect is chosen
-                if (link::NoteRoundTrip(telnet, e.kind, link::NowMs())) {
+                if (link::NoteRoundTrip(telnet, e.kind, io::NowMs())) {
                     device.roundTripMs = telnet.roundTripMs;
                     FollowLinkWithEscDelay();
                 }
@@ -274,7 +275,7 @@ void AwaitAnswersForFirstPaint();
 // What the kernel's queue has room for goes out of the frame queue.
 void SendQueued() {
     while (link::QueuedBytes(frameQueue) > 0 && !device.outputStalled) {
-        const int room = link::PacedRoom();
+        const int room = io::PacedRoom();
         if (room <= 0) return;
         const char* bytes = nullptr;
         const int count = link::BytesToSend(frameQueue, device.renderer, room, bytes);
@@ -400,11 +401,11 @@ void WaitForInput(int timeoutMs) {
     // With the held buffer full the input is not looked at (it would wake every poll at once).
     const int inputFd = InputWatched() ? link::LinkInputFd() : -1;
     pollfd fds[2] = {{inputFd, POLLIN, 0}, {tty::SignalPipeFd(), POLLIN, 0}};
-    const long start = link::NowMs();
+    const long start = io::NowMs();
     const int ready = poll(fds, 2, timeoutMs);
     // The wait was silence, however it ended; the decoder hears of it before the new bytes, and
     // only when it has had every byte before the silence.
-    const long waited = link::NowMs() - start;
+    const long waited = io::NowMs() - start;
     int silence = waited > kMaxSilenceMs ? kMaxSilenceMs : static_cast<int>(waited);
     if (ready == 0 && timeoutMs > silence) silence = timeoutMs;
     if (silence > 0 && device.decoding && device.heldStart == device.heldEnd) {
@@ -458,14 +459,14 @@ void StartProbe(bool localeSilent) {
                                                                         : input::kMaxProbeWaitMs)
                          : 0;
     device.probing = true;
-    device.probeDeadlineMs = link::NowMs() + waitMs + trip;
+    device.probeDeadlineMs = io::NowMs() + waitMs + trip;
     device.decoder.answersExpected = true;
     // A local terminal's answer may be cut by a pause (over ssh); a telnet caller's comes within
     // the round trip, and a bare Esc typed after the wait is the caller's key again.
     device.answersDueUntilMs =
-        telnet ? device.probeDeadlineMs : link::NowMs() + input::kReplyPauseMaxMs;
+        telnet ? device.probeDeadlineMs : io::NowMs() + input::kReplyPauseMaxMs;
     device.firstPaintDeadlineMs =
-        link::NowMs() + (waitMs < kFirstPaintWaitMs ? waitMs : kFirstPaintWaitMs) + trip;
+        io::NowMs() + (waitMs < kFirstPaintWaitMs ? waitMs : kFirstPaintWaitMs) + trip;
 }
 
 // The terminal said its cursor shape: that one goes back on every way out, and the PC's blinking
@@ -481,7 +482,7 @@ void SetCursorShape() {
 // DA1's answer settles the probe with what came before it; the deadline settles it with the
 // names' guesses. Answers after that are still dropped by the decoder, never used.
 void SettleProbe() {
-    if (device.decoder.answersExpected && link::NowMs() >= device.answersDueUntilMs) {
+    if (device.decoder.answersExpected && io::NowMs() >= device.answersDueUntilMs) {
         input::StopExpectingAnswers(device.decoder);
     }
     if (!device.probing) return;
@@ -492,7 +493,7 @@ void SettleProbe() {
         render::ChangeCapabilities(device.renderer, answered);
         render::ChangeCapabilities(frameQueue.atBoundary, answered);
         if (answered.cursorShape) SetCursorShape();
-    } else if (link::NowMs() >= device.probeDeadlineMs) {
+    } else if (io::NowMs() >= device.probeDeadlineMs) {
         device.probing = false;
     }
 }
@@ -507,7 +508,7 @@ int ShorterWait(int a, int b) {
 // Keys that come meanwhile wait in the decoder's queue; a break ends the wait.
 void AwaitAnswersForFirstPaint() {
     while (device.probing && !InputUsedUp() && !BreakSeen()) {
-        const long left = device.firstPaintDeadlineMs - link::NowMs();
+        const long left = device.firstPaintDeadlineMs - io::NowMs();
         if (left <= 0) return;
         WaitForInput(ShorterWait(static_cast<int>(left), input::DecoderWaitMs(device.decoder)));
         SettleProbe();
@@ -515,7 +516,7 @@ void AwaitAnswersForFirstPaint() {
 }
 
 int MsUntil(long momentMs) {
-    const long left = momentMs - link::NowMs();
+    const long left = momentMs - io::NowMs();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -567,12 +568,12 @@ void NegotiateTelnet() {
     link::AskForOptions(link::LinkTelnet(), requests);
     SendTelnetReply(requests);
     const link::TelnetSession& telnet = link::LinkTelnet();
-    const long start = link::NowMs();
+    const long start = io::NowMs();
     while (!link::TelnetSettled(telnet) && !device.inputEnded && !BreakSeen()) {
         const bool agreed =
             telnet.theirs[link::kOptionTtype].on || telnet.theirs[link::kOptionNaws].on;
         const long left =
-            start + (agreed ? kTelnetAgreedWaitMs : kTelnetAnswerWaitMs) - link::NowMs();
+            start + (agreed ? kTelnetAgreedWaitMs : kTelnetAnswerWaitMs) - io::NowMs();
         if (left <= 0) break;
         WaitForInput(static_cast<int>(left));
     }
@@ -606,7 +607,7 @@ void ChooseCapabilities() {
 int TimeLeftMs() {
     const long deadline = link::LinkDeadlineMs();
     if (deadline < 0) return -1;
-    const long left = deadline - link::NowMs();
+    const long left = deadline - io::NowMs();
     return left <= 0 ? 0 : (left > kMaxSilenceMs ? kMaxSilenceMs : static_cast<int>(left));
 }
 
@@ -636,7 +637,7 @@ int TimeLeftMs() {
 int IdleLeftMs() {
     const long limit = link::LinkIdleLimitMs();
     if (limit < 0) return -1;
-    const long left = device.lastKeyMs + limit - link::NowMs();
+    const long left = device.lastKeyMs + limit - io::NowMs();
     return left <= 0 ? 0 : (left > kMaxSilenceMs ? kMaxSilenceMs : static_cast<int>(left));
 }
 
@@ -647,9 +648,9 @@ int IdleLeftMs() {
 
 // A caller's link is paced at its speed, or at the one learnt where nobody told it.
 void ChooseQueueLimit() {
-    if (link::LinkIsStandardStreams() || link::QueuedOutputBytes() < 0) return;
+    if (link::LinkIsStandardStreams() || io::QueuedOutputBytes() < 0) return;
     device.paced = true;
-    link::StartPacing(link::LinkBitsPerSecond());
+    io::StartPacing(link::LinkBitsPerSecond());
 }
 
 }  // namespace
@@ -669,9 +670,9 @@ void DeviceStart() {
     FollowLinkWithEscDelay();
     device.replies = input::kNoReplies;
     tzset();  // localtime_r needs the zone; load it now rather than at the first date
-    link::OpenOutput(link::LinkOutputFd());
+    io::OpenOutput(link::LinkOutputFd());
     ChooseQueueLimit();
-    device.lastKeyMs = link::NowMs();
+    device.lastKeyMs = io::NowMs();
     tty::InstallSignalHandlers();
     std::set_terminate(OnTerminate);
     // No termios on a socket: a telnet caller's terminal is the caller's business.
@@ -745,7 +746,7 @@ CalendarDate DeviceCalendarDate() {
 void SendLastFrame() {
     if (device.overtaken) {
         link::DropBegunFrame(frameQueue, device.renderer);
-        link::MarkOutputCut();
+        io::MarkOutputCut();
     }
     SendFrame();
     while (link::QueuedBytes(frameQueue) > 0 && !BreakSeen() && !device.outputStalled &&
@@ -753,7 +754,7 @@ void SendLastFrame() {
         WaitForInput(ShorterWait(QueueWaitMs(), IdleLeftMs()));
         SendQueued();
     }
-    if (link::DropQueued(frameQueue, device.renderer)) link::MarkOutputCut();
+    if (link::DropQueued(frameQueue, device.renderer)) io::MarkOutputCut();
 }
 
 // How the call ended, for its log line: from the last thing that ended it.

@@ -23,10 +23,10 @@
 #include "console/terminal/io/clock.h"
 #include "console/terminal/io/terminal_output.h"
 #include "console/terminal/link/call_log.h"
-#include "console/terminal/link/frame_queue.h"
 #include "console/terminal/link/output_dialect.h"
 #include "console/terminal/link/telnet.h"
 #include "console/terminal/link/terminal_link.h"
+#include "console/terminal/render/frame_queue.h"
 #include "console/terminal/render/renderer.h"
 #include "console/terminal/tty/terminal_modes.h"
 #include "console/terminal/tty/terminal_signals.h"
@@ -97,7 +97,7 @@ struct TerminalDevice {
 };
 
 TerminalDevice device;
-link::FrameQueue frameQueue;
+render::FrameQueue frameQueue;
 
 // A closed standard stream would hand its number to the next file the program opens, and our
 // frames, key reads or a library's error message would land in that file: give it /dev/null.
@@ -135,7 +135,7 @@ void WaitForInput(int timeoutMs);
 // The screen changed behind our back (a resize, a frame cut off): the next frame repaints it,
 // even where the display memory is what was last queued.
 void ForgetShownScreen() {
-    link::ForgetQueuedScreen(frameQueue, device.renderer);
+    render::ForgetQueuedScreen(frameQueue, device.renderer);
     device.queuedCursorColumn = -1;
 }
 
@@ -208,7 +208,7 @@ void FollowLinkWithEscDelay();
 // counts from now, and a frame still seconds from the caller has been overtaken.
 void NoteKeysCame() {
     device.lastKeyMs = io::NowMs();
-    if (device.paced && link::QueuedBytes(frameQueue) > io::PacedShare()) {
+    if (device.paced && render::QueuedBytes(frameQueue) > io::PacedShare()) {
         device.overtaken = true;
     }
 }
@@ -274,27 +274,27 @@ void AwaitAnswersForFirstPaint();
 
 // What the kernel's queue has room for goes out of the frame queue.
 void SendQueued() {
-    while (link::QueuedBytes(frameQueue) > 0 && !device.outputStalled) {
+    while (render::QueuedBytes(frameQueue) > 0 && !device.outputStalled) {
         const int room = io::PacedRoom();
         if (room <= 0) return;
         const char* bytes = nullptr;
-        const int count = link::BytesToSend(frameQueue, device.renderer, room, bytes);
+        const int count = render::BytesToSend(frameQueue, device.renderer, room, bytes);
         if (!WriteToTerminal(bytes, count)) {
-            link::DropQueued(frameQueue, device.renderer);
+            render::DropQueued(frameQueue, device.renderer);
             break;
         }
-        link::TakeSent(frameQueue, count);
+        render::TakeSent(frameQueue, count);
     }
-    if (link::QueuedBytes(frameQueue) == 0) device.overtaken = false;
+    if (render::QueuedBytes(frameQueue) == 0) device.overtaken = false;
 }
 
 // How long until the kernel's queue is looked at again; -1 when nothing waits for it.
 int QueueWaitMs() {
-    return link::QueuedBytes(frameQueue) > 0 && !device.outputStalled ? kPaceStepMs : -1;
+    return render::QueuedBytes(frameQueue) > 0 && !device.outputStalled ? kPaceStepMs : -1;
 }
 
 bool SameAsQueued() {
-    return link::QueuedBytes(frameQueue) > 0 && !device.beepPending &&
+    return render::QueuedBytes(frameQueue) > 0 && !device.beepPending &&
            device.queuedCursorColumn == Console.cursorColumn &&
            device.queuedCursorRow == Console.cursorRow &&
            std::memcmp(device.queuedCells, Console.displayMemory, kScreenBytes) == 0;
@@ -302,9 +302,9 @@ bool SameAsQueued() {
 
 void QueueDisplayMemory() {
     if (SameAsQueued()) return;  // the queued frame shows it already
-    link::QueueFrame(frameQueue, device.renderer, Console.displayMemory, Console.cursorColumn,
-                     Console.cursorRow, device.columns, device.rows, device.beepPending,
-                     device.frame);
+    render::QueueFrame(frameQueue, device.renderer, Console.displayMemory, Console.cursorColumn,
+                       Console.cursorRow, device.columns, device.rows, device.beepPending,
+                       device.frame);
     std::memcpy(device.queuedCells, Console.displayMemory, kScreenBytes);
     device.queuedCursorColumn = Console.cursorColumn;
     device.queuedCursorRow = Console.cursorRow;
@@ -320,7 +320,7 @@ void SendFrame() {
     if (device.paced) {
         QueueDisplayMemory();
         device.beepPending = false;
-        if (link::QueuedBytes(frameQueue) > 0) tty::MarkOutputChanged();
+        if (render::QueuedBytes(frameQueue) > 0) tty::MarkOutputChanged();
         SendQueued();
         return;
     }
@@ -745,16 +745,16 @@ CalendarDate DeviceCalendarDate() {
 // overtook are not finished: the caller did not wait for them.
 void SendLastFrame() {
     if (device.overtaken) {
-        link::DropBegunFrame(frameQueue, device.renderer);
+        render::DropBegunFrame(frameQueue, device.renderer);
         io::MarkOutputCut();
     }
     SendFrame();
-    while (link::QueuedBytes(frameQueue) > 0 && !BreakSeen() && !device.outputStalled &&
+    while (render::QueuedBytes(frameQueue) > 0 && !BreakSeen() && !device.outputStalled &&
            !device.inputEnded && IdleLeftMs() != 0) {
         WaitForInput(ShorterWait(QueueWaitMs(), IdleLeftMs()));
         SendQueued();
     }
-    if (link::DropQueued(frameQueue, device.renderer)) io::MarkOutputCut();
+    if (render::DropQueued(frameQueue, device.renderer)) io::MarkOutputCut();
 }
 
 // How the call ended, for its log line: from the last thing that ended it.

@@ -26,7 +26,7 @@ FLOORS = [
     ["console"],
     # The PC's console; the terminal's capabilities, its dialects and their sequences.
     ["console/model", "console/terminal", "command_line"],
-    ["content", "console/terminal/render", "console/terminal/input"],
+    ["content", "console/terminal/render", "console/terminal/input", "console/terminal/io"],
     ["console/terminal/link"],
     ["console/terminal/tty"],
     # The devices, over the model and what each needs.

@@ -20,12 +20,13 @@
 #include "console/terminal/dialects.h"
 #include "console/terminal/input/key_decoder.h"
 #include "console/terminal/input/terminal_probe.h"
+#include "console/terminal/io/clock.h"
+#include "console/terminal/io/terminal_output.h"
 #include "console/terminal/link/call_log.h"
-#include "console/terminal/link/frame_queue.h"
 #include "console/terminal/link/output_dialect.h"
 #include "console/terminal/link/telnet.h"
 #include "console/terminal/link/terminal_link.h"
-#include "console/terminal/link/terminal_output.h"
+#include "console/terminal/render/frame_queue.h"
 #include "console/terminal/render/renderer.h"
 #include "console/terminal/tty/terminal_modes.h"
 #include "console/terminal/tty/terminal_signals.h"
@@ -58,26 +59,22 @@ constexpr int kLimitExitCode = 255;
 // While frames wait for a slow link, the kernel's queue is looked at this often.
 constexpr int kPaceStepMs = 20;
 
-struct TerminalDevice {
-    input::KeyDecoder decoder;
-    render::Renderer renderer;
-    render::Frame frame;
-    int columns, rows;
-    bool inputEnded;
-    bool breakRequested;
-    bool callerGone;             // the network caller hung up while we wrote
-    link::CallEnd limitReached;  // kIdle or kMinutes once a limit ended the call
-    DialectChoice dialect;
-    bool beepPending;
-    bool outputStalled;  // a bounded write on the way out found no room: nothing more is sent
+// The start-up questions: what the names suggested, what the terminal answered, and how long
+// the answers are awaited.
+struct StartupProbe {
     TerminalCapabilities guessed;  // from the names, before the terminal answered
     FeatureOverride userFeatures;  // QAX_TERMINAL_FEATURES, over the names and the answers
-    bool probing;                  // asked, and neither DA1's answer nor the deadline came yet
-    long probeDeadlineMs;
+    bool pending;                  // asked, and neither DA1's answer nor the deadline came yet
+    long deadlineMs;
     long answersDueUntilMs;  // a bare introducer may begin an answer until then (or DA1's answer)
     input::TerminalReplies replies;
     long firstPaintDeadlineMs;
-    bool painted;  // the first frame went out
+};
+
+// The caller's side of the session: the bytes read and the keys decoded from them, the link's
+// timing, and what ends the call.
+struct CallerSession {
+    input::KeyDecoder decoder;
     // Bytes read and not yet decoded. Until the dialect is known (a telnet caller's type) they
     // all wait here, so that keys typed with the type are decoded as the caller's terminal
     // sends them.
@@ -87,6 +84,22 @@ struct TerminalDevice {
     bool escDelayGiven;  // ESCDELAY set it; the link does not
     int roundTripMs;     // the smallest of the telnet answers' round trips; -1 before
     long lastKeyMs;      // when the caller last typed
+    bool inputEnded;
+    bool breakRequested;
+    bool callerGone;             // the network caller hung up while we wrote
+    link::CallEnd limitReached;  // kIdle or kMinutes once a limit ended the call
+};
+
+// The output the device drives: the dialect and the renderer's frames for a terminal of this
+// size, and what is queued for a slow link.
+struct FrameOutput {
+    DialectChoice dialect;
+    render::Renderer renderer;
+    render::Frame frame;
+    int columns, rows;
+    bool beepPending;
+    bool stalled;  // a bounded write on the way out found no room: nothing more is sent
+    bool painted;  // the first frame went out
     // A caller's link (socket or serial line) has at most about a second of bytes on the way
     // (link_pace.h); the rest waits in the queue. false: the terminal takes frames as they come.
     bool paced;
@@ -95,8 +108,40 @@ struct TerminalDevice {
     int queuedCursorColumn, queuedCursorRow;
 };
 
-TerminalDevice device;
-link::FrameQueue frameQueue;
+// How each starts, before DeviceStart looks at the link and the terminal.
+StartupProbe probe = {.guessed = {},
+                      .userFeatures = {},
+                      .pending = false,
+                      .deadlineMs = 0,
+                      .answersDueUntilMs = 0,
+                      .replies = input::kNoReplies,
+                      .firstPaintDeadlineMs = 0};
+CallerSession session = {.decoder = {},
+                         .held = {},
+                         .heldStart = 0,
+                         .heldEnd = 0,
+                         .decoding = false,
+                         .escDelayGiven = false,
+                         .roundTripMs = -1,
+                         .lastKeyMs = 0,
+                         .inputEnded = false,
+                         .breakRequested = false,
+                         .callerGone = false,
+                         .limitReached = link::CallEnd::kNormal};
+FrameOutput output = {.dialect = {},
+                      .renderer = {},
+                      .frame = {},
+                      .columns = 0,
+                      .rows = 0,
+                      .beepPending = false,
+                      .stalled = false,
+                      .painted = false,
+                      .paced = false,
+                      .overtaken = false,
+                      .queuedCells = {},
+                      .queuedCursorColumn = 0,
+                      .queuedCursorRow = 0};
+render::FrameQueue frameQueue;
 
 // A closed standard stream would hand its number to the next file the program opens, and our
 // frames, key reads or a library's error message would land in that file: give it /dev/null.
@@ -124,8 +169,8 @@ void ReadSize() {
         size.ws_col = kColumns;
         size.ws_row = kRows;
     }
-    device.columns = size.ws_col;
-    device.rows = size.ws_row;
+    output.columns = size.ws_col;
+    output.rows = size.ws_row;
 }
 
 bool BreakSeen();
@@ -134,19 +179,20 @@ void WaitForInput(int timeoutMs);
 // The screen changed behind our back (a resize, a frame cut off): the next frame repaints it,
 // even where the display memory is what was last queued.
 void ForgetShownScreen() {
-    link::ForgetQueuedScreen(frameQueue, device.renderer);
-    device.queuedCursorColumn = -1;
+    render::ForgetQueuedScreen(frameQueue, output.renderer);
+    output.queuedCursorColumn = -1;
 }
 
 int HeldRoom() {
-    if (device.heldStart == device.heldEnd) device.heldStart = device.heldEnd = 0;
-    return kInputBlock - device.heldEnd;
+    if (session.heldStart == session.heldEnd) session.heldStart = session.heldEnd = 0;
+    return kInputBlock - session.heldEnd;
 }
 
 // Until the dialect is known the input is read even with the held buffer full: the terminal
 // type that decides it may wait behind the keys typed ahead (the keys past the buffer are lost).
 bool InputWatched() {
-    return !device.inputEnded && (HeldRoom() > 0 || (!device.decoding && link::LinkSpeaksTelnet()));
+    return !session.inputEnded &&
+           (HeldRoom() > 0 || (!session.decoding && link::LinkSpeaksTelnet()));
 }
 
 // While a write waits for room, keys are read too (as far as the held buffer has room), so that
@@ -159,27 +205,27 @@ int KeyWatchFd() {
 // abandons them at once; after a break the wait for room is bounded, and a frame not sent in that
 // time is given up (false): the terminal has stopped reading, and no later frame is tried.
 bool WriteRaw(const char* bytes, int length) {
-    if (device.outputStalled) return false;
+    if (output.stalled) return false;
     int sent = 0;
     while (sent < length) {
         const bool ending = BreakSeen();
-        const link::WakeFds wake =
-            ending ? link::kNoWake : link::WakeFds{tty::SignalPipeFd(), KeyWatchFd()};
-        const link::Written w =
-            link::WriteOutput(bytes + sent, length - sent, ending ? kBreakWriteWaitMs : -1, wake);
+        const io::WakeFds wake =
+            ending ? io::kNoWake : io::WakeFds{tty::SignalPipeFd(), KeyWatchFd()};
+        const io::Written w =
+            io::WriteOutput(bytes + sent, length - sent, ending ? kBreakWriteWaitMs : -1, wake);
         sent += w.count;
-        if (w.status == link::WriteStatus::kDone) return true;
-        if (w.status == link::WriteStatus::kWoken) {
+        if (w.status == io::WriteStatus::kDone) return true;
+        if (w.status == io::WriteStatus::kWoken) {
             WaitForInput(0);             // drains the signal pipe and reads the keys that woke it
             if (!BreakSeen()) continue;  // a resize, a continue or a key: keep writing
         }
-        if (w.status == link::WriteStatus::kTimedOut) device.outputStalled = true;
-        if (w.status == link::WriteStatus::kWoken || w.status == link::WriteStatus::kTimedOut) {
-            link::MarkOutputCut();
+        if (w.status == io::WriteStatus::kTimedOut) output.stalled = true;
+        if (w.status == io::WriteStatus::kWoken || w.status == io::WriteStatus::kTimedOut) {
+            io::MarkOutputCut();
             ForgetShownScreen();
         }
-        if (w.status == link::WriteStatus::kGone && link::LinkIsCaller()) {
-            device.callerGone = true;  // EPIPE, ECONNRESET: the caller hung up
+        if (w.status == io::WriteStatus::kGone && link::LinkIsCaller()) {
+            session.callerGone = true;  // EPIPE, ECONNRESET: the caller hung up
         }
         return false;
     }
@@ -206,16 +252,16 @@ void FollowLinkWithEscDelay();
 // Typed bytes came (not telnet commands: a client's IAC NOP keepalive is no key): the idle limit
 // counts from now, and a frame still seconds from the caller has been overtaken.
 void NoteKeysCame() {
-    device.lastKeyMs = link::NowMs();
-    if (device.paced && link::QueuedBytes(frameQueue) > link::PacedShare()) {
-        device.overtaken = true;
+    session.lastKeyMs = io::NowMs();
+    if (output.paced && render::QueuedBytes(frameQueue) > io::PacedShare()) {
+        output.overtaken = true;
     }
 }
 
 // The commands telnet called for, as they are (they are no data), once a read's bytes are in.
 void SendTelnetReply(const link::TelnetReply& reply) {
     if (reply.length == 0) return;
-    link::NoteRepliesSent(link::LinkTelnet(), link::NowMs());
+    link::NoteRepliesSent(link::LinkTelnet(), io::NowMs());
     WriteRaw(reinterpret_cast<const char*>(reply.bytes), reply.length);
 }
 
@@ -225,8 +271,8 @@ void SendTelnetReply(const link::TelnetReply& reply) {
 void TakeRead(const uint8_t* bytes, int length) {
     if (!link::LinkSpeaksTelnet()) {
         NoteKeysCame();
-        std::memcpy(device.held + device.heldEnd, bytes, static_cast<size_t>(length));
-        device.heldEnd += length;
+        std::memcpy(session.held + session.heldEnd, bytes, static_cast<size_t>(length));
+        session.heldEnd += length;
         return;
     }
     link::TelnetSession& telnet = link::LinkTelnet();
@@ -238,22 +284,22 @@ void TakeRead(const uint8_t* bytes, int length) {
         const link::TelnetEvent e = link::TelnetInputByte(telnet, bytes[i], reply);
         switch (e.kind) {
             case link::TelnetEventKind::kData:
-                if (device.heldEnd < kInputBlock) device.held[device.heldEnd++] = e.byte;
+                if (session.heldEnd < kInputBlock) session.held[session.heldEnd++] = e.byte;
                 data = true;
                 // Before the dialect is known nothing is decoded, but the break key means the
                 // same in every one: it must not wait for the negotiation to end.
-                if (!device.decoding && e.byte == input::kBreakByte) device.breakRequested = true;
+                if (!session.decoding && e.byte == input::kBreakByte) session.breakRequested = true;
                 break;
             case link::TelnetEventKind::kBreak:
-                device.breakRequested = true;
+                session.breakRequested = true;
                 break;
             case link::TelnetEventKind::kWindowSize:
                 resized = e.columns != columns || e.rows != rows;
                 break;
             case link::TelnetEventKind::kAnswer:
             case link::TelnetEventKind::kTerminalType:  // read when the dialect is chosen
-                if (link::NoteRoundTrip(telnet, e.kind, link::NowMs())) {
-                    device.roundTripMs = telnet.roundTripMs;
+                if (link::NoteRoundTrip(telnet, e.kind, io::NowMs())) {
+                    session.roundTripMs = telnet.roundTripMs;
                     FollowLinkWithEscDelay();
                 }
                 break;
@@ -273,82 +319,82 @@ void AwaitAnswersForFirstPaint();
 
 // What the kernel's queue has room for goes out of the frame queue.
 void SendQueued() {
-    while (link::QueuedBytes(frameQueue) > 0 && !device.outputStalled) {
-        const int room = link::PacedRoom();
+    while (render::QueuedBytes(frameQueue) > 0 && !output.stalled) {
+        const int room = io::PacedRoom();
         if (room <= 0) return;
         const char* bytes = nullptr;
-        const int count = link::BytesToSend(frameQueue, device.renderer, room, bytes);
+        const int count = render::BytesToSend(frameQueue, output.renderer, room, bytes);
         if (!WriteToTerminal(bytes, count)) {
-            link::DropQueued(frameQueue, device.renderer);
+            render::DropQueued(frameQueue, output.renderer);
             break;
         }
-        link::TakeSent(frameQueue, count);
+        render::TakeSent(frameQueue, count);
     }
-    if (link::QueuedBytes(frameQueue) == 0) device.overtaken = false;
+    if (render::QueuedBytes(frameQueue) == 0) output.overtaken = false;
 }
 
 // How long until the kernel's queue is looked at again; -1 when nothing waits for it.
 int QueueWaitMs() {
-    return link::QueuedBytes(frameQueue) > 0 && !device.outputStalled ? kPaceStepMs : -1;
+    return render::QueuedBytes(frameQueue) > 0 && !output.stalled ? kPaceStepMs : -1;
 }
 
 bool SameAsQueued() {
-    return link::QueuedBytes(frameQueue) > 0 && !device.beepPending &&
-           device.queuedCursorColumn == Console.cursorColumn &&
-           device.queuedCursorRow == Console.cursorRow &&
-           std::memcmp(device.queuedCells, Console.displayMemory, kScreenBytes) == 0;
+    return render::QueuedBytes(frameQueue) > 0 && !output.beepPending &&
+           output.queuedCursorColumn == Console.cursorColumn &&
+           output.queuedCursorRow == Console.cursorRow &&
+           std::memcmp(output.queuedCells, Console.displayMemory, kScreenBytes) == 0;
 }
 
 void QueueDisplayMemory() {
     if (SameAsQueued()) return;  // the queued frame shows it already
-    link::QueueFrame(frameQueue, device.renderer, Console.displayMemory, Console.cursorColumn,
-                     Console.cursorRow, device.columns, device.rows, device.beepPending,
-                     device.frame);
-    std::memcpy(device.queuedCells, Console.displayMemory, kScreenBytes);
-    device.queuedCursorColumn = Console.cursorColumn;
-    device.queuedCursorRow = Console.cursorRow;
+    render::QueueFrame(frameQueue, output.renderer, Console.displayMemory, Console.cursorColumn,
+                       Console.cursorRow, output.columns, output.rows, output.beepPending,
+                       output.frame);
+    std::memcpy(output.queuedCells, Console.displayMemory, kScreenBytes);
+    output.queuedCursorColumn = Console.cursorColumn;
+    output.queuedCursorRow = Console.cursorRow;
 }
 
 void SendFrame() {
-    if (!device.painted) AwaitAnswersForFirstPaint();
-    device.painted = true;
+    if (!output.painted) AwaitAnswersForFirstPaint();
+    output.painted = true;
     if (tty::TakeResize()) {
         ReadSize();
         ForgetShownScreen();
     }
-    if (device.paced) {
+    if (output.paced) {
         QueueDisplayMemory();
-        device.beepPending = false;
-        if (link::QueuedBytes(frameQueue) > 0) tty::MarkOutputChanged();
+        output.beepPending = false;
+        if (render::QueuedBytes(frameQueue) > 0) tty::MarkOutputChanged();
         SendQueued();
         return;
     }
-    render::BuildFrame(device.renderer, Console.displayMemory, Console.cursorColumn,
-                       Console.cursorRow, device.columns, device.rows, device.beepPending,
-                       device.frame);
-    device.beepPending = false;
-    if (device.frame.length == 0) return;
+    render::BuildFrame(output.renderer, Console.displayMemory, Console.cursorColumn,
+                       Console.cursorRow, output.columns, output.rows, output.beepPending,
+                       output.frame);
+    output.beepPending = false;
+    if (output.frame.length == 0) return;
     tty::MarkOutputChanged();
-    WriteToTerminal(device.frame.bytes, device.frame.length);
+    WriteToTerminal(output.frame.bytes, output.frame.length);
 }
 
 // A finished answer to the start-up questions; once DA1's has come, no more are awaited.
 void TakeAnswer(const input::FramedAnswer& answer) {
-    input::RecordAnswer(device.replies, answer);
-    if (device.replies.deviceAttributes > 0) input::StopExpectingAnswers(device.decoder);
+    input::RecordAnswer(probe.replies, answer);
+    if (probe.replies.deviceAttributes > 0) input::StopExpectingAnswers(session.decoder);
 }
 
 // Decodes the held bytes while the key queue has room for what each may give, so that piped or
 // pasted keys are never dropped: the rest waits here, and then in the kernel's buffer. The keys
 // stay in the decoder's queue; answers go to the probe, and the break key ends the program.
 void DecodeHeld() {
-    if (!device.decoding) return;
-    while (device.heldStart < device.heldEnd &&
-           input::kKeyQueueSize - device.decoder.queueCount >= kKeyBytesPerInputByteMax) {
+    if (!session.decoding) return;
+    while (session.heldStart < session.heldEnd &&
+           input::kKeyQueueSize - session.decoder.queueCount >= kKeyBytesPerInputByteMax) {
         const input::DecodeEvent e =
-            input::DecodeByte(device.decoder, device.held[device.heldStart++]);
+            input::DecodeByte(session.decoder, session.held[session.heldStart++]);
         if (e.kind == input::DecodeEventKind::kAnswer) TakeAnswer(e.answer);
-        if (e.kind == input::DecodeEventKind::kBreak) device.breakRequested = true;
+        if (e.kind == input::DecodeEventKind::kBreak) session.breakRequested = true;
     }
 }
 
@@ -361,11 +407,11 @@ bool ReadInput() {
         DecodeHeld();
         return false;
     }
-    if (device.heldStart > 0) {
-        std::memmove(device.held, device.held + device.heldStart,
-                     static_cast<size_t>(device.heldEnd - device.heldStart));
-        device.heldEnd -= device.heldStart;
-        device.heldStart = 0;
+    if (session.heldStart > 0) {
+        std::memmove(session.held, session.held + session.heldStart,
+                     static_cast<size_t>(session.heldEnd - session.heldStart));
+        session.heldEnd -= session.heldStart;
+        session.heldStart = 0;
     }
     const int free = HeldRoom();  // a full buffer still reads the commands among the keys
     const ssize_t n =
@@ -379,19 +425,19 @@ bool ReadInput() {
     // End of a pipe or file, EIO from a terminal that hung up, a caller's socket closed or reset:
     // the keys have run out (those held are still decoded first). A caller who shut down its
     // side has hung up, however the output is doing.
-    device.inputEnded = true;
-    if (link::LinkIsCaller()) device.callerGone = true;
+    session.inputEnded = true;
+    if (link::LinkIsCaller()) session.callerGone = true;
     DecodeHeld();
-    if (device.heldStart == device.heldEnd) input::DecodeEndOfInput(device.decoder);
+    if (session.heldStart == session.heldEnd) input::DecodeEndOfInput(session.decoder);
     return false;
 }
 
 // The input has ended and every held byte is decoded.
 bool InputUsedUp() {
-    if (!device.inputEnded) return false;
+    if (!session.inputEnded) return false;
     DecodeHeld();
-    if (device.heldStart != device.heldEnd) return false;
-    input::DecodeEndOfInput(device.decoder);
+    if (session.heldStart != session.heldEnd) return false;
+    input::DecodeEndOfInput(session.decoder);
     return true;
 }
 
@@ -400,20 +446,20 @@ void WaitForInput(int timeoutMs) {
     // With the held buffer full the input is not looked at (it would wake every poll at once).
     const int inputFd = InputWatched() ? link::LinkInputFd() : -1;
     pollfd fds[2] = {{inputFd, POLLIN, 0}, {tty::SignalPipeFd(), POLLIN, 0}};
-    const long start = link::NowMs();
+    const long start = io::NowMs();
     const int ready = poll(fds, 2, timeoutMs);
     // The wait was silence, however it ended; the decoder hears of it before the new bytes, and
     // only when it has had every byte before the silence.
-    const long waited = link::NowMs() - start;
+    const long waited = io::NowMs() - start;
     int silence = waited > kMaxSilenceMs ? kMaxSilenceMs : static_cast<int>(waited);
     if (ready == 0 && timeoutMs > silence) silence = timeoutMs;
-    if (silence > 0 && device.decoding && device.heldStart == device.heldEnd) {
-        input::DecodeSilence(device.decoder, silence);
+    if (silence > 0 && session.decoding && session.heldStart == session.heldEnd) {
+        input::DecodeSilence(session.decoder, silence);
     }
     if (ready <= 0) return;
     if (fds[1].revents & POLLIN) tty::DrainSignalPipe();
     if (fds[0].revents & POLLNVAL) {
-        device.inputEnded = true;  // InputUsedUp settles what is open once the held bytes are in
+        session.inputEnded = true;  // InputUsedUp settles what is open once the held bytes are in
     } else if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
         ReadInput();
     }
@@ -422,11 +468,11 @@ void WaitForInput(int timeoutMs) {
 // On a link a key's bytes may come as far apart as the link's jitter: the Esc wait follows the
 // round trip the caller's answers showed, and on a serial line the time a byte takes.
 void FollowLinkWithEscDelay() {
-    if (device.escDelayGiven) return;
+    if (session.escDelayGiven) return;
     if (link::LinkSpeaksTelnet()) {
-        device.decoder.escDelayMs = input::EscDelayForRoundTrip(device.roundTripMs);
+        session.decoder.escDelayMs = input::EscDelayForRoundTrip(session.roundTripMs);
     } else if (link::LinkIsTerminal() && !link::LinkIsStandardStreams()) {
-        device.decoder.escDelayMs = input::EscDelayForBaud(link::LinkBitsPerSecond());
+        session.decoder.escDelayMs = input::EscDelayForBaud(link::LinkBitsPerSecond());
     }
 }
 
@@ -448,32 +494,31 @@ void StartProbe(bool localeSilent) {
     const bool telnet = link::LinkSpeaksTelnet();
     if (waitMs == 0 || !(telnet || InputAndOutputAreOneTerminal())) return;
     // xterm's questions would show as junk on a terminal of the PC's kind.
-    if (!DialectOf(device.dialect.dialect).canBeProbed) return;
+    if (!DialectOf(output.dialect.dialect).canBeProbed) return;
     const input::ProbeBurst& burst =
         localeSilent && !telnet ? input::kProbeBurstWithGlyph : input::kProbeBurst;
     tty::MarkOutputChanged();
     WriteToTerminal(burst.bytes, burst.length);
-    const int trip = telnet && device.roundTripMs > 0
-                         ? (device.roundTripMs < input::kMaxProbeWaitMs ? device.roundTripMs
-                                                                        : input::kMaxProbeWaitMs)
+    const int trip = telnet && session.roundTripMs > 0
+                         ? (session.roundTripMs < input::kMaxProbeWaitMs ? session.roundTripMs
+                                                                         : input::kMaxProbeWaitMs)
                          : 0;
-    device.probing = true;
-    device.probeDeadlineMs = link::NowMs() + waitMs + trip;
-    device.decoder.answersExpected = true;
+    probe.pending = true;
+    probe.deadlineMs = io::NowMs() + waitMs + trip;
+    session.decoder.answersExpected = true;
     // A local terminal's answer may be cut by a pause (over ssh); a telnet caller's comes within
     // the round trip, and a bare Esc typed after the wait is the caller's key again.
-    device.answersDueUntilMs =
-        telnet ? device.probeDeadlineMs : link::NowMs() + input::kReplyPauseMaxMs;
-    device.firstPaintDeadlineMs =
-        link::NowMs() + (waitMs < kFirstPaintWaitMs ? waitMs : kFirstPaintWaitMs) + trip;
+    probe.answersDueUntilMs = telnet ? probe.deadlineMs : io::NowMs() + input::kReplyPauseMaxMs;
+    probe.firstPaintDeadlineMs =
+        io::NowMs() + (waitMs < kFirstPaintWaitMs ? waitMs : kFirstPaintWaitMs) + trip;
 }
 
 // The terminal said its cursor shape: that one goes back on every way out, and the PC's blinking
 // underline is set now (and again with every full repaint).
 void SetCursorShape() {
-    const std::string_view shape = ModeOn(device.dialect.dialect, Mode::kCursorShape);
+    const std::string_view shape = ModeOn(output.dialect.dialect, Mode::kCursorShape);
     if (shape.empty()) return;
-    tty::GiveBackCursorShape(device.replies.cursorShape);
+    tty::GiveBackCursorShape(probe.replies.cursorShape);
     tty::MarkOutputChanged();
     WriteToTerminal(shape.data(), static_cast<int>(shape.size()));
 }
@@ -481,19 +526,19 @@ void SetCursorShape() {
 // DA1's answer settles the probe with what came before it; the deadline settles it with the
 // names' guesses. Answers after that are still dropped by the decoder, never used.
 void SettleProbe() {
-    if (device.decoder.answersExpected && link::NowMs() >= device.answersDueUntilMs) {
-        input::StopExpectingAnswers(device.decoder);
+    if (session.decoder.answersExpected && io::NowMs() >= probe.answersDueUntilMs) {
+        input::StopExpectingAnswers(session.decoder);
     }
-    if (!device.probing) return;
-    if (device.replies.deviceAttributes > 0) {
-        device.probing = false;
+    if (!probe.pending) return;
+    if (probe.replies.deviceAttributes > 0) {
+        probe.pending = false;
         const TerminalCapabilities answered = WithOverride(
-            input::CapabilitiesFromAnswers(device.guessed, device.replies), device.userFeatures);
-        render::ChangeCapabilities(device.renderer, answered);
+            input::CapabilitiesFromAnswers(probe.guessed, probe.replies), probe.userFeatures);
+        render::ChangeCapabilities(output.renderer, answered);
         render::ChangeCapabilities(frameQueue.atBoundary, answered);
         if (answered.cursorShape) SetCursorShape();
-    } else if (link::NowMs() >= device.probeDeadlineMs) {
-        device.probing = false;
+    } else if (io::NowMs() >= probe.deadlineMs) {
+        probe.pending = false;
     }
 }
 
@@ -506,16 +551,16 @@ int ShorterWait(int a, int b) {
 
 // Keys that come meanwhile wait in the decoder's queue; a break ends the wait.
 void AwaitAnswersForFirstPaint() {
-    while (device.probing && !InputUsedUp() && !BreakSeen()) {
-        const long left = device.firstPaintDeadlineMs - link::NowMs();
+    while (probe.pending && !InputUsedUp() && !BreakSeen()) {
+        const long left = probe.firstPaintDeadlineMs - io::NowMs();
         if (left <= 0) return;
-        WaitForInput(ShorterWait(static_cast<int>(left), input::DecoderWaitMs(device.decoder)));
+        WaitForInput(ShorterWait(static_cast<int>(left), input::DecoderWaitMs(session.decoder)));
         SettleProbe();
     }
 }
 
 int MsUntil(long momentMs) {
-    const long left = momentMs - link::NowMs();
+    const long left = momentMs - io::NowMs();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -523,9 +568,9 @@ int MsUntil(long momentMs) {
 // awaited, when a bare introducer is settled by the Esc delay again.
 int ProbeWaitLeft() {
     const bool open =
-        device.decoder.answersExpected && device.decoder.mode != input::DecoderMode::kGround;
-    const int answers = open ? MsUntil(device.answersDueUntilMs) : -1;
-    return ShorterWait(device.probing ? MsUntil(device.probeDeadlineMs) : -1, answers);
+        session.decoder.answersExpected && session.decoder.mode != input::DecoderMode::kGround;
+    const int answers = open ? MsUntil(probe.answersDueUntilMs) : -1;
+    return ShorterWait(probe.pending ? MsUntil(probe.deadlineMs) : -1, answers);
 }
 
 // An answer still on its way when the program ends would reach the shell as typed text: read
@@ -533,19 +578,19 @@ int ProbeWaitLeft() {
 // the held bytes behind them are decoded.
 void FinishProbe() {
     for (;;) {
-        input::DropKeyBytes(device.decoder);
+        input::DropKeyBytes(session.decoder);
         DecodeHeld();
-        const bool answerOpen = input::AnswerOpen(device.decoder);
-        if (!(device.probing || answerOpen) || InputUsedUp()) return;
+        const bool answerOpen = input::AnswerOpen(session.decoder);
+        if (!(probe.pending || answerOpen) || InputUsedUp()) return;
         WaitForInput(
-            ShorterWait(ProbeWaitLeft(), answerOpen ? input::DecoderWaitMs(device.decoder) : -1));
+            ShorterWait(ProbeWaitLeft(), answerOpen ? input::DecoderWaitMs(session.decoder) : -1));
         SettleProbe();
     }
 }
 
 bool BreakSeen() {
-    if (tty::BreakSignalled() || device.callerGone) device.breakRequested = true;
-    return device.breakRequested;
+    if (tty::BreakSignalled() || session.callerGone) session.breakRequested = true;
+    return session.breakRequested;
 }
 
 void OnTerminate() {
@@ -567,12 +612,12 @@ void NegotiateTelnet() {
     link::AskForOptions(link::LinkTelnet(), requests);
     SendTelnetReply(requests);
     const link::TelnetSession& telnet = link::LinkTelnet();
-    const long start = link::NowMs();
-    while (!link::TelnetSettled(telnet) && !device.inputEnded && !BreakSeen()) {
+    const long start = io::NowMs();
+    while (!link::TelnetSettled(telnet) && !session.inputEnded && !BreakSeen()) {
         const bool agreed =
             telnet.theirs[link::kOptionTtype].on || telnet.theirs[link::kOptionNaws].on;
         const long left =
-            start + (agreed ? kTelnetAgreedWaitMs : kTelnetAnswerWaitMs) - link::NowMs();
+            start + (agreed ? kTelnetAgreedWaitMs : kTelnetAnswerWaitMs) - io::NowMs();
         if (left <= 0) break;
         WaitForInput(static_cast<int>(left));
     }
@@ -585,20 +630,20 @@ void ChooseCapabilities() {
     const char* term = std::getenv("TERM");
     const link::TelnetSession& telnet = link::LinkTelnet();
     const bool asked = link::LinkNegotiates();
-    device.dialect = link::ChooseDialect(
+    output.dialect = link::ChooseDialect(
         link::DialectClues{std::getenv("QAX_DIALECT"), link::LinkDoorEmulation(),
                            asked ? telnet.terminalType : nullptr, term, codeset});
     // A telnet caller's locale is not ours: today's terminals that call in speak UTF-8.
     const TerminalCapabilities named =
-        asked ? CapabilitiesFor(device.dialect, telnet.terminalType, nullptr, true)
-              : CapabilitiesFor(device.dialect, term, std::getenv("COLORTERM"),
+        asked ? CapabilitiesFor(output.dialect, telnet.terminalType, nullptr, true)
+              : CapabilitiesFor(output.dialect, term, std::getenv("COLORTERM"),
                                 std::strcmp(codeset, "UTF-8") == 0);
-    device.userFeatures = FeatureOverrideFromText(std::getenv("QAX_TERMINAL_FEATURES"));
-    device.guessed = WithOverride(named, device.userFeatures);
-    render::StartRenderer(device.renderer, device.guessed);
-    device.decoder.cp437Input = DialectOf(device.dialect.dialect).codePage437;
-    tty::UseRestoreFor(device.dialect.dialect);
-    device.decoding = true;  // the keys typed ahead, as this terminal sends them
+    probe.userFeatures = FeatureOverrideFromText(std::getenv("QAX_TERMINAL_FEATURES"));
+    probe.guessed = WithOverride(named, probe.userFeatures);
+    render::StartRenderer(output.renderer, probe.guessed);
+    session.decoder.cp437Input = DialectOf(output.dialect.dialect).codePage437;
+    tty::UseRestoreFor(output.dialect.dialect);
+    session.decoding = true;  // the keys typed ahead, as this terminal sends them
     DecodeHeld();
 }
 
@@ -606,7 +651,7 @@ void ChooseCapabilities() {
 int TimeLeftMs() {
     const long deadline = link::LinkDeadlineMs();
     if (deadline < 0) return -1;
-    const long left = deadline - link::NowMs();
+    const long left = deadline - io::NowMs();
     return left <= 0 ? 0 : (left > kMaxSilenceMs ? kMaxSilenceMs : static_cast<int>(left));
 }
 
@@ -622,8 +667,8 @@ int TimeLeftMs() {
     WriteText(line);
     DeviceDropPendingKeys();
     // Only now: the writes above look for a break, and would end on this one with its "^C".
-    device.limitReached = why;
-    device.breakRequested = true;
+    session.limitReached = why;
+    session.breakRequested = true;
     EndProgram(kLimitExitCode);
 }
 
@@ -636,7 +681,7 @@ int TimeLeftMs() {
 int IdleLeftMs() {
     const long limit = link::LinkIdleLimitMs();
     if (limit < 0) return -1;
-    const long left = device.lastKeyMs + limit - link::NowMs();
+    const long left = session.lastKeyMs + limit - io::NowMs();
     return left <= 0 ? 0 : (left > kMaxSilenceMs ? kMaxSilenceMs : static_cast<int>(left));
 }
 
@@ -647,9 +692,9 @@ int IdleLeftMs() {
 
 // A caller's link is paced at its speed, or at the one learnt where nobody told it.
 void ChooseQueueLimit() {
-    if (link::LinkIsStandardStreams() || link::QueuedOutputBytes() < 0) return;
-    device.paced = true;
-    link::StartPacing(link::LinkBitsPerSecond());
+    if (link::LinkIsStandardStreams() || io::QueuedOutputBytes() < 0) return;
+    output.paced = true;
+    io::StartPacing(link::LinkBitsPerSecond());
 }
 
 }  // namespace
@@ -663,38 +708,36 @@ void DeviceStart() {
     link::OpenLink();
     link::LogCallStart();
     const char* escDelay = std::getenv("ESCDELAY");
-    input::StartDecoder(device.decoder, input::EscDelayFromText(escDelay));
-    device.escDelayGiven = input::EscDelayGiven(escDelay);
-    device.roundTripMs = -1;
+    input::StartDecoder(session.decoder, input::EscDelayFromText(escDelay));
+    session.escDelayGiven = input::EscDelayGiven(escDelay);
     FollowLinkWithEscDelay();
-    device.replies = input::kNoReplies;
     tzset();  // localtime_r needs the zone; load it now rather than at the first date
-    link::OpenOutput(link::LinkOutputFd());
+    io::OpenOutput(link::LinkOutputFd());
     ChooseQueueLimit();
-    device.lastKeyMs = link::NowMs();
+    session.lastKeyMs = io::NowMs();
     tty::InstallSignalHandlers();
     std::set_terminate(OnTerminate);
     // No termios on a socket: a telnet caller's terminal is the caller's business.
-    device.decoder.lineFeedIsEnter =
+    session.decoder.lineFeedIsEnter =
         !(link::LinkIsTerminal() && tty::EnterRawMode(link::LinkInputFd()));
     NegotiateTelnet();
     ChooseCapabilities();
     ReadSize();
     // Raw first: answers must not echo.
-    if (!device.decoder.lineFeedIsEnter || link::LinkSpeaksTelnet()) StartProbe(localeSilent);
+    if (!session.decoder.lineFeedIsEnter || link::LinkSpeaksTelnet()) StartProbe(localeSilent);
 }
 
 // The PC noticed Ctrl-Break at screen writes too, so look at the keyboard without waiting. A
 // signal held meanwhile counts as a break: released, one that ends the program otherwise does.
 bool DeviceBreakRequested() {
-    if (tty::EndingSignalHeld()) device.breakRequested = true;
+    if (tty::EndingSignalHeld()) session.breakRequested = true;
     if (BreakSeen()) return true;
     // Bytes still held wait for room in the key queue; a break key among or after them shows
     // only once they are decoded, so there is no need to look at the input again meanwhile.
     DecodeHeld();
-    if (device.heldStart != device.heldEnd) return BreakSeen();
+    if (session.heldStart != session.heldEnd) return BreakSeen();
     pollfd input{link::LinkInputFd(), POLLIN, 0};
-    if (!device.inputEnded && poll(&input, 1, 0) > 0 && (input.revents & POLLIN)) ReadInput();
+    if (!session.inputEnded && poll(&input, 1, 0) > 0 && (input.revents & POLLIN)) ReadInput();
     return BreakSeen();
 }
 
@@ -704,30 +747,31 @@ int DeviceReadKeyByte() {
         if (BreakSeen()) return kBreakOrEnd;
         if (TimeLeftMs() == 0) EndForTime();
         if (IdleLeftMs() == 0) EndForIdle();
-        const int key = input::TakeKeyByte(device.decoder);
+        const int key = input::TakeKeyByte(session.decoder);
         if (key >= 0) return key;
         DecodeHeld();
-        if (input::HasKeyByte(device.decoder)) continue;
+        if (input::HasKeyByte(session.decoder)) continue;
         if (InputUsedUp()) {
-            if (input::HasKeyByte(device.decoder)) continue;  // the end settled an open Esc
-            device.breakRequested = true;  // the end of piped keys ends the program as a break
+            if (input::HasKeyByte(session.decoder)) continue;  // the end settled an open Esc
+            session.breakRequested = true;  // the end of piped keys ends the program as a break
             return kBreakOrEnd;
         }
         SendFrame();                // the program is about to wait: show it what it drew
         if (BreakSeen()) continue;  // it came while the frame waited for room
         const int limits = ShorterWait(TimeLeftMs(), IdleLeftMs());
-        WaitForInput(ShorterWait(ShorterWait(input::DecoderWaitMs(device.decoder), ProbeWaitLeft()),
-                                 ShorterWait(limits, QueueWaitMs())));
+        WaitForInput(
+            ShorterWait(ShorterWait(input::DecoderWaitMs(session.decoder), ProbeWaitLeft()),
+                        ShorterWait(limits, QueueWaitMs())));
     }
 }
 
 void DeviceDropPendingKeys() {
-    input::DropKeyBytes(device.decoder);
+    input::DropKeyBytes(session.decoder);
     if (isatty(link::LinkInputFd())) tcflush(link::LinkInputFd(), TCIFLUSH);
 }
 
 void DeviceBeep() {
-    device.beepPending = true;
+    output.beepPending = true;
 }
 
 CalendarDate DeviceCalendarDate() {
@@ -743,32 +787,32 @@ CalendarDate DeviceCalendarDate() {
 // room for now), the caller hung up, stopped reading or typing for the idle limit. Frames a key
 // overtook are not finished: the caller did not wait for them.
 void SendLastFrame() {
-    if (device.overtaken) {
-        link::DropBegunFrame(frameQueue, device.renderer);
-        link::MarkOutputCut();
+    if (output.overtaken) {
+        render::DropBegunFrame(frameQueue, output.renderer);
+        io::MarkOutputCut();
     }
     SendFrame();
-    while (link::QueuedBytes(frameQueue) > 0 && !BreakSeen() && !device.outputStalled &&
-           !device.inputEnded && IdleLeftMs() != 0) {
+    while (render::QueuedBytes(frameQueue) > 0 && !BreakSeen() && !output.stalled &&
+           !session.inputEnded && IdleLeftMs() != 0) {
         WaitForInput(ShorterWait(QueueWaitMs(), IdleLeftMs()));
         SendQueued();
     }
-    if (link::DropQueued(frameQueue, device.renderer)) link::MarkOutputCut();
+    if (render::DropQueued(frameQueue, output.renderer)) io::MarkOutputCut();
 }
 
 // How the call ended, for its log line: from the last thing that ended it.
 link::CallEnd HowCallEnded(int exitCode) {
     if (exitCode == 0)
         return NotedForCall().leftByEsc ? link::CallEnd::kEsc : link::CallEnd::kNormal;
-    if (!device.breakRequested) return link::CallEnd::kNormal;  // a run-time error's number
-    if (device.limitReached != link::CallEnd::kNormal) return device.limitReached;
-    if (device.callerGone) return link::CallEnd::kHangUp;
-    if (device.inputEnded && !tty::BreakSignalled()) return link::CallEnd::kInputEnded;
+    if (!session.breakRequested) return link::CallEnd::kNormal;  // a run-time error's number
+    if (session.limitReached != link::CallEnd::kNormal) return session.limitReached;
+    if (session.callerGone) return link::CallEnd::kHangUp;
+    if (session.inputEnded && !tty::BreakSignalled()) return link::CallEnd::kInputEnded;
     return link::CallEnd::kBreak;
 }
 
 void DeviceEndProgram(int exitCode) {
-    if (device.paced) {
+    if (output.paced) {
         SendLastFrame();
     } else {
         SendFrame();

@@ -11,8 +11,8 @@
 #include <cstring>
 
 #include "console/connection.h"
+#include "console/terminal/io/clock.h"
 #include "console/terminal/link/terminal_link.h"
-#include "console/terminal/link/terminal_output.h"
 
 namespace console::link {
 namespace {
@@ -77,7 +77,7 @@ void NoteDoorCaller(const Door32& door) {
 }
 
 void LogCallStart() {
-    call.startMs = NowMs();
+    call.startMs = io::NowMs();
     const std::string_view via = WayIn();
     if (LinkIsCaller()) TakePeerAddress(LinkInputFd());
     if (via == "ssh") TakeSshAddress();
@@ -88,7 +88,7 @@ void LogCallStart() {
 }
 
 void LogCallEnd(CallEnd how, int exitCode, std::string_view keptFile) {
-    Log(FormatCallEnd(how, exitCode, (NowMs() - call.startMs) / 1000, keptFile));
+    Log(FormatCallEnd(how, exitCode, (io::NowMs() - call.startMs) / 1000, keptFile));
 }
 
 }  // namespace console::link

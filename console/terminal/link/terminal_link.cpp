@@ -17,9 +17,9 @@
 #include <string_view>
 
 #include "console/connection.h"
+#include "console/terminal/io/clock.h"
 #include "console/terminal/link/call_log.h"
 #include "console/terminal/link/door32.h"
-#include "console/terminal/link/terminal_output.h"
 
 namespace console::link {
 namespace {
@@ -166,7 +166,7 @@ void OpenDoor(const char* path) {
     if (badLine != 0) RefuseDoorFile(path, kLineNames[badLine], " is missing or out of range");
     NoteDoorCaller(door);
     link.doorEmulation = static_cast<int>(door.emulation);
-    link.deadlineMs = NowMs() + door.minutesLeft * kMsPerMinute;
+    link.deadlineMs = io::NowMs() + door.minutesLeft * kMsPerMinute;
     if (door.link == DoorLink::kLocal) return;  // the door's own terminal: standard streams
     CheckHandle(path, door);
     link.inputFd = link.outputFd = door.handle;

@@ -9,7 +9,8 @@
 #include <cerrno>
 #include <csignal>
 
-#include "console/terminal/link/terminal_output.h"
+#include "console/terminal/io/clock.h"
+#include "console/terminal/io/terminal_output.h"
 #include "console/terminal/tty/restore_strings.h"
 
 namespace console::tty {
@@ -100,20 +101,19 @@ constexpr char kCancel = 0x18;  // CAN: ends an escape sequence a cut frame left
 // sequence it may be inside. True once all of it is in the terminal's queue. A second try only
 // where the drop made room: a socket keeps its queue, and a second wait would find none either.
 bool SendRestoreString() {
-    bool cut = link::OutputMayBeCut();
+    bool cut = io::OutputMayBeCut();
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const long deadline = link::NowMs() + kRestoreWaitMs;
+        const long deadline = io::NowMs() + kRestoreWaitMs;
         if (cut) {
-            if (!link::DiscardUnsentOutput() && attempt > 0) return false;
-            link::WriteOutput(&kCancel, 1, kRestoreWaitMs, link::kNoWake);
+            if (!io::DiscardUnsentOutput() && attempt > 0) return false;
+            io::WriteOutput(&kCancel, 1, kRestoreWaitMs, io::kNoWake);
         }
-        const long left = deadline - link::NowMs();
+        const long left = deadline - io::NowMs();
         const int length = restoreWithShapeLength;
         const char* bytes = length != 0 ? restoreWithShape : restoreString->bytes;
-        const link::Written w =
-            link::WriteOutput(bytes, length != 0 ? length : restoreString->length,
-                              left > 0 ? static_cast<int>(left) : 0, link::kNoWake);
-        if (w.status != link::WriteStatus::kTimedOut) return w.status == link::WriteStatus::kDone;
+        const io::Written w = io::WriteOutput(bytes, length != 0 ? length : restoreString->length,
+                                              left > 0 ? static_cast<int>(left) : 0, io::kNoWake);
+        if (w.status != io::WriteStatus::kTimedOut) return w.status == io::WriteStatus::kDone;
         cut = true;
     }
     return false;

@@ -1,11 +1,10 @@
-// The link's output: bounded writes to the terminal or the caller's socket, which never hold the
-// program in write(), and the clock the waits are measured by. Nothing outside the terminal
-// device includes this.
+// The output: bounded writes to the terminal or the caller's socket, which never hold the
+// program in write(), and the pace of a caller's link. Beneath the link and the tty, which both
+// write; nothing outside the terminal device includes this.
 #pragma once
 
-namespace console::link {
+namespace console::io {
 
-long NowMs();  // CLOCK_MONOTONIC in ms; async-signal-safe
 // From now on output goes to fd: for the terminal on standard output through a non-blocking
 // description of its own, for a socket through sends that do not wait.
 void OpenOutput(int fd);
@@ -45,4 +44,4 @@ int PacedShare();
 void MarkOutputCut();
 bool OutputMayBeCut();
 
-}  // namespace console::link
+}  // namespace console::io

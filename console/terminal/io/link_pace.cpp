@@ -1,9 +1,9 @@
 // Learning a link's speed: what drained from the kernel's queue over samples that began and
 // ended backed up, a second of them or more, is the link's speed; a link that ran dry is at least
 // as fast as what drained. A given speed is never learnt over.
-#include "console/terminal/link/link_pace.h"
+#include "console/terminal/io/link_pace.h"
 
-namespace console::link {
+namespace console::io {
 namespace {
 
 constexpr long kBitsPerByte = 10;  // 8N1: a start and a stop bit
@@ -87,4 +87,4 @@ int PaceShare(const LinkPace& pace) {
     return pace.bytesPerSecond > kMinShare ? static_cast<int>(pace.bytesPerSecond) : kMinShare;
 }
 
-}  // namespace console::link
+}  // namespace console::io

@@ -6,7 +6,7 @@
 // handed in.
 #pragma once
 
-namespace console::link {
+namespace console::io {
 
 struct LinkPace {
     long bytesPerSecond;  // given, learnt, or the first guess before either
@@ -35,4 +35,4 @@ int LookAtLink(LinkPace& pace, long nowMs, int queued, long written);
 // The bytes that may be on their way at once: about a second's worth.
 int PaceShare(const LinkPace& pace);
 
-}  // namespace console::link
+}  // namespace console::io

@@ -1,10 +1,10 @@
 // The frames queued for a slow link: the begun frame, the frames not begun, and the choice
 // between finishing the begun one and a repaint.
-#include "console/terminal/link/frame_queue.h"
+#include "console/terminal/render/frame_queue.h"
 
 #include <cstring>
 
-namespace console::link {
+namespace console::render {
 namespace {
 
 constexpr char kCancel = 0x18;
@@ -23,15 +23,14 @@ void Append(FrameQueue& queue, const char* bytes, int length) {
     queue.end += length;
 }
 
-bool UsesDecGraphics(const render::Renderer& renderer) {
+bool UsesDecGraphics(const Renderer& renderer) {
     return !renderer.capabilities.utf8 && !IsPcDialect(renderer.capabilities.dialect);
 }
 
 }  // namespace
 
-void QueueFrame(FrameQueue& queue, render::Renderer& renderer, const uint8_t* cells,
-                int cursorColumn, int cursorRow, int columns, int rows, bool beep,
-                render::Frame& frame) {
+void QueueFrame(FrameQueue& queue, Renderer& renderer, const uint8_t* cells, int cursorColumn,
+                int cursorRow, int columns, int rows, bool beep, Frame& frame) {
     if (queue.end == queue.start) {
         queue.start = queue.boundary = queue.end = 0;
         queue.atBoundary = renderer;
@@ -39,15 +38,14 @@ void QueueFrame(FrameQueue& queue, render::Renderer& renderer, const uint8_t* ce
     // The frames not begun give way to this one, drawn from where the begun one leaves.
     queue.end = queue.boundary;
     renderer = queue.atBoundary;
-    render::BuildFrame(renderer, cells, cursorColumn, cursorRow, columns, rows, beep, frame);
+    BuildFrame(renderer, cells, cursorColumn, cursorRow, columns, rows, beep, frame);
     const int begunRest = queue.boundary - queue.start;
     if (frame.length == 0) return;
     if (begunRest > 0) {
-        render::Renderer& repaint = queue.atBoundary;  // not needed once the begun frame is dropped
-        const render::Renderer before = repaint;
-        render::ForgetScreen(repaint);
-        render::BuildFrame(repaint, cells, cursorColumn, cursorRow, columns, rows, beep,
-                           queue.full);
+        Renderer& repaint = queue.atBoundary;  // not needed once the begun frame is dropped
+        const Renderer before = repaint;
+        ForgetScreen(repaint);
+        BuildFrame(repaint, cells, cursorColumn, cursorRow, columns, rows, beep, queue.full);
         const int prefix = 1 + (UsesDecGraphics(repaint) ? 3 : 0);
         if (prefix + queue.full.length < begunRest + frame.length) {
             renderer = repaint;
@@ -65,8 +63,7 @@ void QueueFrame(FrameQueue& queue, render::Renderer& renderer, const uint8_t* ce
     Append(queue, frame.bytes, frame.length);
 }
 
-int BytesToSend(FrameQueue& queue, const render::Renderer& renderer, int limit,
-                const char*& bytes) {
+int BytesToSend(FrameQueue& queue, const Renderer& renderer, int limit, const char*& bytes) {
     if (queue.start == queue.boundary) {
         // The frames not begun begin now: they are the begun one.
         queue.boundary = queue.end;
@@ -81,18 +78,18 @@ void TakeSent(FrameQueue& queue, int count) {
     queue.start += count;
 }
 
-bool DropQueued(FrameQueue& queue, render::Renderer& renderer) {
+bool DropQueued(FrameQueue& queue, Renderer& renderer) {
     if (queue.start == queue.end) return false;
     queue.start = queue.boundary = queue.end = 0;
-    render::ForgetScreen(renderer);
+    ForgetScreen(renderer);
     return true;
 }
 
-void DropBegunFrame(FrameQueue& queue, render::Renderer& renderer) {
+void DropBegunFrame(FrameQueue& queue, Renderer& renderer) {
     if (queue.start == queue.end) return;
     renderer = queue.atBoundary;
     queue.start = queue.boundary = queue.end = 0;
-    render::TerminalState& t = renderer.terminal;
+    TerminalState& t = renderer.terminal;
     t.column = t.row = t.attribute = -1;
     t.decGraphics = false;
     t.regionTop0 = t.regionBottom0 = -1;
@@ -103,9 +100,9 @@ void DropBegunFrame(FrameQueue& queue, render::Renderer& renderer) {
     queue.atBoundary = renderer;
 }
 
-void ForgetQueuedScreen(FrameQueue& queue, render::Renderer& renderer) {
-    render::ForgetScreen(renderer);
-    render::ForgetScreen(queue.atBoundary);
+void ForgetQueuedScreen(FrameQueue& queue, Renderer& renderer) {
+    ForgetScreen(renderer);
+    ForgetScreen(queue.atBoundary);
 }
 
-}  // namespace console::link
+}  // namespace console::render

@@ -2,7 +2,7 @@
 // that stops reading can never hold the program in write(). Writes wait for room with poll():
 // without limit while the program runs, for a bounded time on the way out. The shell's own
 // description of the terminal keeps its flags.
-#include "console/terminal/link/terminal_output.h"
+#include "console/terminal/io/terminal_output.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,9 +14,10 @@
 
 #include <cerrno>
 #include <csignal>
-#include <ctime>
 
-namespace console::link {
+#include "console/terminal/io/clock.h"
+
+namespace console::io {
 namespace {
 
 int outputFd = STDOUT_FILENO;
@@ -35,12 +36,6 @@ long written = 0;
 bool outputIsNetwork = false;
 
 }  // namespace
-
-long NowMs() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
-}
 
 void OpenOutput(int fd) {
     struct stat status {};
@@ -127,4 +122,4 @@ bool OutputMayBeCut() {
     return cut != 0 || writing != 0;
 }
 
-}  // namespace console::link
+}  // namespace console::io

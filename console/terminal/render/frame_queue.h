@@ -7,16 +7,15 @@
 
 #include "console/terminal/render/renderer.h"
 
-namespace console::link {
+namespace console::render {
 
 struct FrameQueue {
     // [start, boundary) the rest of the frame that has begun to go out; [boundary, end) the
     // frames not begun.
-    char bytes[2 * render::kFrameMax + 16];
+    char bytes[2 * kFrameMax + 16];
     int start, boundary, end;
-    render::Renderer
-        atBoundary;      // the renderer as the terminal will be once the begun frame is through
-    render::Frame full;  // room for the repaint a frame is weighed against
+    Renderer atBoundary;  // the renderer as the terminal will be once the begun frame is through
+    Frame full;           // room for the repaint a frame is weighed against
 };
 
 inline int QueuedBytes(const FrameQueue& queue) {
@@ -26,21 +25,20 @@ inline int QueuedBytes(const FrameQueue& queue) {
 // The renderer's frame for display memory, queued: against what the begun frame leaves, in
 // place of the frames not begun; or, where that is fewer bytes, the rest of the begun frame
 // dropped and a repaint in its place (after CAN, which ends a sequence the cut left open).
-void QueueFrame(FrameQueue& queue, render::Renderer& renderer, const uint8_t* cells,
-                int cursorColumn, int cursorRow, int columns, int rows, bool beep,
-                render::Frame& frame);
+void QueueFrame(FrameQueue& queue, Renderer& renderer, const uint8_t* cells, int cursorColumn,
+                int cursorRow, int columns, int rows, bool beep, Frame& frame);
 // The next bytes to send, at most limit; TakeSent once they went out.
-int BytesToSend(FrameQueue& queue, const render::Renderer& renderer, int limit, const char*& bytes);
+int BytesToSend(FrameQueue& queue, const Renderer& renderer, int limit, const char*& bytes);
 void TakeSent(FrameQueue& queue, int count);
 // Everything still queued is dropped; the renderer forgets what the terminal shows when part of
 // a frame went out (true then).
-bool DropQueued(FrameQueue& queue, render::Renderer& renderer);
+bool DropQueued(FrameQueue& queue, Renderer& renderer);
 // The program ends: the rest of the begun frame and the frames not begun are dropped (a key came
 // before the caller saw them), and the last frame is drawn over what went out, with the cursor,
 // colours and scroll region unknown; the cells the dropped part would have drawn stay as they
 // were.
-void DropBegunFrame(FrameQueue& queue, render::Renderer& renderer);
+void DropBegunFrame(FrameQueue& queue, Renderer& renderer);
 // The screen changed behind the renderer's back: the frames to come repaint it.
-void ForgetQueuedScreen(FrameQueue& queue, render::Renderer& renderer);
+void ForgetQueuedScreen(FrameQueue& queue, Renderer& renderer);
 
-}  // namespace console::link
+}  // namespace console::render

@@ -1,13 +1,13 @@
 // A link's pace: a given speed lets bytes out no faster than it earns them; an unknown one is
 // learnt from a kernel queue that stays backed up, however its window opens, and raised again
 // when the link catches up.
-#include "console/terminal/link/link_pace.h"
+#include "console/terminal/io/link_pace.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace console::link;
+using namespace console::io;
 
 TEST(LinkPace, GivenSpeedLetsBytesOutAsItEarnsThem) {
     LinkPace pace;

@@ -1,8 +1,9 @@
 // The pace of the caller's link: one for the program, looked at whenever queued frames may go.
-#include "console/terminal/link/link_pace.h"
-#include "console/terminal/link/terminal_output.h"
+#include "console/terminal/io/clock.h"
+#include "console/terminal/io/link_pace.h"
+#include "console/terminal/io/terminal_output.h"
 
-namespace console::link {
+namespace console::io {
 namespace {
 
 LinkPace pace;
@@ -23,4 +24,4 @@ int PacedShare() {
     return PaceShare(pace);
 }
 
-}  // namespace console::link
+}  // namespace console::io

@@ -9,13 +9,15 @@
   var script = document.currentScript;
   var base = new URL(script.dataset.module, script.src).href;
 
-  // Hex digits by their character codes: a substring and a parseInt for each byte took longer
-  // than compiling the module. '0'-'9' keep their low four bits, 'a'-'f' and 'A'-'F' add 9.
+  // Hex digits by their character codes where the engine has no decoder of its own: a substring
+  // and a parseInt for each byte took longer than compiling the module. '0'-'9' keep their low
+  // four bits, 'a'-'f' and 'A'-'F' add 9.
   function digit(code) {
     return (code & 0xF) + (code >> 6) * 9;
   }
 
   function bytesOf(text) {
+    if (Uint8Array.fromHex) return Uint8Array.fromHex(text);
     var bytes = new Uint8Array(text.length / 2);
     for (var i = 0; i < bytes.length; i++)
       bytes[i] = digit(text.charCodeAt(2 * i)) << 4 | digit(text.charCodeAt(2 * i + 1));

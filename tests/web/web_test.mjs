@@ -457,7 +457,7 @@ describe('siteapp in the browser', () => {
     // Beside the page only what keeps it for use offline, which the first frame does not wait for:
     // the edition's files, the plain pages under read/ among them.
     const offline = ['/siteapp.html', '/manifest.webmanifest', '/service_worker.js', '/index.html',
-                     '/icon.svg', '/page.css', '/siteapp.js', '/siteapp.wasm', '/issueview.js',
+                     '/icon.svg', '/module_start.js', '/page.css', '/siteapp.js', '/siteapp.wasm', '/issueview.js',
                      '/issueview.wasm'];
     assert.equal(server.requests[0], '/siteapp.html');
     assert.deepEqual(server.requests.filter((url) => !offline.includes(url) &&

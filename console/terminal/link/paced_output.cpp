@@ -1,6 +1,6 @@
 // The pace of the caller's link: one for the program, looked at whenever queued frames may go.
 #include "console/terminal/link/link_pace.h"
-#include "console/terminal/link/output.h"
+#include "console/terminal/link/terminal_output.h"
 
 namespace console::link {
 namespace {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <span>
 
 #include "console/device.h"
 #include "console/terminal/dialects.h"
@@ -86,7 +87,12 @@ struct TerminalDevice {
     bool decoding;
     bool escDelayGiven;  // ESCDELAY set it; the link does not
     int roundTripMs;     // the smallest of the telnet answers' round trips; -1 before
-    long lastKeyMs;      // when the caller last typed
+    // What a telnet caller told of itself: its size (0 before), its type ("" before), and
+    // whether it agreed to tell either.
+    int callerColumns, callerRows;
+    char callerType[link::kTerminalTypeMax + 1];
+    bool callerWillTell;
+    long lastKeyMs;  // when the caller last typed
     // A caller's link (socket or serial line) has at most about a second of bytes on the way
     // (link_pace.h); the rest waits in the queue. false: the terminal takes frames as they come.
     bool paced;
@@ -115,11 +121,10 @@ void KeepStandardStreamsOpen() {
 // telnet caller's as its NAWS says (80x25 until it does).
 void ReadSize() {
     winsize size{};
-    const link::TelnetSession& telnet = link::LinkTelnet();
     if (!link::LinkIsTerminal()) {
-        const bool told = link::LinkSpeaksTelnet() && telnet.columns > 0 && telnet.rows > 0;
-        size.ws_col = static_cast<unsigned short>(told ? telnet.columns : kColumns);
-        size.ws_row = static_cast<unsigned short>(told ? telnet.rows : kRows);
+        const bool told = device.callerColumns > 0 && device.callerRows > 0;
+        size.ws_col = static_cast<unsigned short>(told ? device.callerColumns : kColumns);
+        size.ws_row = static_cast<unsigned short>(told ? device.callerRows : kRows);
     } else if (ioctl(link::LinkOutputFd(), TIOCGWINSZ, &size) != 0) {
         size.ws_col = kColumns;
         size.ws_row = kRows;
@@ -213,15 +218,25 @@ void NoteKeysCame() {
 }
 
 // The commands telnet called for, as they are (they are no data), once a read's bytes are in.
-void SendTelnetReply(const link::TelnetReply& reply) {
-    if (reply.length == 0) return;
+void SendTelnetReply(std::span<const uint8_t> commands) {
+    if (commands.empty()) return;
     link::NoteRepliesSent(link::LinkTelnet(), link::NowMs());
-    WriteRaw(reinterpret_cast<const char*>(reply.bytes), reply.length);
+    WriteRaw(reinterpret_cast<const char*>(commands.data()), static_cast<int>(commands.size()));
 }
 
-// A read's bytes: through telnet where the link speaks it, its data held for the decoder (it is
-// never longer than the bytes), the rest routed by the events telnet made of it: a break, the
-// round trip of our requests, a new size repainted, and the commands to send back.
+// Telnet's data, held for the decoder (never longer than the read's bytes).
+void HoldTelnetData(std::span<const uint8_t> data) {
+    for (uint8_t b : data) {
+        if (device.heldEnd < kInputBlock) device.held[device.heldEnd++] = b;
+        // Before the dialect is known nothing is decoded, but the break key means the same in
+        // every one: it must not wait for the negotiation to end.
+        if (!device.decoding && b == input::kBreakByte) device.breakRequested = true;
+    }
+}
+
+// A read's bytes: through telnet where the link speaks it, its events taken in order: data held
+// for the decoder, a break, the caller's size (repainted when new) and type, the round trip of
+// our requests, and the commands to send back, gathered to go out after the read.
 void TakeRead(const uint8_t* bytes, int length) {
     if (!link::LinkSpeaksTelnet()) {
         NoteKeysCame();
@@ -229,40 +244,43 @@ void TakeRead(const uint8_t* bytes, int length) {
         device.heldEnd += length;
         return;
     }
-    link::TelnetSession& telnet = link::LinkTelnet();
-    const int columns = telnet.columns, rows = telnet.rows;
     bool resized = false, data = false;
     link::TelnetReply reply;
     reply.length = 0;
-    for (int i = 0; i < length; ++i) {
-        const link::TelnetEvent e = link::TelnetInputByte(telnet, bytes[i], reply);
+    link::TelnetInput in{bytes, length, 0, link::NowMs()};
+    for (link::TelnetEvent e; link::NextTelnetEvent(link::LinkTelnet(), in, e);) {
         switch (e.kind) {
             case link::TelnetEventKind::kData:
-                if (device.heldEnd < kInputBlock) device.held[device.heldEnd++] = e.byte;
+                HoldTelnetData(e.bytes);
                 data = true;
-                // Before the dialect is known nothing is decoded, but the break key means the
-                // same in every one: it must not wait for the negotiation to end.
-                if (!device.decoding && e.byte == input::kBreakByte) device.breakRequested = true;
+                break;
+            case link::TelnetEventKind::kSend:
+                link::GatherReply(reply, e.bytes);
                 break;
             case link::TelnetEventKind::kBreak:
                 device.breakRequested = true;
                 break;
             case link::TelnetEventKind::kWindowSize:
-                resized = e.columns != columns || e.rows != rows;
+                resized = e.columns != device.callerColumns || e.rows != device.callerRows;
+                device.callerColumns = e.columns;
+                device.callerRows = e.rows;
+                break;
+            case link::TelnetEventKind::kTerminalType:  // read when the dialect is chosen
+                std::memcpy(device.callerType, e.bytes.data(), e.bytes.size());
+                device.callerType[e.bytes.size()] = '\0';
                 break;
             case link::TelnetEventKind::kAnswer:
-            case link::TelnetEventKind::kTerminalType:  // read when the dialect is chosen
-                if (link::NoteRoundTrip(telnet, e.kind, link::NowMs())) {
-                    device.roundTripMs = telnet.roundTripMs;
-                    FollowLinkWithEscDelay();
-                }
+                if (e.agreed && (e.option == link::kOptionTtype || e.option == link::kOptionNaws))
+                    device.callerWillTell = true;
                 break;
-            case link::TelnetEventKind::kNone:
-                break;
+        }
+        if (e.roundTripMs >= 0) {
+            device.roundTripMs = e.roundTripMs;
+            FollowLinkWithEscDelay();
         }
     }
     if (data) NoteKeysCame();  // not for commands: a client's IAC NOP keepalive is no key
-    SendTelnetReply(reply);
+    SendTelnetReply({reply.bytes, static_cast<size_t>(reply.length)});
     if (resized) {
         ReadSize();
         ForgetShownScreen();
@@ -562,17 +580,12 @@ namespace {
 // are kept.
 void NegotiateTelnet() {
     if (!link::LinkNegotiates()) return;
-    link::TelnetReply requests;
-    requests.length = 0;
-    link::AskForOptions(link::LinkTelnet(), requests);
-    SendTelnetReply(requests);
-    const link::TelnetSession& telnet = link::LinkTelnet();
+    SendTelnetReply(link::AskForOptions(link::LinkTelnet()));
     const long start = link::NowMs();
-    while (!link::TelnetSettled(telnet) && !device.inputEnded && !BreakSeen()) {
-        const bool agreed =
-            telnet.theirs[link::kOptionTtype].on || telnet.theirs[link::kOptionNaws].on;
-        const long left =
-            start + (agreed ? kTelnetAgreedWaitMs : kTelnetAnswerWaitMs) - link::NowMs();
+    while (!link::TelnetSettled(link::LinkTelnet()) && !device.inputEnded && !BreakSeen()) {
+        const long left = start +
+                          (device.callerWillTell ? kTelnetAgreedWaitMs : kTelnetAnswerWaitMs) -
+                          link::NowMs();
         if (left <= 0) break;
         WaitForInput(static_cast<int>(left));
     }
@@ -583,14 +596,13 @@ void NegotiateTelnet() {
 void ChooseCapabilities() {
     const char* codeset = nl_langinfo(CODESET);
     const char* term = std::getenv("TERM");
-    const link::TelnetSession& telnet = link::LinkTelnet();
     const bool asked = link::LinkNegotiates();
     device.dialect = link::ChooseDialect(
         link::DialectClues{std::getenv("QAX_DIALECT"), link::LinkDoorEmulation(),
-                           asked ? telnet.terminalType : nullptr, term, codeset});
+                           asked ? device.callerType : nullptr, term, codeset});
     // A telnet caller's locale is not ours: today's terminals that call in speak UTF-8.
     const TerminalCapabilities named =
-        asked ? CapabilitiesFor(device.dialect, telnet.terminalType, nullptr, true)
+        asked ? CapabilitiesFor(device.dialect, device.callerType, nullptr, true)
               : CapabilitiesFor(device.dialect, term, std::getenv("COLORTERM"),
                                 std::strcmp(codeset, "UTF-8") == 0);
     device.userFeatures = FeatureOverrideFromText(std::getenv("QAX_TERMINAL_FEATURES"));

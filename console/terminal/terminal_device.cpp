@@ -20,6 +20,7 @@
 #include "console/device.h"
 #include "console/terminal/dialects.h"
 #include "console/terminal/input/key_decoder.h"
+#include "console/terminal/input/key_queue.h"
 #include "console/terminal/input/terminal_probe.h"
 #include "console/terminal/link/call_log.h"
 #include "console/terminal/link/frame_queue.h"
@@ -61,6 +62,7 @@ constexpr int kPaceStepMs = 20;
 
 struct TerminalDevice {
     input::KeyDecoder decoder;
+    input::KeyQueue keys;  // decoded, not yet read by the program
     render::Renderer renderer;
     render::Frame frame;
     int columns, rows;
@@ -350,23 +352,31 @@ void SendFrame() {
     WriteToTerminal(device.frame.bytes, device.frame.length);
 }
 
+void TakeDecoded(const input::DecodeEvent& e);
+
 // A finished answer to the start-up questions; once DA1's has come, no more are awaited.
 void TakeAnswer(const input::FramedAnswer& answer) {
     input::RecordAnswer(device.replies, answer);
-    if (device.replies.deviceAttributes > 0) input::StopExpectingAnswers(device.decoder);
+    if (device.replies.deviceAttributes > 0)
+        TakeDecoded(input::StopExpectingAnswers(device.decoder));
+}
+
+// What the decoder made of a byte or a silence: keys wait in the queue for the program, answers
+// go to the probe, and the break key ends the program.
+void TakeDecoded(const input::DecodeEvent& e) {
+    input::QueueKeys(device.keys, e);
+    if (e.kind == input::DecodeEventKind::kAnswer) TakeAnswer(e.answer);
+    if (e.kind == input::DecodeEventKind::kBreak) device.breakRequested = true;
 }
 
 // Decodes the held bytes while the key queue has room for what each may give, so that piped or
 // pasted keys are never dropped: the rest waits here, and then in the kernel's buffer. The keys
-// stay in the decoder's queue; answers go to the probe, and the break key ends the program.
+// go to the key queue; answers go to the probe, and the break key ends the program.
 void DecodeHeld() {
     if (!device.decoding) return;
     while (device.heldStart < device.heldEnd &&
-           input::kKeyQueueSize - device.decoder.queueCount >= kKeyBytesPerInputByteMax) {
-        const input::DecodeEvent e =
-            input::DecodeByte(device.decoder, device.held[device.heldStart++]);
-        if (e.kind == input::DecodeEventKind::kAnswer) TakeAnswer(e.answer);
-        if (e.kind == input::DecodeEventKind::kBreak) device.breakRequested = true;
+           input::KeyQueueRoom(device.keys) >= kKeyBytesPerInputByteMax) {
+        TakeDecoded(input::DecodeByte(device.decoder, device.held[device.heldStart++]));
     }
 }
 
@@ -400,7 +410,7 @@ bool ReadInput() {
     device.inputEnded = true;
     if (link::LinkIsCaller()) device.callerGone = true;
     DecodeHeld();
-    if (device.heldStart == device.heldEnd) input::DecodeEndOfInput(device.decoder);
+    if (device.heldStart == device.heldEnd) TakeDecoded(input::DecodeEndOfInput(device.decoder));
     return false;
 }
 
@@ -409,7 +419,7 @@ bool InputUsedUp() {
     if (!device.inputEnded) return false;
     DecodeHeld();
     if (device.heldStart != device.heldEnd) return false;
-    input::DecodeEndOfInput(device.decoder);
+    TakeDecoded(input::DecodeEndOfInput(device.decoder));
     return true;
 }
 
@@ -426,7 +436,7 @@ void WaitForInput(int timeoutMs) {
     int silence = waited > kMaxSilenceMs ? kMaxSilenceMs : static_cast<int>(waited);
     if (ready == 0 && timeoutMs > silence) silence = timeoutMs;
     if (silence > 0 && device.decoding && device.heldStart == device.heldEnd) {
-        input::DecodeSilence(device.decoder, silence);
+        TakeDecoded(input::DecodeSilence(device.decoder, silence));
     }
     if (ready <= 0) return;
     if (fds[1].revents & POLLIN) tty::DrainSignalPipe();
@@ -500,7 +510,7 @@ void SetCursorShape() {
 // names' guesses. Answers after that are still dropped by the decoder, never used.
 void SettleProbe() {
     if (device.decoder.answersExpected && link::NowMs() >= device.answersDueUntilMs) {
-        input::StopExpectingAnswers(device.decoder);
+        TakeDecoded(input::StopExpectingAnswers(device.decoder));
     }
     if (!device.probing) return;
     if (device.replies.deviceAttributes > 0) {
@@ -522,7 +532,7 @@ int ShorterWait(int a, int b) {
     return a < b ? a : b;
 }
 
-// Keys that come meanwhile wait in the decoder's queue; a break ends the wait.
+// Keys that come meanwhile wait in the key queue; a break ends the wait.
 void AwaitAnswersForFirstPaint() {
     while (device.probing && !InputUsedUp() && !BreakSeen()) {
         const long left = device.firstPaintDeadlineMs - link::NowMs();
@@ -551,7 +561,7 @@ int ProbeWaitLeft() {
 // the held bytes behind them are decoded.
 void FinishProbe() {
     for (;;) {
-        input::DropKeyBytes(device.decoder);
+        input::DropKeys(device.keys);
         DecodeHeld();
         const bool answerOpen = input::AnswerOpen(device.decoder);
         if (!(device.probing || answerOpen) || InputUsedUp()) return;
@@ -716,12 +726,12 @@ int DeviceReadKeyByte() {
         if (BreakSeen()) return kBreakOrEnd;
         if (TimeLeftMs() == 0) EndForTime();
         if (IdleLeftMs() == 0) EndForIdle();
-        const int key = input::TakeKeyByte(device.decoder);
+        const int key = input::TakeKeyByte(device.keys);
         if (key >= 0) return key;
         DecodeHeld();
-        if (input::HasKeyByte(device.decoder)) continue;
+        if (input::HasKeyByte(device.keys)) continue;
         if (InputUsedUp()) {
-            if (input::HasKeyByte(device.decoder)) continue;  // the end settled an open Esc
+            if (input::HasKeyByte(device.keys)) continue;  // the end settled an open Esc
             device.breakRequested = true;  // the end of piped keys ends the program as a break
             return kBreakOrEnd;
         }
@@ -734,7 +744,7 @@ int DeviceReadKeyByte() {
 }
 
 void DeviceDropPendingKeys() {
-    input::DropKeyBytes(device.decoder);
+    input::DropKeys(device.keys);
     if (isatty(link::LinkInputFd())) tcflush(link::LinkInputFd(), TCIFLUSH);
 }
 

@@ -686,6 +686,7 @@ void DeviceStart() {
     link::LogCallStart();
     const char* escDelay = std::getenv("ESCDELAY");
     input::StartDecoder(device.decoder, input::EscDelayFromText(escDelay));
+    device.decoder.crLfSpansPauses = link::LinkSpeaksTelnet();
     device.escDelayGiven = input::EscDelayGiven(escDelay);
     device.roundTripMs = -1;
     FollowLinkWithEscDelay();

@@ -652,7 +652,7 @@ DecodeEvent DecodeByte(KeyDecoder& d, uint8_t byte) {
 
 DecodeEvent DecodeSilence(KeyDecoder& d, int ms) {
     DecodeEvent e = NoEvent();
-    if (ms > 0) d.lastWasCr = false;  // an LF after a pause is a key of its own
+    if (ms > 0 && !d.crLfSpansPauses) d.lastWasCr = false;  // an LF after a pause: a key
     if (d.mode == DecoderMode::kGround) return e;
     d.silentMs += ms;
     if (d.silentMs >= SettleAfterMs(d)) {

@@ -66,7 +66,10 @@ struct KeyDecoder {
     // introducer followed by a pause may be an answer's start, and waits as one.
     bool answersExpected;
     Utf8Decoder utf8;
-    bool lastWasCr;
+    bool lastWasCr;  // an LF now is the rest of CR LF's one Enter
+    // From a telnet caller CR LF is one Enter however far apart its two bytes come (RFC 854's
+    // end of line); from a terminal a pause between them makes them two keys.
+    bool crLfSpansPauses;
     // LF is Enter from a pipe or a file; from a terminal it is Ctrl-J (Ctrl-Enter), code 10 as
     // the PC gives. Set by StartDecoder to true; the device clears it for a terminal.
     bool lineFeedIsEnter;

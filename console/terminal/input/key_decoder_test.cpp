@@ -476,6 +476,35 @@ TEST(KeyDecoder, LineFeedFromATerminalIsCtrlJ) {
     }
 }
 
+// From a telnet caller CR LF is one Enter even with a pause between its bytes, LF alone is Enter;
+// from a terminal a pause makes CR and LF two keys. | : a pause.
+TEST(KeyDecoder, LineEndsFromATelnetCallerAndATerminal) {
+    const struct {
+        bool telnet;
+        std::string input, keys;
+    } cases[] = {
+        {true, "\r\n", "\r"},      {true, "\r|\n", "\r"},
+        {true, "\n", "\r"},        {true, "\r", "\r"},
+        {true, "\r|a\n", "\ra\r"}, {true, "\r\r|\n\n", "\r\r\r"},
+        {false, "\r\n", "\r"},     {false, "\r|\n", "\r\n"},
+        {false, "\n", "\n"},       {false, std::string("\r\0", 2), "\r\0\3"s},
+    };
+    for (const auto& c : cases) {
+        Fed d;
+        Start(d, 25);
+        d.decoder.lineFeedIsEnter = c.telnet;
+        d.decoder.crLfSpansPauses = c.telnet;
+        for (char b : c.input) {
+            if (b == '|') {
+                Silence(d, 500);
+            } else {
+                Byte(d, static_cast<uint8_t>(b));
+            }
+        }
+        EXPECT_EQ(TakeKeys(d), c.keys) << c.telnet << " " << testing::PrintToString(c.input);
+    }
+}
+
 TEST(KeyDecoder, LoneEscWaitsForSilenceThenComes) {
     Fed d;
     Start(d, 40);

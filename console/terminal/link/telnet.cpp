@@ -10,7 +10,6 @@ namespace {
 
 constexpr uint8_t kNul = 0;
 constexpr uint8_t kCr = '\r';
-constexpr uint8_t kLf = '\n';
 
 // What we agree to do ourselves: send 8-bit data, echo (the programs draw every typed key
 // themselves, so the caller must not), and go without GA.
@@ -145,10 +144,11 @@ void Offer(TelnetSession& s, uint8_t verb, uint8_t option) {
     Answer(s, verb, option);
 }
 
-// CR NUL, CR LF: one Enter (RFC 854 sends a bare CR as CR NUL). A caller in BINARY pads no CR
-// (RFC 856), so a NUL after one is a key (the null key, or a doorway key's lead).
+// RFC 854 sends a bare CR as CR NUL: the NUL is no key. A caller in BINARY pads no CR (RFC 856),
+// so a NUL after one is a key (the null key, or a doorway key's lead). CR LF goes on as it is:
+// the key decoder makes one Enter of it, from a caller and a terminal alike.
 bool IsPadding(const TelnetSession& s, uint8_t byte) {
-    return s.afterCr && ((byte == kNul && !s.theirs[kOptionBinary].on) || byte == kLf);
+    return s.afterCr && byte == kNul && !s.theirs[kOptionBinary].on;
 }
 
 // Data from start on, up to the next command or padding byte; the bytes before in.taken are

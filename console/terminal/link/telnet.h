@@ -50,7 +50,7 @@ struct TelnetOption {
 struct TelnetSession {
     TelnetState state;
     uint8_t verb;              // WILL, WONT, DO or DONT awaiting its option byte
-    bool afterCr;              // the NUL or LF after a CR is part of the one Enter
+    bool afterCr;              // a NUL after a CR is its padding
     TelnetOption ours[256];    // what we do: WILL / WONT, asked for with DO / DONT
     TelnetOption theirs[256];  // what the caller does
     // Between IAC SB and IAC SE, IAC IAC as one FFh (RFC 855).

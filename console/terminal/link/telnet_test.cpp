@@ -134,29 +134,33 @@ void RunCases(bool negotiate, const std::string& before, const std::vector<Case>
 // Data as runs of the caller's own bytes, the commands taken out: a door's session, whose
 // options the board negotiated.
 TEST(Telnet, DataWithCommandsTakenOut) {
-    RunCases(false, "",
-             {
-                 {"plain text is one run", "hello", {"data hello"}},
-                 {"IAC IAC is the byte FFh, in the run after it",
-                  Bytes({'a', IAC, IAC, 'b'}),
-                  {"data a", "data \\xFFb"}},
-                 {"CR NUL is one Enter", Bytes({'x', '\r', 0, 'y'}), {"data x\\x0D", "data y"}},
-                 {"CR LF is one Enter", "x\r\ny", {"data x\\x0D", "data y"}},
-                 {"a NUL elsewhere is a key", Bytes({'x', 0}), {"data x\\x00"}},
-                 {"NOP, GA and AYT vanish",
-                  Bytes({'a', IAC, 241, IAC, 249, IAC, 246, 'b'}),
-                  {"data a", "data b"}},
-                 {"a subnegotiation with IAC IAC inside",
-                  Bytes({'a', IAC, SB, 31, 0, 80, IAC, IAC, 0, 25, IAC, SE, 'b'}),
-                  {"data a", "data b"}},
-                 {"code page 437 bytes pass as they are", "\x81\xe1\xfe", {"data \\x81\\xE1\\xFE"}},
-                 {"IP and BRK are the break, in order",
-                  Bytes({'a', IAC, 244, 'b', IAC, 243}),
-                  {"data a", "break", "data b", "break"}},
-                 {"options we do not have are refused once each way",
-                  Bytes({IAC, DO, 39, IAC, WILL, 33}),
-                  {"send FF FC 27", "send FF FE 21"}},
-             });
+    RunCases(
+        false, "",
+        {
+            {"plain text is one run", "hello", {"data hello"}},
+            {"IAC IAC is the byte FFh, in the run after it",
+             Bytes({'a', IAC, IAC, 'b'}),
+             {"data a", "data \\xFFb"}},
+            {"CR NUL is one Enter", Bytes({'x', '\r', 0, 'y'}), {"data x\\x0D", "data y"}},
+            {"CR LF goes on as it is: the key decoder folds it", "x\r\ny", {"data x\\x0D\\x0Ay"}},
+            {"CR NUL LF: the padding out, the LF kept",
+             Bytes({'\r', 0, '\n'}),
+             {"data \\x0D", "data \\x0A"}},
+            {"a NUL elsewhere is a key", Bytes({'x', 0}), {"data x\\x00"}},
+            {"NOP, GA and AYT vanish",
+             Bytes({'a', IAC, 241, IAC, 249, IAC, 246, 'b'}),
+             {"data a", "data b"}},
+            {"a subnegotiation with IAC IAC inside",
+             Bytes({'a', IAC, SB, 31, 0, 80, IAC, IAC, 0, 25, IAC, SE, 'b'}),
+             {"data a", "data b"}},
+            {"code page 437 bytes pass as they are", "\x81\xe1\xfe", {"data \\x81\\xE1\\xFE"}},
+            {"IP and BRK are the break, in order",
+             Bytes({'a', IAC, 244, 'b', IAC, 243}),
+             {"data a", "break", "data b", "break"}},
+            {"options we do not have are refused once each way",
+             Bytes({IAC, DO, 39, IAC, WILL, 33}),
+             {"send FF FC 27", "send FF FE 21"}},
+        });
 }
 
 // After a CR the caller pads with NUL only outside BINARY: in BINARY the NUL is a key of its own.
@@ -171,7 +175,7 @@ TEST(Telnet, NulAfterCrIsDataWhenTheCallerSendsBinary) {
                   Bytes({'\r', 0, 'a'}),
                   {"data \\x0D\\x00a"}},
                  {"a doorway key after CR in BINARY", Bytes({'\r', 0, 0x48}), {"data \\x0D\\x00H"}},
-                 {"CR LF in BINARY is still one Enter", "\r\na", {"data \\x0D", "data a"}},
+                 {"CR LF in BINARY as it is", "\r\na", {"data \\x0D\\x0Aa"}},
                  {"CR IAC IAC in BINARY", Bytes({'\r', IAC, IAC}), {"data \\x0D", "data \\xFF"}},
              });
 }

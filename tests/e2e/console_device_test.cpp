@@ -281,7 +281,9 @@ TEST(ConsoleDevice, LineEndsFromATerminal) {
         screen.Send("a" + c.ending);
         if (c.lfLater) {
             ASSERT_TRUE(LastLineIs(screen, "key 13")) << c.name << "\n" << screen.ScreenText();
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the typist's pause
+            // The typist's pause: long enough that even a loaded machine's program is waiting
+            // for the LF, not still sending the CR's frame, when it comes.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
             screen.Send("\n");
         }
         screen.Send(std::string(1, closing));

@@ -234,11 +234,14 @@ void AllocationRun() {
         Render(*r, Pager(round % 300));
         Render(*r, menus[round & 1]);
         frames += 2;
+        // Every key in PC bytes: 0 and the scan code for an extended one.
+        const auto count = [&](const console::input::DecodeEvent& e) {
+            for (int k = 0; k < e.keyCount; ++k)
+                keyBytes += e.keys[k].code == console::kExtendedKey ? 2 : 1;
+        };
         for (char c : keys)
-            console::input::DecodeByte(d, static_cast<uint8_t>(c));
-        console::input::DecodeSilence(d, 100);
-        while (console::input::TakeKeyByte(d) >= 0)
-            ++keyBytes;
+            count(console::input::DecodeByte(d, static_cast<uint8_t>(c)));
+        count(console::input::DecodeSilence(d, 100));
     }
     counting = false;
     std::printf("\nheap allocations over %ld frames and %ld key bytes: %ld\n", frames, keyBytes,

@@ -15,10 +15,12 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <span>
 
 #include "console/device.h"
 #include "console/terminal/dialects.h"
 #include "console/terminal/input/key_decoder.h"
+#include "console/terminal/input/key_queue.h"
 #include "console/terminal/input/terminal_probe.h"
 #include "console/terminal/io/clock.h"
 #include "console/terminal/io/terminal_output.h"
@@ -75,6 +77,7 @@ struct StartupProbe {
 // timing, and what ends the call.
 struct CallerSession {
     input::KeyDecoder decoder;
+    input::KeyQueue keys;  // decoded, not yet read by the program
     // Bytes read and not yet decoded. Until the dialect is known (a telnet caller's type) they
     // all wait here, so that keys typed with the type are decoded as the caller's terminal
     // sends them.
@@ -83,7 +86,12 @@ struct CallerSession {
     bool decoding;
     bool escDelayGiven;  // ESCDELAY set it; the link does not
     int roundTripMs;     // the smallest of the telnet answers' round trips; -1 before
-    long lastKeyMs;      // when the caller last typed
+    // What a telnet caller told of itself: its size (0 before), its type ("" before), and
+    // whether it agreed to tell either.
+    int callerColumns, callerRows;
+    char callerType[link::kTerminalTypeMax + 1];
+    bool callerWillTell;
+    long lastKeyMs;  // when the caller last typed
     bool inputEnded;
     bool breakRequested;
     bool callerGone;             // the network caller hung up while we wrote
@@ -117,12 +125,17 @@ StartupProbe probe = {.guessed = {},
                       .replies = input::kNoReplies,
                       .firstPaintDeadlineMs = 0};
 CallerSession session = {.decoder = {},
+                         .keys = {},
                          .held = {},
                          .heldStart = 0,
                          .heldEnd = 0,
                          .decoding = false,
                          .escDelayGiven = false,
                          .roundTripMs = -1,
+                         .callerColumns = 0,
+                         .callerRows = 0,
+                         .callerType = {},
+                         .callerWillTell = false,
                          .lastKeyMs = 0,
                          .inputEnded = false,
                          .breakRequested = false,
@@ -160,11 +173,10 @@ void KeepStandardStreamsOpen() {
 // telnet caller's as its NAWS says (80x25 until it does).
 void ReadSize() {
     winsize size{};
-    const link::TelnetSession& telnet = link::LinkTelnet();
     if (!link::LinkIsTerminal()) {
-        const bool told = link::LinkSpeaksTelnet() && telnet.columns > 0 && telnet.rows > 0;
-        size.ws_col = static_cast<unsigned short>(told ? telnet.columns : kColumns);
-        size.ws_row = static_cast<unsigned short>(told ? telnet.rows : kRows);
+        const bool told = session.callerColumns > 0 && session.callerRows > 0;
+        size.ws_col = static_cast<unsigned short>(told ? session.callerColumns : kColumns);
+        size.ws_row = static_cast<unsigned short>(told ? session.callerRows : kRows);
     } else if (ioctl(link::LinkOutputFd(), TIOCGWINSZ, &size) != 0) {
         size.ws_col = kColumns;
         size.ws_row = kRows;
@@ -259,15 +271,25 @@ void NoteKeysCame() {
 }
 
 // The commands telnet called for, as they are (they are no data), once a read's bytes are in.
-void SendTelnetReply(const link::TelnetReply& reply) {
-    if (reply.length == 0) return;
+void SendTelnetReply(std::span<const uint8_t> commands) {
+    if (commands.empty()) return;
     link::NoteRepliesSent(link::LinkTelnet(), io::NowMs());
-    WriteRaw(reinterpret_cast<const char*>(reply.bytes), reply.length);
+    WriteRaw(reinterpret_cast<const char*>(commands.data()), static_cast<int>(commands.size()));
 }
 
-// A read's bytes: through telnet where the link speaks it, its data held for the decoder (it is
-// never longer than the bytes), the rest routed by the events telnet made of it: a break, the
-// round trip of our requests, a new size repainted, and the commands to send back.
+// Telnet's data, held for the decoder (never longer than the read's bytes).
+void HoldTelnetData(std::span<const uint8_t> data) {
+    for (uint8_t b : data) {
+        if (session.heldEnd < kInputBlock) session.held[session.heldEnd++] = b;
+        // Before the dialect is known nothing is decoded, but the break key means the same in
+        // every one: it must not wait for the negotiation to end.
+        if (!session.decoding && b == input::kBreakByte) session.breakRequested = true;
+    }
+}
+
+// A read's bytes: through telnet where the link speaks it, its events taken in order: data held
+// for the decoder, a break, the caller's size (repainted when new) and type, the round trip of
+// our requests, and the commands to send back, gathered to go out after the read.
 void TakeRead(const uint8_t* bytes, int length) {
     if (!link::LinkSpeaksTelnet()) {
         NoteKeysCame();
@@ -275,40 +297,43 @@ void TakeRead(const uint8_t* bytes, int length) {
         session.heldEnd += length;
         return;
     }
-    link::TelnetSession& telnet = link::LinkTelnet();
-    const int columns = telnet.columns, rows = telnet.rows;
     bool resized = false, data = false;
     link::TelnetReply reply;
     reply.length = 0;
-    for (int i = 0; i < length; ++i) {
-        const link::TelnetEvent e = link::TelnetInputByte(telnet, bytes[i], reply);
+    link::TelnetInput in{bytes, length, 0, io::NowMs()};
+    for (link::TelnetEvent e; link::NextTelnetEvent(link::LinkTelnet(), in, e);) {
         switch (e.kind) {
             case link::TelnetEventKind::kData:
-                if (session.heldEnd < kInputBlock) session.held[session.heldEnd++] = e.byte;
+                HoldTelnetData(e.bytes);
                 data = true;
-                // Before the dialect is known nothing is decoded, but the break key means the
-                // same in every one: it must not wait for the negotiation to end.
-                if (!session.decoding && e.byte == input::kBreakByte) session.breakRequested = true;
+                break;
+            case link::TelnetEventKind::kSend:
+                link::GatherReply(reply, e.bytes);
                 break;
             case link::TelnetEventKind::kBreak:
                 session.breakRequested = true;
                 break;
             case link::TelnetEventKind::kWindowSize:
-                resized = e.columns != columns || e.rows != rows;
+                resized = e.columns != session.callerColumns || e.rows != session.callerRows;
+                session.callerColumns = e.columns;
+                session.callerRows = e.rows;
+                break;
+            case link::TelnetEventKind::kTerminalType:  // read when the dialect is chosen
+                std::memcpy(session.callerType, e.bytes.data(), e.bytes.size());
+                session.callerType[e.bytes.size()] = '\0';
                 break;
             case link::TelnetEventKind::kAnswer:
-            case link::TelnetEventKind::kTerminalType:  // read when the dialect is chosen
-                if (link::NoteRoundTrip(telnet, e.kind, io::NowMs())) {
-                    session.roundTripMs = telnet.roundTripMs;
-                    FollowLinkWithEscDelay();
-                }
+                if (e.agreed && (e.option == link::kOptionTtype || e.option == link::kOptionNaws))
+                    session.callerWillTell = true;
                 break;
-            case link::TelnetEventKind::kNone:
-                break;
+        }
+        if (e.roundTripMs >= 0) {
+            session.roundTripMs = e.roundTripMs;
+            FollowLinkWithEscDelay();
         }
     }
     if (data) NoteKeysCame();  // not for commands: a client's IAC NOP keepalive is no key
-    SendTelnetReply(reply);
+    SendTelnetReply({reply.bytes, static_cast<size_t>(reply.length)});
     if (resized) {
         ReadSize();
         ForgetShownScreen();
@@ -378,23 +403,31 @@ void SendFrame() {
     WriteToTerminal(output.frame.bytes, output.frame.length);
 }
 
+void TakeDecoded(const input::DecodeEvent& e);
+
 // A finished answer to the start-up questions; once DA1's has come, no more are awaited.
 void TakeAnswer(const input::FramedAnswer& answer) {
     input::RecordAnswer(probe.replies, answer);
-    if (probe.replies.deviceAttributes > 0) input::StopExpectingAnswers(session.decoder);
+    if (probe.replies.deviceAttributes > 0)
+        TakeDecoded(input::StopExpectingAnswers(session.decoder));
+}
+
+// What the decoder made of a byte or a silence: keys wait in the queue for the program, answers
+// go to the probe, and the break key ends the program.
+void TakeDecoded(const input::DecodeEvent& e) {
+    input::QueueKeys(session.keys, e);
+    if (e.kind == input::DecodeEventKind::kAnswer) TakeAnswer(e.answer);
+    if (e.kind == input::DecodeEventKind::kBreak) session.breakRequested = true;
 }
 
 // Decodes the held bytes while the key queue has room for what each may give, so that piped or
 // pasted keys are never dropped: the rest waits here, and then in the kernel's buffer. The keys
-// stay in the decoder's queue; answers go to the probe, and the break key ends the program.
+// go to the key queue; answers go to the probe, and the break key ends the program.
 void DecodeHeld() {
     if (!session.decoding) return;
     while (session.heldStart < session.heldEnd &&
-           input::kKeyQueueSize - session.decoder.queueCount >= kKeyBytesPerInputByteMax) {
-        const input::DecodeEvent e =
-            input::DecodeByte(session.decoder, session.held[session.heldStart++]);
-        if (e.kind == input::DecodeEventKind::kAnswer) TakeAnswer(e.answer);
-        if (e.kind == input::DecodeEventKind::kBreak) session.breakRequested = true;
+           input::KeyQueueRoom(session.keys) >= kKeyBytesPerInputByteMax) {
+        TakeDecoded(input::DecodeByte(session.decoder, session.held[session.heldStart++]));
     }
 }
 
@@ -428,7 +461,7 @@ bool ReadInput() {
     session.inputEnded = true;
     if (link::LinkIsCaller()) session.callerGone = true;
     DecodeHeld();
-    if (session.heldStart == session.heldEnd) input::DecodeEndOfInput(session.decoder);
+    if (session.heldStart == session.heldEnd) TakeDecoded(input::DecodeEndOfInput(session.decoder));
     return false;
 }
 
@@ -437,7 +470,7 @@ bool InputUsedUp() {
     if (!session.inputEnded) return false;
     DecodeHeld();
     if (session.heldStart != session.heldEnd) return false;
-    input::DecodeEndOfInput(session.decoder);
+    TakeDecoded(input::DecodeEndOfInput(session.decoder));
     return true;
 }
 
@@ -454,7 +487,7 @@ void WaitForInput(int timeoutMs) {
     int silence = waited > kMaxSilenceMs ? kMaxSilenceMs : static_cast<int>(waited);
     if (ready == 0 && timeoutMs > silence) silence = timeoutMs;
     if (silence > 0 && session.decoding && session.heldStart == session.heldEnd) {
-        input::DecodeSilence(session.decoder, silence);
+        TakeDecoded(input::DecodeSilence(session.decoder, silence));
     }
     if (ready <= 0) return;
     if (fds[1].revents & POLLIN) tty::DrainSignalPipe();
@@ -527,7 +560,7 @@ void SetCursorShape() {
 // names' guesses. Answers after that are still dropped by the decoder, never used.
 void SettleProbe() {
     if (session.decoder.answersExpected && io::NowMs() >= probe.answersDueUntilMs) {
-        input::StopExpectingAnswers(session.decoder);
+        TakeDecoded(input::StopExpectingAnswers(session.decoder));
     }
     if (!probe.pending) return;
     if (probe.replies.deviceAttributes > 0) {
@@ -549,7 +582,7 @@ int ShorterWait(int a, int b) {
     return a < b ? a : b;
 }
 
-// Keys that come meanwhile wait in the decoder's queue; a break ends the wait.
+// Keys that come meanwhile wait in the key queue; a break ends the wait.
 void AwaitAnswersForFirstPaint() {
     while (probe.pending && !InputUsedUp() && !BreakSeen()) {
         const long left = probe.firstPaintDeadlineMs - io::NowMs();
@@ -578,7 +611,7 @@ int ProbeWaitLeft() {
 // the held bytes behind them are decoded.
 void FinishProbe() {
     for (;;) {
-        input::DropKeyBytes(session.decoder);
+        input::DropKeys(session.keys);
         DecodeHeld();
         const bool answerOpen = input::AnswerOpen(session.decoder);
         if (!(probe.pending || answerOpen) || InputUsedUp()) return;
@@ -607,17 +640,12 @@ namespace {
 // are kept.
 void NegotiateTelnet() {
     if (!link::LinkNegotiates()) return;
-    link::TelnetReply requests;
-    requests.length = 0;
-    link::AskForOptions(link::LinkTelnet(), requests);
-    SendTelnetReply(requests);
-    const link::TelnetSession& telnet = link::LinkTelnet();
+    SendTelnetReply(link::AskForOptions(link::LinkTelnet()));
     const long start = io::NowMs();
-    while (!link::TelnetSettled(telnet) && !session.inputEnded && !BreakSeen()) {
-        const bool agreed =
-            telnet.theirs[link::kOptionTtype].on || telnet.theirs[link::kOptionNaws].on;
-        const long left =
-            start + (agreed ? kTelnetAgreedWaitMs : kTelnetAnswerWaitMs) - io::NowMs();
+    while (!link::TelnetSettled(link::LinkTelnet()) && !session.inputEnded && !BreakSeen()) {
+        const long left = start +
+                          (session.callerWillTell ? kTelnetAgreedWaitMs : kTelnetAnswerWaitMs) -
+                          io::NowMs();
         if (left <= 0) break;
         WaitForInput(static_cast<int>(left));
     }
@@ -628,14 +656,13 @@ void NegotiateTelnet() {
 void ChooseCapabilities() {
     const char* codeset = nl_langinfo(CODESET);
     const char* term = std::getenv("TERM");
-    const link::TelnetSession& telnet = link::LinkTelnet();
     const bool asked = link::LinkNegotiates();
     output.dialect = link::ChooseDialect(
         link::DialectClues{std::getenv("QAX_DIALECT"), link::LinkDoorEmulation(),
-                           asked ? telnet.terminalType : nullptr, term, codeset});
+                           asked ? session.callerType : nullptr, term, codeset});
     // A telnet caller's locale is not ours: today's terminals that call in speak UTF-8.
     const TerminalCapabilities named =
-        asked ? CapabilitiesFor(output.dialect, telnet.terminalType, nullptr, true)
+        asked ? CapabilitiesFor(output.dialect, session.callerType, nullptr, true)
               : CapabilitiesFor(output.dialect, term, std::getenv("COLORTERM"),
                                 std::strcmp(codeset, "UTF-8") == 0);
     probe.userFeatures = FeatureOverrideFromText(std::getenv("QAX_TERMINAL_FEATURES"));
@@ -709,6 +736,7 @@ void DeviceStart() {
     link::LogCallStart();
     const char* escDelay = std::getenv("ESCDELAY");
     input::StartDecoder(session.decoder, input::EscDelayFromText(escDelay));
+    session.decoder.crLfSpansPauses = link::LinkSpeaksTelnet();
     session.escDelayGiven = input::EscDelayGiven(escDelay);
     FollowLinkWithEscDelay();
     tzset();  // localtime_r needs the zone; load it now rather than at the first date
@@ -747,12 +775,12 @@ int DeviceReadKeyByte() {
         if (BreakSeen()) return kBreakOrEnd;
         if (TimeLeftMs() == 0) EndForTime();
         if (IdleLeftMs() == 0) EndForIdle();
-        const int key = input::TakeKeyByte(session.decoder);
+        const int key = input::TakeKeyByte(session.keys);
         if (key >= 0) return key;
         DecodeHeld();
-        if (input::HasKeyByte(session.decoder)) continue;
+        if (input::HasKeyByte(session.keys)) continue;
         if (InputUsedUp()) {
-            if (input::HasKeyByte(session.decoder)) continue;  // the end settled an open Esc
+            if (input::HasKeyByte(session.keys)) continue;  // the end settled an open Esc
             session.breakRequested = true;  // the end of piped keys ends the program as a break
             return kBreakOrEnd;
         }
@@ -766,7 +794,7 @@ int DeviceReadKeyByte() {
 }
 
 void DeviceDropPendingKeys() {
-    input::DropKeyBytes(session.decoder);
+    input::DropKeys(session.keys);
     if (isatty(link::LinkInputFd())) tcflush(link::LinkInputFd(), TCIFLUSH);
 }
 

@@ -131,6 +131,57 @@ TEST_F(CallerInput, NulAfterCrFromBinaryCallerIsAKey) {
     EXPECT_TRUE(service_.WaitNoChildren(bbs::kCallerTimeoutMs));
 }
 
+// The row (1-25) whose text holds utf8; 0 when none does.
+int RowHolding(const bbs::ByteScreen& screen, std::string_view utf8) {
+    for (int row = 1; row <= 25; ++row) {
+        if (screen.RowText(row).find(utf8) != std::string::npos) return row;
+    }
+    return 0;
+}
+
+// A caller's line ends, each between two answers of the form: CR LF, CR NUL (outside BINARY),
+// a lone CR and a lone LF are each one Enter, so the second answer lands in the field after the
+// first, as two Enters (CR CR) do not; CR LF is one Enter even when its LF comes only after the
+// form has taken the CR (a slow link's packets).
+TEST_F(CallerInput, EveryLineEndIsOneEnter) {
+    if (!Serve(SITEAPP_PATH)) return;
+    const struct {
+        const char* name;
+        std::string ending;
+        int fieldsOn;  // how many fields the second answer is past the first
+        bool lfLater;  // the LF after the CR is typed once the cursor moved on
+    } cases[] = {
+        {"CR LF", "\r\n", 1, false},         {"CR NUL", std::string("\r\0", 2), 1, false},
+        {"lone CR", "\r", 1, false},         {"lone LF", "\n", 1, false},
+        {"CR, and LF later", "\r", 1, true}, {"two Enters, for contrast", "\r\r", 2, false},
+    };
+    int oneFieldRows = -1;
+    for (const auto& c : cases) {
+        TelnetCaller caller(Connect(), "xterm-256color");
+        ASSERT_TRUE(caller.WaitForText("Board's Name:")) << caller.Screen().ScreenText();
+        if (c.lfLater) {
+            const int row = caller.Screen().CursorRow();
+            caller.Type("Q1" + c.ending);
+            ASSERT_TRUE(caller.WaitFor([&] { return caller.Screen().CursorRow() > row; }))
+                << c.name << "\n"
+                << caller.Screen().ScreenText();
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the link's gap
+            caller.Type("\n");
+        } else {
+            caller.Type("Q1" + c.ending);
+        }
+        caller.Type("Q2\r");
+        ASSERT_TRUE(caller.WaitForText("Q2")) << c.name << "\n" << caller.Screen().ScreenText();
+        const int rows = RowHolding(caller.Screen(), "Q2") - RowHolding(caller.Screen(), "Q1");
+        if (oneFieldRows < 0) oneFieldRows = rows;
+        EXPECT_GT(rows, 0) << c.name << "\n" << caller.Screen().ScreenText();
+        EXPECT_EQ(rows == oneFieldRows, c.fieldsOn == 1) << c.name << "\n"
+                                                         << caller.Screen().ScreenText();
+        caller.HangUp();
+    }
+    EXPECT_TRUE(service_.WaitNoChildren(bbs::kCallerTimeoutMs));
+}
+
 // Every colour the caller's screen shows, as CellsText writes them (r,g,b).
 std::set<std::string> ColoursShown(const std::string& cells) {
     std::set<std::string> colours;

@@ -7,10 +7,12 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "console/cp437/cp437.h"
@@ -251,6 +253,52 @@ TEST(ConsoleDevice, KeysThroughTheDecoder) {
     screen.Send("\x1b");
     const e2e::ExitStatus status = screen.WaitExit(kExitTimeoutMs);
     EXPECT_TRUE(status.exited && status.code == 0);
+}
+
+// From a terminal CR LF (newline mode) is one Enter, CR NUL is Enter and the null key, a lone
+// LF is Ctrl-J, and a CR with its LF only after a pause is Enter and Ctrl-J. Each ending sits
+// between the key a and a letter of its own, so that a key too many or too few shows in the lines
+// between.
+TEST(ConsoleDevice, LineEndsFromATerminal) {
+    const struct {
+        const char* name;
+        std::string ending;
+        bool lfLater;  // the LF is typed once the probe has shown the CR
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"CR LF", "\r\n", false, {"key 13"}},
+        {"CR NUL", std::string("\r\0", 2), false, {"key 13", "key 0 3"}},
+        {"lone CR", "\r", false, {"key 13"}},
+        {"lone LF", "\n", false, {"key 10"}},
+        {"CR, and LF later", "\r", true, {"key 13", "key 10"}},
+    };
+    PtyScreen screen;
+    ASSERT_TRUE(Start(screen)) << screen.Error();
+    char closing = 'A';
+    for (const auto& c : cases) {
+        ++closing;
+        const std::string closingLine = "key " + std::to_string(closing);
+        screen.Send("a" + c.ending);
+        if (c.lfLater) {
+            ASSERT_TRUE(LastLineIs(screen, "key 13")) << c.name << "\n" << screen.ScreenText();
+            // The typist's pause: long enough that even a loaded machine's program is waiting
+            // for the LF, not still sending the CR's frame, when it comes.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            screen.Send("\n");
+        }
+        screen.Send(std::string(1, closing));
+        ASSERT_TRUE(LastLineIs(screen, closingLine)) << c.name << "\n" << screen.ScreenText();
+        const int last = screen.Cursor().row;
+        std::vector<std::string> between;
+        for (int row = last - static_cast<int>(c.lines.size()); row < last; ++row)
+            between.push_back(screen.RowText(row));
+        EXPECT_EQ(between, c.lines) << c.name << "\n" << screen.ScreenText();
+        EXPECT_EQ(screen.RowText(last - static_cast<int>(c.lines.size()) - 1), "key 97")
+            << c.name << "\n"
+            << screen.ScreenText();
+    }
+    screen.Send("\x1b");
+    EXPECT_EQ(screen.WaitExit(kExitTimeoutMs).code, 0);
 }
 
 TEST(ConsoleDevice, BeepGoesOutAsBel) {

@@ -25,13 +25,12 @@ constexpr uint8_t kShift = kShiftBit;
 constexpr uint8_t kAlt = kAltBit;
 constexpr uint8_t kCtrl = kCtrlBit;
 
-using Key = ExtendedKey;
 using enum ExtendedKey;
 
 // A final byte (CSI or SS3 letter forms) or a number (CSI n ~ forms) and the key it names.
 struct SequenceKey {
     uint8_t code;
-    Key key;
+    ExtendedKey key;
     uint8_t modifiers;  // implied by the form itself (rxvt)
 };
 
@@ -112,16 +111,12 @@ const SequenceKey* FindKey(const SequenceKey (&table)[N], int code) {
     return FindKey(table, N, code);
 }
 
-void Push(KeyDecoder& d, uint8_t byte) {
-    if (d.queueCount == kKeyQueueSize) return;  // typed ahead too far: dropped, as the PC did
-    d.queue[(d.queueHead + d.queueCount) % kKeyQueueSize] = byte;
-    ++d.queueCount;
+void Push(KeyDecoder& d, uint8_t code) {
+    d.settled[d.settledCount++] = {code, 0};
 }
 
 void PushExtended(KeyDecoder& d, uint8_t scanCode) {
-    if (d.queueCount > kKeyQueueSize - 2) return;
-    Push(d, kExtendedKey);
-    Push(d, scanCode);
+    d.settled[d.settledCount++] = {kExtendedKey, scanCode};
 }
 
 // xterm's modifier parameter (ctlseqs, PC-Style Function Keys): 1 + Shift 1 + Alt 2 + Ctrl 4.
@@ -132,7 +127,7 @@ int ModifiersFromParameter(int parameter) {
     return bits > (kShift | kAlt | kCtrl) ? -1 : bits;
 }
 
-void PushKey(KeyDecoder& d, Key key, int modifiers) {
+void PushKey(KeyDecoder& d, ExtendedKey key, int modifiers) {
     if (modifiers < 0) return;
     const uint8_t scan = ScanCodeWith(key, (modifiers & kShift) != 0, (modifiers & kCtrl) != 0,
                                       (modifiers & kAlt) != 0);
@@ -621,36 +616,59 @@ void DecodeInMode(KeyDecoder& d, uint8_t byte, bool afterCr, DecodeEvent& e) {
 
 }  // namespace
 
-DecodeEvent DecodeByte(KeyDecoder& d, uint8_t byte) {
+namespace {
+
+DecodeEvent NoEvent() {
     DecodeEvent e;  // the answer's text is written only when there is one
     e.kind = DecodeEventKind::kNone;
+    e.keyCount = 0;
+    return e;
+}
+
+// The keys settled since the event began go out in it.
+void HandOutKeys(KeyDecoder& d, DecodeEvent& e) {
+    for (int i = 0; i < d.settledCount; ++i)
+        e.keys[i] = d.settled[i];
+    e.keyCount = d.settledCount;
+    d.settledCount = 0;
+    if (e.kind == DecodeEventKind::kNone && e.keyCount > 0) e.kind = DecodeEventKind::kKeys;
+}
+
+}  // namespace
+
+DecodeEvent DecodeByte(KeyDecoder& d, uint8_t byte) {
+    DecodeEvent e = NoEvent();
     const bool afterCr = d.lastWasCr;
-    const int queued = d.queueCount;
     d.lastWasCr = false;
     d.silentMs = 0;
     DecodeInMode(d, byte, afterCr, e);
     if (d.breakTyped) {
         d.breakTyped = false;
         e.kind = DecodeEventKind::kBreak;
-    } else if (e.kind == DecodeEventKind::kNone && d.queueCount > queued) {
-        e.kind = DecodeEventKind::kKey;
     }
+    HandOutKeys(d, e);
     return e;
 }
 
-void DecodeSilence(KeyDecoder& d, int ms) {
-    if (ms > 0) d.lastWasCr = false;  // an LF after a pause is a key of its own
-    if (d.mode == DecoderMode::kGround) return;
+DecodeEvent DecodeSilence(KeyDecoder& d, int ms) {
+    DecodeEvent e = NoEvent();
+    if (ms > 0 && !d.crLfSpansPauses) d.lastWasCr = false;  // an LF after a pause: a key
+    if (d.mode == DecoderMode::kGround) return e;
     d.silentMs += ms;
     if (d.silentMs >= SettleAfterMs(d)) {
         Settle(d);
     } else if (d.silentMs >= d.escDelayMs) {
         d.replyPaused = true;
     }
+    HandOutKeys(d, e);
+    return e;
 }
 
-void DecodeEndOfInput(KeyDecoder& d) {
+DecodeEvent DecodeEndOfInput(KeyDecoder& d) {
+    DecodeEvent e = NoEvent();
     if (d.mode != DecoderMode::kGround) Settle(d);
+    HandOutKeys(d, e);
+    return e;
 }
 
 int DecoderWaitMs(const KeyDecoder& d) {
@@ -663,26 +681,9 @@ bool AnswerOpen(const KeyDecoder& d) {
     return d.mode != DecoderMode::kGround && ReplyInProgress(d);
 }
 
-void StopExpectingAnswers(KeyDecoder& d) {
+DecodeEvent StopExpectingAnswers(KeyDecoder& d) {
     d.answersExpected = false;
-    DecodeSilence(d, 0);
-}
-
-bool HasKeyByte(const KeyDecoder& d) {
-    return d.queueCount > 0;
-}
-
-int TakeKeyByte(KeyDecoder& d) {
-    if (d.queueCount == 0) return -1;
-    const uint8_t byte = d.queue[d.queueHead];
-    d.queueHead = (d.queueHead + 1) % kKeyQueueSize;
-    --d.queueCount;
-    return byte;
-}
-
-void DropKeyBytes(KeyDecoder& d) {
-    d.queueHead = 0;
-    d.queueCount = 0;
+    return DecodeSilence(d, 0);
 }
 
 }  // namespace console::input

@@ -1,13 +1,15 @@
-// Turns the bytes a terminal sends for keys into the PC's key codes: a character code, or 0 and
-// a scan code for an extended key. Fed one byte at a time; the caller reports silence so that a
-// lone Esc can be told from the start of a sequence. The terminal's answers to the start-up
-// questions are framed here and handed out whole in the byte's event, never as keys; what they mean
-// is the probe's (terminal_probe.h). Pure and deterministic, no allocation.
+// Turns the bytes a terminal sends for keys into the PC's keys: a character code, or 0 and a scan
+// code for an extended key, handed out in the event of the byte (or the silence) that settled
+// them. Fed one byte at a time; the caller reports silence so that a lone Esc can be told from the
+// start of a sequence. The terminal's answers to the start-up questions are framed here and handed
+// out whole in the byte's event, never as keys; what they mean is the probe's (terminal_probe.h).
+// Pure and deterministic, no allocation.
 #pragma once
 
 #include <cstdint>
 
 #include "console/cp437/utf8.h"
+#include "console/model/key_codes.h"
 #include "console/terminal/input/terminal_probe.h"
 
 namespace console::input {
@@ -16,12 +18,19 @@ constexpr uint8_t kBreakByte = 0x1C;  // Ctrl-\ reaches us as a byte once ISIG i
 constexpr int kDefaultEscDelayMs = 25;
 constexpr int kMinEscDelayMs = 10;
 constexpr int kMaxEscDelayMs = 500;
-constexpr int kKeyQueueSize = 64;
 constexpr int kSequenceMax = kAnswerMax;
 // A terminal's answer cut by a pause (over ssh, a slow link) is awaited this long for its rest:
 // longer than any Esc delay and than the longest probe wait.
 constexpr int kReplyPauseMaxMs = 1000;
 static_assert(kReplyPauseMaxMs >= kMaxProbeWaitMs);
+
+// A key as the PC gives it: a character code, or kExtendedKey (0) and the scan code.
+struct Key {
+    uint8_t code;
+    uint8_t scanCode;  // an extended key's; 0 with a character
+};
+// The most keys one byte settles: an Alt-P given up as an answer, then the byte's own key.
+constexpr int kKeysPerEventMax = 2;
 
 // kString: an OSC, DCS, APC, PM or SOS string, read to its ST (or BEL) and dropped; kMouse: the
 // three coordinates of an X10 mouse report.
@@ -57,7 +66,10 @@ struct KeyDecoder {
     // introducer followed by a pause may be an answer's start, and waits as one.
     bool answersExpected;
     Utf8Decoder utf8;
-    bool lastWasCr;
+    bool lastWasCr;  // an LF now is the rest of CR LF's one Enter
+    // From a telnet caller CR LF is one Enter however far apart its two bytes come (RFC 854's
+    // end of line); from a terminal a pause between them makes them two keys.
+    bool crLfSpansPauses;
     // LF is Enter from a pipe or a file; from a terminal it is Ctrl-J (Ctrl-Enter), code 10 as
     // the PC gives. Set by StartDecoder to true; the device clears it for a terminal.
     bool lineFeedIsEnter;
@@ -66,8 +78,9 @@ struct KeyDecoder {
     // they are, and NUL then a byte is the PC's extended key (doorway mode), as ANSI.SYS-era
     // terminals send them.
     bool cp437Input;
-    uint8_t queue[kKeyQueueSize];
-    int queueHead, queueCount;
+    // The keys the byte or silence at hand settled, for its event.
+    Key settled[kKeysPerEventMax];
+    int settledCount;
 };
 
 // ESCDELAY as curses programs read it (ms); null, empty or garbage gives the default.
@@ -83,33 +96,30 @@ int EscDelayForRoundTrip(int roundTripMs);
 // default and four bytes' time, within the bounds.
 int EscDelayForBaud(long baud);
 
-// What one byte did. kKey: key bytes were queued (TakeKeyByte has them); kAnswer: it finished a
-// terminal's answer, carried whole in the event; kBreak: the break key (Ctrl-\), perhaps after
-// keys the same byte queued (ESC Ctrl-\ is Esc and the break).
-enum class DecodeEventKind : uint8_t { kNone, kKey, kAnswer, kBreak };
+// What one byte or silence did. kKeys: it settled keys; kAnswer: it finished a terminal's
+// answer, carried whole in the event; kBreak: the break key (Ctrl-\\), perhaps after keys the
+// same byte settled (ESC Ctrl-\\ is Esc and the break).
+enum class DecodeEventKind : uint8_t { kNone, kKeys, kAnswer, kBreak };
 
 struct DecodeEvent {
     DecodeEventKind kind;
+    Key keys[kKeysPerEventMax];  // kKeys and kBreak, in the order typed
+    int keyCount;
     FramedAnswer answer;  // kAnswer only
 };
 
 void StartDecoder(KeyDecoder& decoder, int escDelayMs);
 DecodeEvent DecodeByte(KeyDecoder& decoder, uint8_t byte);
 // The caller saw no byte for ms milliseconds (report it before feeding the bytes that ended it).
-void DecodeSilence(KeyDecoder& decoder, int ms);
+DecodeEvent DecodeSilence(KeyDecoder& decoder, int ms);
 // The input ended: whatever is open is settled as silence would settle it.
-void DecodeEndOfInput(KeyDecoder& decoder);
+DecodeEvent DecodeEndOfInput(KeyDecoder& decoder);
 // How long the caller may wait before reporting silence; -1 when nothing is open.
 int DecoderWaitMs(const KeyDecoder& decoder);
 // A terminal's answer has begun and its rest is awaited.
 bool AnswerOpen(const KeyDecoder& decoder);
 // The answers are in (or no longer awaited): from now on a bare introducer and a pause is the
 // key it looks like again, and one open longer than the Esc delay is settled now.
-void StopExpectingAnswers(KeyDecoder& decoder);
-
-bool HasKeyByte(const KeyDecoder& decoder);
-// The next key byte, or -1 when none is queued.
-int TakeKeyByte(KeyDecoder& decoder);
-void DropKeyBytes(KeyDecoder& decoder);
+DecodeEvent StopExpectingAnswers(KeyDecoder& decoder);
 
 }  // namespace console::input

@@ -1,6 +1,7 @@
 // Fuzzes the key decoder with arbitrary bytes and silences, the answers it frames read by the
-// probe: it must never crash, never hand out a bare 0 that is not followed by a scan code, never
-// wait longer than its bounds, and settle everything at the end of input.
+// probe: it must never crash, never hand out an extended key without a scan code or more keys
+// than an event holds, never wait longer than its bounds, and settle everything at the end of
+// input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,12 +11,19 @@
 
 namespace {
 
-// Takes every queued key byte and checks that each 0 is followed by a nonzero scan code.
-void Drain(console::input::KeyDecoder& d, bool& afterZero) {
-    for (int k; (k = console::input::TakeKeyByte(d)) >= 0;) {
-        if (k < 0 || k > 255) std::abort();
-        if (afterZero && k == 0) std::abort();
-        afterZero = !afterZero && k == 0;
+using namespace console::input;
+
+// The event's keys are whole, and it says it has keys exactly when it has (a break may carry
+// keys too).
+void CheckKeys(const DecodeEvent& e) {
+    if (e.keyCount < 0 || e.keyCount > kKeysPerEventMax) std::abort();
+    if ((e.kind == DecodeEventKind::kKeys) != (e.keyCount > 0) &&
+        e.kind != DecodeEventKind::kBreak) {
+        std::abort();
+    }
+    for (int i = 0; i < e.keyCount; ++i) {
+        if (e.keys[i].code == console::kExtendedKey && e.keys[i].scanCode == 0) std::abort();
+        if (e.keys[i].code != console::kExtendedKey && e.keys[i].scanCode != 0) std::abort();
     }
 }
 
@@ -23,39 +31,30 @@ void Drain(console::input::KeyDecoder& d, bool& afterZero) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    console::input::KeyDecoder d;
-    console::input::StartDecoder(d, console::input::kMinEscDelayMs + data[0] % 40);
+    KeyDecoder d;
+    StartDecoder(d, kMinEscDelayMs + data[0] % 40);
     d.answersExpected = data[0] & 0x80;  // as while the start-up questions are out
-    console::input::TerminalReplies replies = console::input::kNoReplies;
-    bool afterZero = false;
+    TerminalReplies replies = kNoReplies;
     // 0xFE never occurs in UTF-8, so the fuzzer uses it to mean "silence for the next byte's ms".
     for (size_t i = 1; i < size; ++i) {
         if (data[i] == 0xFE && i + 1 < size) {
-            console::input::DecodeSilence(d, data[++i]);
+            const DecodeEvent e = DecodeSilence(d, data[++i]);
+            CheckKeys(e);
+            if (e.kind != DecodeEventKind::kNone && e.kind != DecodeEventKind::kKeys) std::abort();
         } else {
-            const int queued = d.queueCount;
-            const console::input::DecodeEvent e = console::input::DecodeByte(d, data[i]);
-            // kKey exactly when the byte queued key bytes, unless it was the break key.
-            if ((e.kind == console::input::DecodeEventKind::kKey) != (d.queueCount > queued) &&
-                e.kind != console::input::DecodeEventKind::kBreak) {
-                std::abort();
-            }
-            if (e.kind == console::input::DecodeEventKind::kAnswer) {
-                if (e.answer.length < 0 || e.answer.length > console::input::kAnswerMax)
-                    std::abort();
-                console::input::RecordAnswer(replies, e.answer);
-                if (replies.deviceAttributes > 0) console::input::StopExpectingAnswers(d);
+            const DecodeEvent e = DecodeByte(d, data[i]);
+            CheckKeys(e);
+            if (e.kind == DecodeEventKind::kAnswer) {
+                if (e.answer.length < 0 || e.answer.length > kAnswerMax) std::abort();
+                RecordAnswer(replies, e.answer);
+                if (replies.deviceAttributes > 0) CheckKeys(StopExpectingAnswers(d));
             }
         }
         // Only an answer on its way waits longer than the Esc delay, and it too is bounded.
-        const int longest =
-            console::input::AnswerOpen(d) ? console::input::kReplyPauseMaxMs : d.escDelayMs;
-        if (console::input::DecoderWaitMs(d) > longest) std::abort();
-        if (i % 7 == 0) Drain(d, afterZero);
+        const int longest = AnswerOpen(d) ? kReplyPauseMaxMs : d.escDelayMs;
+        if (DecoderWaitMs(d) > longest) std::abort();
     }
-    console::input::DecodeEndOfInput(d);
-    if (console::input::DecoderWaitMs(d) != -1) std::abort();
-    Drain(d, afterZero);
-    if (afterZero) std::abort();
+    CheckKeys(DecodeEndOfInput(d));
+    if (DecoderWaitMs(d) != -1) std::abort();
     return 0;
 }

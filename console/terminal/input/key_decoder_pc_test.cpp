@@ -11,16 +11,22 @@ namespace {
 
 using namespace std::string_literals;
 
+// The keys the events hand out, as the PC's bytes: the code, and after a 0 the scan code.
+void AddKeys(std::string& keys, const console::input::DecodeEvent& e) {
+    for (int i = 0; i < e.keyCount; ++i) {
+        keys += static_cast<char>(e.keys[i].code);
+        if (e.keys[i].code == 0) keys += static_cast<char>(e.keys[i].scanCode);
+    }
+}
+
 std::string Decode(const std::string& input, bool cp437Input) {
     console::input::KeyDecoder d;
     console::input::StartDecoder(d, console::input::kDefaultEscDelayMs);
     d.cp437Input = cp437Input;
-    for (char c : input)
-        console::input::DecodeByte(d, static_cast<uint8_t>(c));
-    console::input::DecodeSilence(d, 1000);
     std::string keys;
-    for (int k; (k = console::input::TakeKeyByte(d)) >= 0;)
-        keys += static_cast<char>(k);
+    for (char c : input)
+        AddKeys(keys, console::input::DecodeByte(d, static_cast<uint8_t>(c)));
+    AddKeys(keys, console::input::DecodeSilence(d, 1000));
     return keys;
 }
 

@@ -10,6 +10,7 @@
 namespace {
 
 using namespace std::string_literals;
+using console::input::DecodeEvent;
 using console::input::KeyDecoder;
 
 struct Case {
@@ -18,12 +19,53 @@ struct Case {
     std::string keys;  // PC codes: "\0H"s is Up
 };
 
-// Every key byte the decoder has ready.
-std::string TakeKeys(KeyDecoder& d) {
-    std::string out;
-    for (int k; (k = console::input::TakeKeyByte(d)) >= 0;)
-        out += static_cast<char>(k);
-    return out;
+// A decoder and the keys its events handed out, as the PC's bytes: the code, and after a 0 the
+// scan code.
+struct Fed {
+    KeyDecoder decoder;
+    std::string keys;
+};
+
+void Start(Fed& f, int escDelay) {
+    console::input::StartDecoder(f.decoder, escDelay);
+    f.keys.clear();
+}
+
+void AddKeys(Fed& f, const DecodeEvent& e) {
+    for (int i = 0; i < e.keyCount; ++i) {
+        f.keys += static_cast<char>(e.keys[i].code);
+        if (e.keys[i].code == 0) f.keys += static_cast<char>(e.keys[i].scanCode);
+    }
+}
+
+DecodeEvent Byte(Fed& f, uint8_t byte) {
+    const DecodeEvent e = console::input::DecodeByte(f.decoder, byte);
+    AddKeys(f, e);
+    return e;
+}
+void Silence(Fed& f, int ms) {
+    AddKeys(f, console::input::DecodeSilence(f.decoder, ms));
+}
+void End(Fed& f) {
+    AddKeys(f, console::input::DecodeEndOfInput(f.decoder));
+}
+void StopExpecting(Fed& f) {
+    AddKeys(f, console::input::StopExpectingAnswers(f.decoder));
+}
+
+// The keys handed out so far, taken.
+std::string TakeKeys(Fed& f) {
+    std::string keys;
+    keys.swap(f.keys);
+    return keys;
+}
+
+// The first key byte handed out, taken; -1 when there is none.
+int TakeOne(Fed& f) {
+    if (f.keys.empty()) return -1;
+    const int k = static_cast<uint8_t>(f.keys[0]);
+    f.keys.erase(0, 1);
+    return k;
 }
 
 // Decodes input with a silence of pauseMs before byte cut (none when cut is past the end), then
@@ -31,14 +73,14 @@ std::string TakeKeys(KeyDecoder& d) {
 std::string DecodeWithPause(const std::string& input, size_t cut, int pauseMs,
                             int escDelay = console::input::kDefaultEscDelayMs,
                             bool answersExpected = false) {
-    KeyDecoder d;
-    console::input::StartDecoder(d, escDelay);
-    d.answersExpected = answersExpected;
+    Fed d;
+    Start(d, escDelay);
+    d.decoder.answersExpected = answersExpected;
     for (size_t i = 0; i < input.size(); ++i) {
-        if (i == cut) console::input::DecodeSilence(d, pauseMs);
-        console::input::DecodeByte(d, static_cast<uint8_t>(input[i]));
+        if (i == cut) Silence(d, pauseMs);
+        Byte(d, static_cast<uint8_t>(input[i]));
     }
-    console::input::DecodeSilence(d, 1000);
+    Silence(d, 1000);
     return TakeKeys(d);
 }
 
@@ -387,26 +429,26 @@ TEST(KeyDecoder, BareIntroducerWhileAnswersAreExpected) {
         {"ESC ], then a key: no answer begins so", "\x1b]", "x", "\0\x1bx"s},
     };
     for (const auto& c : cases) {
-        KeyDecoder d;
-        console::input::StartDecoder(d, 25);
-        d.answersExpected = true;
+        Fed d;
+        Start(d, 25);
+        d.decoder.answersExpected = true;
         for (char b : c.first)
-            console::input::DecodeByte(d, static_cast<uint8_t>(b));
-        console::input::DecodeSilence(d, 200);
-        EXPECT_FALSE(console::input::HasKeyByte(d) && c.first != "\x1b]") << c.name;
+            Byte(d, static_cast<uint8_t>(b));
+        Silence(d, 200);
+        EXPECT_FALSE(!d.keys.empty() && c.first != "\x1b]") << c.name;
         for (char b : c.then)
-            console::input::DecodeByte(d, static_cast<uint8_t>(b));
-        console::input::DecodeSilence(d, 1000);
+            Byte(d, static_cast<uint8_t>(b));
+        Silence(d, 1000);
         EXPECT_EQ(TakeKeys(d), c.keys) << c.name;
     }
     // Once they are no longer expected, an Esc waiting past the Esc delay comes at once.
-    KeyDecoder d;
-    console::input::StartDecoder(d, 25);
-    d.answersExpected = true;
-    console::input::DecodeByte(d, 0x1b);
-    console::input::DecodeSilence(d, 200);
-    EXPECT_FALSE(console::input::HasKeyByte(d));
-    console::input::StopExpectingAnswers(d);
+    Fed d;
+    Start(d, 25);
+    d.decoder.answersExpected = true;
+    Byte(d, 0x1b);
+    Silence(d, 200);
+    EXPECT_FALSE(!d.keys.empty());
+    StopExpecting(d);
     EXPECT_EQ(TakeKeys(d), "\x1b");
 }
 
@@ -420,54 +462,83 @@ TEST(KeyDecoder, LineFeedFromATerminalIsCtrlJ) {
                  {"\r|\n", "\r\n"},
                  {"a\nb\n\n", "a\nb\n\n"}};  // | : a pause between keys
     for (const auto& c : cases) {
-        KeyDecoder d;
-        console::input::StartDecoder(d, 25);
-        d.lineFeedIsEnter = false;
+        Fed d;
+        Start(d, 25);
+        d.decoder.lineFeedIsEnter = false;
         for (char b : c.input) {
             if (b == '|') {
-                console::input::DecodeSilence(d, 1);
+                Silence(d, 1);
             } else {
-                console::input::DecodeByte(d, static_cast<uint8_t>(b));
+                Byte(d, static_cast<uint8_t>(b));
             }
         }
         EXPECT_EQ(TakeKeys(d), c.keys) << testing::PrintToString(c.input);
     }
 }
 
+// From a telnet caller CR LF is one Enter even with a pause between its bytes, LF alone is Enter;
+// from a terminal a pause makes CR and LF two keys. | : a pause.
+TEST(KeyDecoder, LineEndsFromATelnetCallerAndATerminal) {
+    const struct {
+        bool telnet;
+        std::string input, keys;
+    } cases[] = {
+        {true, "\r\n", "\r"},      {true, "\r|\n", "\r"},
+        {true, "\n", "\r"},        {true, "\r", "\r"},
+        {true, "\r|a\n", "\ra\r"}, {true, "\r\r|\n\n", "\r\r\r"},
+        {false, "\r\n", "\r"},     {false, "\r|\n", "\r\n"},
+        {false, "\n", "\n"},       {false, std::string("\r\0", 2), "\r\0\3"s},
+    };
+    for (const auto& c : cases) {
+        Fed d;
+        Start(d, 25);
+        d.decoder.lineFeedIsEnter = c.telnet;
+        d.decoder.crLfSpansPauses = c.telnet;
+        for (char b : c.input) {
+            if (b == '|') {
+                Silence(d, 500);
+            } else {
+                Byte(d, static_cast<uint8_t>(b));
+            }
+        }
+        EXPECT_EQ(TakeKeys(d), c.keys) << c.telnet << " " << testing::PrintToString(c.input);
+    }
+}
+
 TEST(KeyDecoder, LoneEscWaitsForSilenceThenComes) {
-    KeyDecoder d;
-    console::input::StartDecoder(d, 40);
-    EXPECT_EQ(console::input::DecoderWaitMs(d), -1);
-    console::input::DecodeByte(d, 0x1b);
-    EXPECT_FALSE(console::input::HasKeyByte(d)) << "Esc delivered before the silence";
-    EXPECT_EQ(console::input::DecoderWaitMs(d), 40);
-    console::input::DecodeSilence(d, 15);
-    console::input::DecodeSilence(d, 15);
-    EXPECT_EQ(console::input::DecoderWaitMs(d), 10);
-    EXPECT_FALSE(console::input::HasKeyByte(d));
-    console::input::DecodeSilence(d, 10);
-    EXPECT_EQ(console::input::TakeKeyByte(d), 27);
-    EXPECT_EQ(console::input::DecoderWaitMs(d), -1);
+    Fed d;
+    Start(d, 40);
+    EXPECT_EQ(console::input::DecoderWaitMs(d.decoder), -1);
+    Byte(d, 0x1b);
+    EXPECT_FALSE(!d.keys.empty()) << "Esc delivered before the silence";
+    EXPECT_EQ(console::input::DecoderWaitMs(d.decoder), 40);
+    Silence(d, 15);
+    Silence(d, 15);
+    EXPECT_EQ(console::input::DecoderWaitMs(d.decoder), 10);
+    EXPECT_FALSE(!d.keys.empty());
+    Silence(d, 10);
+    EXPECT_EQ(TakeOne(d), 27);
+    EXPECT_EQ(console::input::DecoderWaitMs(d.decoder), -1);
     // A byte resets the silence: 30 ms, a byte of the sequence, 30 ms more is not yet settled.
-    console::input::DecodeByte(d, 0x1b);
-    console::input::DecodeSilence(d, 30);
-    console::input::DecodeByte(d, '[');
-    console::input::DecodeSilence(d, 30);
-    EXPECT_FALSE(console::input::HasKeyByte(d));
-    console::input::DecodeByte(d, 'B');
-    EXPECT_EQ(console::input::TakeKeyByte(d), 0);
-    EXPECT_EQ(console::input::TakeKeyByte(d), 80);
+    Byte(d, 0x1b);
+    Silence(d, 30);
+    Byte(d, '[');
+    Silence(d, 30);
+    EXPECT_FALSE(!d.keys.empty());
+    Byte(d, 'B');
+    EXPECT_EQ(TakeOne(d), 0);
+    EXPECT_EQ(TakeOne(d), 80);
 }
 
 TEST(KeyDecoder, EndOfInputSettlesAnOpenEsc) {
-    KeyDecoder d;
-    console::input::StartDecoder(d, 25);
+    Fed d;
+    Start(d, 25);
     for (uint8_t b : {uint8_t('a'), uint8_t(0x1b)})
-        console::input::DecodeByte(d, b);
-    console::input::DecodeEndOfInput(d);
-    EXPECT_EQ(console::input::TakeKeyByte(d), 'a');
-    EXPECT_EQ(console::input::TakeKeyByte(d), 27);
-    EXPECT_EQ(console::input::TakeKeyByte(d), -1);
+        Byte(d, b);
+    End(d);
+    EXPECT_EQ(TakeOne(d), 'a');
+    EXPECT_EQ(TakeOne(d), 27);
+    EXPECT_EQ(TakeOne(d), -1);
 }
 
 // What each byte did, as its event says: a key queued, an answer carried whole (and left in no
@@ -480,12 +551,19 @@ TEST(KeyDecoder, EachByteSaysWhatItDid) {
         std::vector<DecodeEventKind> kinds;
         std::string keys;
     } cases[] = {
-        {"a typed letter", "a", {DecodeEventKind::kKey}, "a"},
+        {"a typed letter", "a", {DecodeEventKind::kKeys}, "a"},
         {"a cursor key at its final byte",
          "\x1b[A",
-         {DecodeEventKind::kNone, DecodeEventKind::kNone, DecodeEventKind::kKey},
+         {DecodeEventKind::kNone, DecodeEventKind::kNone, DecodeEventKind::kKeys},
          "\0H"s},
-        {"the break key is no key", "a\x1c", {DecodeEventKind::kKey, DecodeEventKind::kBreak}, "a"},
+        {"the break key is no key",
+         "a\x1c",
+         {DecodeEventKind::kKeys, DecodeEventKind::kBreak},
+         "a"},
+        {"Esc and a control key in one byte",
+         "\x1b\x03",
+         {DecodeEventKind::kNone, DecodeEventKind::kKeys},
+         "\x1b\x03"},
         {"Esc and the break key in one byte",
          "\x1b\x1c",
          {DecodeEventKind::kNone, DecodeEventKind::kBreak},
@@ -494,7 +572,7 @@ TEST(KeyDecoder, EachByteSaysWhatItDid) {
          "\x1b[?62cx",
          {DecodeEventKind::kNone, DecodeEventKind::kNone, DecodeEventKind::kNone,
           DecodeEventKind::kNone, DecodeEventKind::kNone, DecodeEventKind::kAnswer,
-          DecodeEventKind::kKey},
+          DecodeEventKind::kKeys},
          "x"},
         {"a DECRQSS answer at ST",
          "\x1bP1$r0m\x1b\\",
@@ -504,45 +582,28 @@ TEST(KeyDecoder, EachByteSaysWhatItDid) {
          ""},
     };
     for (const auto& c : cases) {
-        KeyDecoder d;
-        console::input::StartDecoder(d, 25);
+        Fed d;
+        Start(d, 25);
         std::vector<DecodeEventKind> kinds;
         for (char b : c.input)
-            kinds.push_back(console::input::DecodeByte(d, static_cast<uint8_t>(b)).kind);
+            kinds.push_back(Byte(d, static_cast<uint8_t>(b)).kind);
         EXPECT_EQ(kinds, c.kinds) << c.name;
         EXPECT_EQ(TakeKeys(d), c.keys) << c.name;
     }
     // The answer is the event's: its introducer and its text, the final byte included.
-    KeyDecoder d;
-    console::input::StartDecoder(d, 25);
-    console::input::DecodeEvent e{};
+    Fed d;
+    Start(d, 25);
+    DecodeEvent e{};
     for (char b : std::string("\x1bP1$r0m\x1b\\"))
-        e = console::input::DecodeByte(d, static_cast<uint8_t>(b));
+        e = Byte(d, static_cast<uint8_t>(b));
     ASSERT_EQ(e.kind, DecodeEventKind::kAnswer);
     EXPECT_EQ(e.answer.introducer, console::input::AnswerIntroducer::kDcs);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(e.answer.text), e.answer.length), "1$r0m");
     for (char b : std::string("\x1b[?62c"))
-        e = console::input::DecodeByte(d, static_cast<uint8_t>(b));
+        e = Byte(d, static_cast<uint8_t>(b));
     ASSERT_EQ(e.kind, DecodeEventKind::kAnswer);
     EXPECT_EQ(e.answer.introducer, console::input::AnswerIntroducer::kCsi);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(e.answer.text), e.answer.length), "?62c");
-}
-
-// A full queue drops new keys whole: never the first half of an extended key.
-TEST(KeyDecoder, FullQueueNeverSplitsAnExtendedKey) {
-    KeyDecoder d;
-    console::input::StartDecoder(d, 25);
-    for (int i = 0; i < console::input::kKeyQueueSize - 1; ++i)
-        console::input::DecodeByte(d, 'x');
-    for (char c : std::string("\x1b[A"))
-        console::input::DecodeByte(d, static_cast<uint8_t>(c));
-    int count = 0;
-    for (int k; (k = console::input::TakeKeyByte(d)) >= 0; ++count)
-        EXPECT_EQ(k, 'x');
-    EXPECT_EQ(count, console::input::kKeyQueueSize - 1);
-    console::input::DecodeByte(d, 'y');
-    console::input::DropKeyBytes(d);
-    EXPECT_FALSE(console::input::HasKeyByte(d));
 }
 
 // Reads with a silence between them: longer than the Esc delay (25 ms) settles what is open.
@@ -583,14 +644,14 @@ const TimedCase kTimed[] = {
 
 TEST(KeyDecoder, SilenceBetweenReads) {
     for (const TimedCase& c : kTimed) {
-        KeyDecoder d;
-        console::input::StartDecoder(d, console::input::kDefaultEscDelayMs);
+        Fed d;
+        Start(d, console::input::kDefaultEscDelayMs);
         for (size_t r = 0; r < c.reads.size(); ++r) {
-            if (r > 0) console::input::DecodeSilence(d, c.silenceMs);
+            if (r > 0) Silence(d, c.silenceMs);
             for (char b : c.reads[r])
-                console::input::DecodeByte(d, static_cast<uint8_t>(b));
+                Byte(d, static_cast<uint8_t>(b));
         }
-        console::input::DecodeSilence(d, 1000);
+        Silence(d, 1000);
         EXPECT_EQ(TakeKeys(d), c.keys) << c.name;
     }
 }

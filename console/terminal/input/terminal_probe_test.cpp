@@ -20,17 +20,19 @@ TerminalReplies Replies(const std::vector<std::string>& reads, int pauseMs = 0) 
     console::input::KeyDecoder d;
     console::input::StartDecoder(d, console::input::kDefaultEscDelayMs);
     TerminalReplies replies = console::input::kNoReplies;
+    int keys = 0;
     for (const std::string& read : reads) {
-        console::input::DecodeSilence(d, pauseMs);
+        keys += console::input::DecodeSilence(d, pauseMs).keyCount;
         for (char b : read) {
             const console::input::DecodeEvent e =
                 console::input::DecodeByte(d, static_cast<uint8_t>(b));
+            keys += e.keyCount;
             if (e.kind == console::input::DecodeEventKind::kAnswer) {
                 console::input::RecordAnswer(replies, e.answer);
             }
         }
     }
-    EXPECT_FALSE(console::input::HasKeyByte(d)) << "an answer was taken for keys";
+    EXPECT_EQ(keys, 0) << "an answer was taken for keys";
     return replies;
 }
 

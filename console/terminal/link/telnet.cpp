@@ -10,7 +10,6 @@ namespace {
 
 constexpr uint8_t kNul = 0;
 constexpr uint8_t kCr = '\r';
-constexpr uint8_t kLf = '\n';
 
 // What we agree to do ourselves: send 8-bit data, echo (the programs draw every typed key
 // themselves, so the caller must not), and go without GA.
@@ -26,20 +25,18 @@ bool Listed(const uint8_t (&options)[N], uint8_t option) {
     return false;
 }
 
-void Answer(TelnetReply& r, uint8_t verb, uint8_t option) {
-    if (r.length + 3 > kTelnetReplyMax) return;  // a flood of requests: later ones lost
-    r.bytes[r.length++] = kTelnetIac;
-    r.bytes[r.length++] = verb;
-    r.bytes[r.length++] = option;
+void Answer(TelnetSession& s, uint8_t verb, uint8_t option) {
+    s.send[s.sendLength++] = kTelnetIac;
+    s.send[s.sendLength++] = verb;
+    s.send[s.sendLength++] = option;
 }
 
-void AskTerminalType(TelnetSession& s, TelnetReply& r) {
+void AskTerminalType(TelnetSession& s) {
     constexpr uint8_t kSend[] = {kTelnetIac, kTelnetSb,  kOptionTtype,
                                  kTtypeSend, kTelnetIac, kTelnetSe};
-    if (r.length + static_cast<int>(sizeof kSend) > kTelnetReplyMax) return;
     s.typeAsked = true;
     for (uint8_t b : kSend)
-        r.bytes[r.length++] = b;
+        s.send[s.sendLength++] = b;
 }
 
 // A side turned off: what the value it stood for means now.
@@ -49,56 +46,79 @@ void Refused(TelnetSession& s, uint8_t option) {
 }
 
 // DO and DONT: about what we do.
-void OnOursRequest(TelnetSession& s, uint8_t option, bool wanted, TelnetReply& r) {
+void OnOursRequest(TelnetSession& s, uint8_t option, bool wanted) {
     TelnetOption& o = s.ours[option];
     const bool asked = o.asked;
     o.asked = false;
     if (wanted && !Listed(kOursSupported, option)) {
-        Answer(r, kTelnetWont, option);
+        Answer(s, kTelnetWont, option);
         return;
     }
     if (o.on == wanted) return;
     o.on = wanted;
-    if (!asked) Answer(r, wanted ? kTelnetWill : kTelnetWont, option);
+    if (!asked) Answer(s, wanted ? kTelnetWill : kTelnetWont, option);
 }
 
 // WILL and WONT: about what the caller does.
-void OnTheirsOffer(TelnetSession& s, uint8_t option, bool offered, TelnetReply& r) {
+void OnTheirsOffer(TelnetSession& s, uint8_t option, bool offered) {
     TelnetOption& o = s.theirs[option];
     const bool asked = o.asked;
     o.asked = false;
     if (offered && !Listed(kTheirsSupported, option)) {
-        Answer(r, kTelnetDont, option);
+        Answer(s, kTelnetDont, option);
         return;
     }
     if (!offered) Refused(s, option);
     if (o.on == offered) return;
     o.on = offered;
-    if (!asked) Answer(r, offered ? kTelnetDo : kTelnetDont, option);
-    if (offered && option == kOptionTtype) AskTerminalType(s, r);
+    if (!asked) Answer(s, offered ? kTelnetDo : kTelnetDont, option);
+    if (offered && option == kOptionTtype) AskTerminalType(s);
 }
 
-// WILL, WONT, DO or DONT and its option; kAnswer when it answers one of our requests.
-TelnetEvent OnVerb(TelnetSession& s, uint8_t verb, uint8_t option, TelnetReply& r) {
-    const bool asked =
-        verb == kTelnetDo || verb == kTelnetDont ? s.ours[option].asked : s.theirs[option].asked;
-    if (verb == kTelnetDo || verb == kTelnetDont) {
-        OnOursRequest(s, option, verb == kTelnetDo, r);
+// The round trip an answer at nowMs showed, when it is the smallest yet; else -1.
+int NoteRoundTrip(TelnetSession& s, long sentMs, long nowMs) {
+    if (sentMs < 0) return -1;
+    const long trip = nowMs - sentMs;
+    if (s.roundTripMs >= 0 && trip >= s.roundTripMs) return -1;
+    s.roundTripMs = static_cast<int>(trip);
+    return s.roundTripMs;
+}
+
+TelnetEvent Event(TelnetEventKind kind) {
+    TelnetEvent e{};
+    e.kind = kind;
+    e.roundTripMs = -1;
+    return e;
+}
+
+// WILL, WONT, DO or DONT and its option; true (and kAnswer in e) when it answers one of our
+// requests.
+bool OnVerb(TelnetSession& s, uint8_t verb, uint8_t option, long nowMs, TelnetEvent& e) {
+    const bool aboutOurs = verb == kTelnetDo || verb == kTelnetDont;
+    const bool asked = aboutOurs ? s.ours[option].asked : s.theirs[option].asked;
+    if (aboutOurs) {
+        OnOursRequest(s, option, verb == kTelnetDo);
     } else {
-        OnTheirsOffer(s, option, verb == kTelnetWill, r);
+        OnTheirsOffer(s, option, verb == kTelnetWill);
     }
-    if (asked) return {TelnetEventKind::kAnswer, 0, 0, 0};
-    return {TelnetEventKind::kNone, 0, 0, 0};
+    if (!asked) return false;
+    e = Event(TelnetEventKind::kAnswer);
+    e.option = option;
+    e.agreed = aboutOurs ? s.ours[option].on : s.theirs[option].on;
+    e.roundTripMs = NoteRoundTrip(s, s.optionsSentMs, nowMs);
+    return true;
 }
 
-TelnetEvent FinishSubnegotiation(TelnetSession& s) {
-    if (s.subLength == 0) return {TelnetEventKind::kNone, 0, 0, 0};
+bool FinishSubnegotiation(TelnetSession& s, long nowMs, TelnetEvent& e) {
+    if (s.subLength == 0) return false;
     if (s.sub[0] == kOptionNaws && s.subLength == 5) {
         s.columns = s.sub[1] * 256 + s.sub[2];
         s.rows = s.sub[3] * 256 + s.sub[4];
         s.sizeSettled = true;
-        return {TelnetEventKind::kWindowSize, 0, static_cast<uint16_t>(s.columns),
-                static_cast<uint16_t>(s.rows)};
+        e = Event(TelnetEventKind::kWindowSize);
+        e.columns = static_cast<uint16_t>(s.columns);
+        e.rows = static_cast<uint16_t>(s.rows);
+        return true;
     }
     if (s.sub[0] == kOptionTtype && s.subLength >= 2 && s.sub[1] == kTtypeIs &&
         !s.terminalTypeSettled) {
@@ -109,42 +129,94 @@ TelnetEvent FinishSubnegotiation(TelnetSession& s) {
         }
         s.terminalType[length] = '\0';
         s.terminalTypeSettled = true;
-        return {TelnetEventKind::kTerminalType, 0, 0, 0};
+        e = Event(TelnetEventKind::kTerminalType);
+        e.bytes = {reinterpret_cast<const uint8_t*>(s.terminalType), static_cast<size_t>(length)};
+        e.roundTripMs = NoteRoundTrip(s, s.typeSentMs, nowMs);
+        return true;
     }
-    return {TelnetEventKind::kNone, 0, 0, 0};
+    return false;
 }
 
-void Offer(TelnetSession& s, uint8_t verb, uint8_t option, TelnetReply& r) {
+void Offer(TelnetSession& s, uint8_t verb, uint8_t option) {
     TelnetOption& o =
         (verb == kTelnetWill || verb == kTelnetWont) ? s.ours[option] : s.theirs[option];
     o.asked = true;  // counted as on only once the caller agrees
-    Answer(r, verb, option);
+    Answer(s, verb, option);
 }
 
-TelnetEvent OnData(TelnetSession& s, uint8_t byte) {
-    const bool afterCr = s.afterCr;
-    s.afterCr = byte == kCr;
-    // CR NUL, CR LF: one Enter (RFC 854 sends a bare CR as CR NUL). A caller in BINARY pads no
-    // CR (RFC 856), so a NUL after one is a key (the null key, or a doorway key's lead).
-    if (afterCr && byte == kNul && !s.theirs[kOptionBinary].on) return {};
-    if (afterCr && byte == kLf) return {};
-    return {TelnetEventKind::kData, byte, 0, 0};
+// RFC 854 sends a bare CR as CR NUL: the NUL is no key. A caller in BINARY pads no CR (RFC 856),
+// so a NUL after one is a key (the null key, or a doorway key's lead). CR LF goes on as it is:
+// the key decoder makes one Enter of it, from a caller and a terminal alike.
+bool IsPadding(const TelnetSession& s, uint8_t byte) {
+    return s.afterCr && byte == kNul && !s.theirs[kOptionBinary].on;
 }
 
-// The command after IAC (RFC 854): IAC IAC is the data byte FFh.
-TelnetEvent OnCommand(TelnetSession& s, uint8_t byte) {
-    s.state = TelnetState::kData;
-    if (byte == kTelnetIac) return OnData(s, byte);
-    if (byte >= kTelnetWill) {
-        s.verb = byte;
-        s.state = TelnetState::kOption;
-    } else if (byte == kTelnetSb) {
-        s.subLength = 0;
-        s.state = TelnetState::kSub;
-    } else if (byte == kTelnetIp || byte == kTelnetBrk) {
-        return {TelnetEventKind::kBreak, 0, 0, 0};
+// Data from start on, up to the next command or padding byte; the bytes before in.taken are
+// data already (IAC IAC's second byte, the data byte FFh).
+bool TakeDataRun(TelnetSession& s, TelnetInput& in, int start, TelnetEvent& e) {
+    while (in.taken < in.length && in.bytes[in.taken] != kTelnetIac) {
+        const uint8_t byte = in.bytes[in.taken];
+        if (IsPadding(s, byte)) {
+            if (in.taken > start) break;  // the run so far; the padding is skipped next
+            s.afterCr = false;
+            start = ++in.taken;
+            continue;
+        }
+        s.afterCr = byte == kCr;
+        ++in.taken;
     }
-    return {};  // NOP, GA, AYT and the rest have nothing to do here
+    if (in.taken == start) return false;
+    e = Event(TelnetEventKind::kData);
+    e.bytes = {in.bytes + start, static_cast<size_t>(in.taken - start)};
+    return true;
+}
+
+// One byte of a command (RFC 854): true when it has something to tell in e.
+bool OnCommandByte(TelnetSession& s, uint8_t byte, long nowMs, TelnetEvent& e) {
+    switch (s.state) {
+        case TelnetState::kData:
+            s.state = TelnetState::kCommand;  // the IAC
+            return false;
+        case TelnetState::kCommand:
+            s.state = TelnetState::kData;
+            if (byte >= kTelnetWill) {
+                s.verb = byte;
+                s.state = TelnetState::kOption;
+            } else if (byte == kTelnetSb) {
+                s.subLength = 0;
+                s.state = TelnetState::kSub;
+            } else if (byte == kTelnetIp || byte == kTelnetBrk) {
+                e = Event(TelnetEventKind::kBreak);
+                return true;
+            }
+            return false;  // NOP, GA, AYT and the rest have nothing to do here
+        case TelnetState::kOption:
+            s.state = TelnetState::kData;
+            return OnVerb(s, s.verb, byte, nowMs, e);
+        case TelnetState::kSub:
+            if (byte == kTelnetIac) {
+                s.state = TelnetState::kSubCommand;
+            } else if (s.subLength < kSubnegotiationMax) {
+                s.sub[s.subLength++] = byte;
+            }
+            return false;
+        case TelnetState::kSubCommand:
+            s.state = TelnetState::kData;
+            if (byte == kTelnetIac) {
+                if (s.subLength < kSubnegotiationMax) s.sub[s.subLength++] = byte;
+                s.state = TelnetState::kSub;
+            } else if (byte == kTelnetSe) {
+                return FinishSubnegotiation(s, nowMs, e);
+            }
+            return false;
+    }
+    return false;
+}
+
+TelnetEvent SendEvent(const TelnetSession& s) {
+    TelnetEvent e = Event(TelnetEventKind::kSend);
+    e.bytes = {s.send, static_cast<size_t>(s.sendLength)};
+    return e;
 }
 
 }  // namespace
@@ -160,61 +232,67 @@ void StartTelnet(TelnetSession& s, bool negotiate) {
     s.ours[kOptionBinary].on = true;
 }
 
-void AskForOptions(TelnetSession& s, TelnetReply& r) {
-    Offer(s, kTelnetWill, kOptionEcho, r);
-    Offer(s, kTelnetWill, kOptionSga, r);
-    Offer(s, kTelnetDo, kOptionSga, r);
-    Offer(s, kTelnetWill, kOptionBinary, r);
-    Offer(s, kTelnetDo, kOptionBinary, r);
-    Offer(s, kTelnetDo, kOptionNaws, r);
-    Offer(s, kTelnetDo, kOptionTtype, r);
+std::span<const uint8_t> AskForOptions(TelnetSession& s) {
+    s.sendLength = 0;
+    Offer(s, kTelnetWill, kOptionEcho);
+    Offer(s, kTelnetWill, kOptionSga);
+    Offer(s, kTelnetDo, kOptionSga);
+    Offer(s, kTelnetWill, kOptionBinary);
+    Offer(s, kTelnetDo, kOptionBinary);
+    Offer(s, kTelnetDo, kOptionNaws);
+    Offer(s, kTelnetDo, kOptionTtype);
+    return {s.send, static_cast<size_t>(s.sendLength)};
 }
 
-TelnetEvent TelnetInputByte(TelnetSession& s, uint8_t byte, TelnetReply& r) {
-    switch (s.state) {
-        case TelnetState::kData:
-            if (byte != kTelnetIac) return OnData(s, byte);
-            s.state = TelnetState::kCommand;
-            return {};
-        case TelnetState::kCommand:
-            return OnCommand(s, byte);
-        case TelnetState::kOption:
-            s.state = TelnetState::kData;
-            return OnVerb(s, s.verb, byte, r);
-        case TelnetState::kSub:
-            if (byte == kTelnetIac) {
-                s.state = TelnetState::kSubCommand;
-            } else if (s.subLength < kSubnegotiationMax) {
-                s.sub[s.subLength++] = byte;
-            }
-            return {};
-        case TelnetState::kSubCommand:
-            s.state = TelnetState::kData;
-            if (byte == kTelnetIac) {
-                if (s.subLength < kSubnegotiationMax) s.sub[s.subLength++] = byte;
-                s.state = TelnetState::kSub;
-            } else if (byte == kTelnetSe) {
-                return FinishSubnegotiation(s);
-            }
-            return {};
+bool NextTelnetEvent(TelnetSession& s, TelnetInput& in, TelnetEvent& e) {
+    if (s.pendingAnswer) {
+        s.pendingAnswer = false;
+        e = Event(TelnetEventKind::kAnswer);
+        e.option = s.pendingOption;
+        e.agreed = s.pendingAgreed;
+        e.roundTripMs = s.pendingTripMs;
+        return true;
     }
-    return {};
+    while (in.taken < in.length) {
+        const uint8_t byte = in.bytes[in.taken];
+        if (s.state == TelnetState::kData && byte != kTelnetIac) {
+            if (TakeDataRun(s, in, in.taken, e)) return true;
+            continue;
+        }
+        ++in.taken;
+        if (s.state == TelnetState::kCommand && byte == kTelnetIac) {
+            s.state = TelnetState::kData;  // IAC IAC: the data byte FFh, and the data after it
+            s.afterCr = false;
+            if (TakeDataRun(s, in, in.taken - 1, e)) return true;
+            continue;
+        }
+        s.sendLength = 0;
+        const bool told = OnCommandByte(s, byte, in.nowMs, e);
+        if (s.sendLength == 0) {
+            if (told) return true;
+            continue;
+        }
+        if (told) {  // only an answer to our request calls for commands and tells too
+            s.pendingAnswer = true;
+            s.pendingOption = e.option;
+            s.pendingAgreed = e.agreed;
+            s.pendingTripMs = e.roundTripMs;
+        }
+        e = SendEvent(s);
+        return true;
+    }
+    return false;
+}
+
+void GatherReply(TelnetReply& r, std::span<const uint8_t> commands) {
+    if (r.length + static_cast<int>(commands.size()) > kTelnetReplyMax) return;
+    for (uint8_t b : commands)
+        r.bytes[r.length++] = b;
 }
 
 void NoteRepliesSent(TelnetSession& s, long nowMs) {
     if (s.optionsSentMs < 0) s.optionsSentMs = nowMs;  // AskForOptions' requests go out first
     if (s.typeAsked && s.typeSentMs < 0) s.typeSentMs = nowMs;
-}
-
-bool NoteRoundTrip(TelnetSession& s, TelnetEventKind kind, long nowMs) {
-    long sent = -1;
-    if (kind == TelnetEventKind::kAnswer) sent = s.optionsSentMs;
-    if (kind == TelnetEventKind::kTerminalType) sent = s.typeSentMs;
-    if (sent < 0) return false;
-    const long trip = nowMs - sent;
-    if (s.roundTripMs >= 0 && trip >= s.roundTripMs) return false;
-    s.roundTripMs = static_cast<int>(trip);
-    return true;
 }
 
 bool TelnetSettled(const TelnetSession& s) {

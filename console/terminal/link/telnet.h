@@ -1,11 +1,12 @@
 // Telnet on a caller's connection: commands taken out of the input (RFC 854), the options we ask
 // for and those we answer (RFC 855's WILL/WONT/DO/DONT and SB ... SE; BINARY, RFC 856; ECHO,
 // RFC 857; SGA, RFC 858; NAWS, RFC 1073; TTYPE, RFC 1091), the caller's window size and terminal
-// type, and FFh doubled on the way out. Pure: bytes in, typed events and the commands to send
-// back out (as libtelnet's event interface hands them), no allocation.
+// type, and FFh doubled on the way out. Pure: bytes in, typed events out in order, the commands
+// to send back among them; no allocation.
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace console::link {
 
@@ -32,6 +33,7 @@ constexpr uint8_t kTtypeSend = 1;
 constexpr int kTerminalTypeMax = 40;
 constexpr int kSubnegotiationMax = 64;
 constexpr int kTelnetReplyMax = 128;
+constexpr int kTelnetSendMax = 24;  // our requests at the start, the most one event sends
 
 enum class TelnetState : uint8_t { kData, kCommand, kOption, kSub, kSubCommand };
 
@@ -48,7 +50,7 @@ struct TelnetOption {
 struct TelnetSession {
     TelnetState state;
     uint8_t verb;              // WILL, WONT, DO or DONT awaiting its option byte
-    bool afterCr;              // the NUL or LF after a CR is part of the one Enter
+    bool afterCr;              // a NUL after a CR is its padding
     TelnetOption ours[256];    // what we do: WILL / WONT, asked for with DO / DONT
     TelnetOption theirs[256];  // what the caller does
     // Between IAC SB and IAC SE, IAC IAC as one FFh (RFC 855).
@@ -63,27 +65,49 @@ struct TelnetSession {
     bool typeAsked;  // SEND is in a reply, to go out with it
     long optionsSentMs, typeSentMs;
     int roundTripMs;
+    uint8_t send[kTelnetSendMax];  // the commands the byte at hand calls for
+    int sendLength;
+    // A byte that calls for commands and tells something too: the second event, given next.
+    bool pendingAnswer;
+    uint8_t pendingOption;
+    bool pendingAgreed;
+    int pendingTripMs;
 };
 
-// What one byte from the caller was.
+// What the caller's bytes were, in their order. Each event carries its own bytes: views into
+// the caller's input (data) or the session's fixed buffers (the type, the commands to send),
+// valid until the next call.
 enum class TelnetEventKind : uint8_t {
-    kNone,          // taken by telnet, nothing to tell (a command, or a part of one)
-    kData,          // byte: a data byte for the key decoder
+    kData,          // bytes: a run of data for the key decoder
+    kSend,          // bytes: commands to send back to the caller as they are (answers, TTYPE SEND)
     kBreak,         // IAC IP or IAC BRK
     kWindowSize,    // NAWS reported columns x rows (RFC 1073)
-    kTerminalType,  // TTYPE IS reported the session's terminalType (RFC 1091)
-    kAnswer,        // the caller answered one of our option requests
+    kTerminalType,  // bytes: the type TTYPE IS reported, in small letters (RFC 1091)
+    kAnswer,        // the caller answered one of our option requests: option, and agreed or not
 };
 
 struct TelnetEvent {
     TelnetEventKind kind;
-    uint8_t byte;
+    std::span<const uint8_t> bytes;
     uint16_t columns, rows;
+    uint8_t option;
+    bool agreed;
+    // kAnswer, kTerminalType: the link's round trip (ms) when this answer showed a smaller one
+    // than any before it; else -1. The smallest, not the first: when many callers come at once,
+    // the first answers wait on the server's own load, not the link.
+    int roundTripMs;
 };
 
-// The commands to send back to the caller as they are (answers, TTYPE's SEND): the caller owns
-// it, fills it over a read's bytes and sends it after them. When it is full, later commands are
-// lost (a flood of requests).
+// One read's bytes from the caller, taken event by event; nowMs: when they came.
+struct TelnetInput {
+    const uint8_t* bytes;
+    int length;
+    int taken;
+    long nowMs;
+};
+
+// The commands a read called for, gathered by the caller to go out after the read's data in one
+// write. When it is full, later commands are lost whole (a flood of requests).
 struct TelnetReply {
     uint8_t bytes[kTelnetReplyMax];
     int length;
@@ -92,18 +116,17 @@ struct TelnetReply {
 // negotiate: the options are ours to ask for (a program started per connection, see
 // AskForOptions); a door finds them negotiated by the board and only answers.
 void StartTelnet(TelnetSession& session, bool negotiate);
-// Our requests, into reply: echo, SGA and BINARY both ways, NAWS and TTYPE from the caller.
-void AskForOptions(TelnetSession& session, TelnetReply& reply);
-// One byte from the caller: what it was; any commands it calls for are added to reply.
-TelnetEvent TelnetInputByte(TelnetSession& session, uint8_t byte, TelnetReply& reply);
+// Our requests, to send: echo, SGA and BINARY both ways, NAWS and TTYPE from the caller.
+std::span<const uint8_t> AskForOptions(TelnetSession& session);
+// The next event of input; false when its bytes are used up (a command cut at the end goes on
+// in the next read's).
+bool NextTelnetEvent(TelnetSession& session, TelnetInput& input, TelnetEvent& event);
+// Adds a kSend event's commands to reply, whole or not at all.
+void GatherReply(TelnetReply& reply, std::span<const uint8_t> commands);
 // The caller has answered about its size and terminal type (or refused to).
 bool TelnetSettled(const TelnetSession& session);
 // A reply went out: the requests in it are timed from now.
 void NoteRepliesSent(TelnetSession& session, long nowMs);
-// An event at nowMs: true when it is an answer whose round trip is the smallest yet (then in
-// roundTripMs). The smallest, not the first: when many callers come at once, the first answers
-// wait on the server's own load, not the link.
-bool NoteRoundTrip(TelnetSession& session, TelnetEventKind kind, long nowMs);
 // Copies bytes to out as telnet sends data (FFh as IAC IAC, and a CR outside BINARY as CR NUL,
 // both RFC 854's rules); stops when out has less than two bytes of room. Returns how many input
 // bytes were taken.

@@ -25,9 +25,9 @@
 #include "console/terminal/io/clock.h"
 #include "console/terminal/io/terminal_output.h"
 #include "console/terminal/link/call_log.h"
-#include "console/terminal/link/output_dialect.h"
 #include "console/terminal/link/telnet.h"
 #include "console/terminal/link/terminal_link.h"
+#include "console/terminal/output_dialect.h"
 #include "console/terminal/render/frame_queue.h"
 #include "console/terminal/render/renderer.h"
 #include "console/terminal/tty/terminal_modes.h"
@@ -657,9 +657,9 @@ void ChooseCapabilities() {
     const char* codeset = nl_langinfo(CODESET);
     const char* term = std::getenv("TERM");
     const bool asked = link::LinkNegotiates();
-    output.dialect = link::ChooseDialect(
-        link::DialectClues{std::getenv("QAX_DIALECT"), link::LinkDoorEmulation(),
-                           asked ? session.callerType : nullptr, term, codeset});
+    output.dialect =
+        ChooseDialect(DialectClues{std::getenv("QAX_DIALECT"), link::LinkDoorEmulation(),
+                                   asked ? session.callerType : nullptr, term, codeset});
     // A telnet caller's locale is not ours: today's terminals that call in speak UTF-8.
     const TerminalCapabilities named =
         asked ? CapabilitiesFor(output.dialect, session.callerType, nullptr, true)

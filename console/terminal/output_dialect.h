@@ -8,7 +8,7 @@
 
 #include "console/terminal/terminal_capabilities.h"
 
-namespace console::link {
+namespace console {
 
 // The locale's character set (nl_langinfo(CODESET)) is the PC's own.
 bool IsCp437Charset(const char* codeset);
@@ -23,4 +23,4 @@ struct DialectClues {
 // In that order: forced, door, telnet caller, TERM, locale; else today's terminal.
 DialectChoice ChooseDialect(const DialectClues& clues);
 
-}  // namespace console::link
+}  // namespace console

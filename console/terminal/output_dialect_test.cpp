@@ -1,5 +1,5 @@
 // Which terminals get the PC's own dialect, and what forces either way.
-#include "console/terminal/link/output_dialect.h"
+#include "console/terminal/output_dialect.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@ namespace {
 
 using console::ColourMode;
 using console::DialectChoice;
+using console::DialectClues;
 using console::OutputDialect;
 using console::TerminalCapabilities;
-using console::link::DialectClues;
 
 constexpr DialectChoice kToday{OutputDialect::kXterm, false};
 constexpr DialectChoice kPc{OutputDialect::kAnsiBbs, false};
@@ -45,7 +45,7 @@ TEST(OutputDialect, ChosenFromTheClues) {
         {"a forcing word unknown", {"vga", -1, nullptr, "xterm", "UTF-8"}, kToday},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(console::link::ChooseDialect(c.clues), c.dialect) << c.name;
+        EXPECT_EQ(console::ChooseDialect(c.clues), c.dialect) << c.name;
 }
 
 // The record each kind of caller starts with, before any answer: built from the dialect the
@@ -143,7 +143,7 @@ TEST(OutputDialect, CapabilitiesFromTheDialectAndTheNames) {
         const char* term = telnet ? c.clues.terminalType : c.clues.term;
         const bool utf8 = telnet || std::strcmp(c.clues.codeset, "UTF-8") == 0;
         const TerminalCapabilities got = console::CapabilitiesFor(
-            console::link::ChooseDialect(c.clues), term, telnet ? nullptr : c.colorTerm, utf8);
+            console::ChooseDialect(c.clues), term, telnet ? nullptr : c.colorTerm, utf8);
         EXPECT_TRUE(got == c.capabilities) << c.name;
     }
 }

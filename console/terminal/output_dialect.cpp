@@ -1,6 +1,6 @@
 // The dialect from what is known about the terminal: its family's name (the capability room's
 // table), the locale, a door's word, and a setting that forces either way.
-#include "console/terminal/link/output_dialect.h"
+#include "console/terminal/output_dialect.h"
 
 #include <algorithm>
 #include <string_view>
@@ -8,7 +8,7 @@
 #include "console/cp437/ascii.h"
 #include "console/terminal/dialects.h"
 
-namespace console::link {
+namespace console {
 namespace {
 
 constexpr std::string_view kCp437Charsets[] = {"ibm437", "cp437", "437", "ibm-437", "cp-437"};
@@ -50,4 +50,4 @@ DialectChoice ChooseDialect(const DialectClues& clues) {
     return IsCp437Charset(clues.codeset) ? kPc : kToday;
 }
 
-}  // namespace console::link
+}  // namespace console

@@ -82,6 +82,8 @@ struct CallerSession {
     // all wait here, so that keys typed with the type are decoded as the caller's terminal
     // sends them.
     uint8_t held[kInputBlock];
+    // The held byte is a telnet caller's bare CR (CR NUL): once decoded, its line has ended.
+    bool crAlone[kInputBlock];
     int heldStart, heldEnd;
     bool decoding;
     bool escDelayGiven;  // ESCDELAY set it; the link does not
@@ -127,6 +129,7 @@ StartupProbe probe = {.guessed = {},
 CallerSession session = {.decoder = {},
                          .keys = {},
                          .held = {},
+                         .crAlone = {},
                          .heldStart = 0,
                          .heldEnd = 0,
                          .decoding = false,
@@ -280,10 +283,23 @@ void SendTelnetReply(std::span<const uint8_t> commands) {
 // Telnet's data, held for the decoder (never longer than the read's bytes).
 void HoldTelnetData(std::span<const uint8_t> data) {
     for (uint8_t b : data) {
-        if (session.heldEnd < kInputBlock) session.held[session.heldEnd++] = b;
+        if (session.heldEnd < kInputBlock) {
+            session.crAlone[session.heldEnd] = false;
+            session.held[session.heldEnd++] = b;
+        }
         // Before the dialect is known nothing is decoded, but the break key means the same in
         // every one: it must not wait for the negotiation to end.
         if (!session.decoding && b == input::kBreakByte) session.breakRequested = true;
+    }
+}
+
+// The CR telnet gave last stood alone: the decoder hears of it right after decoding that CR,
+// which may still be held, so that an LF behind it is a key of its own.
+void MarkBareCr() {
+    if (session.heldStart == session.heldEnd) {
+        input::EndLineAtCr(session.decoder);  // decoded already
+    } else if (session.held[session.heldEnd - 1] == '\r') {
+        session.crAlone[session.heldEnd - 1] = true;
     }
 }
 
@@ -309,6 +325,9 @@ void TakeRead(const uint8_t* bytes, int length) {
                 break;
             case link::TelnetEventKind::kSend:
                 link::GatherReply(reply, e.bytes);
+                break;
+            case link::TelnetEventKind::kBareCr:
+                MarkBareCr();
                 break;
             case link::TelnetEventKind::kBreak:
                 session.breakRequested = true;
@@ -427,7 +446,9 @@ void DecodeHeld() {
     if (!session.decoding) return;
     while (session.heldStart < session.heldEnd &&
            input::KeyQueueRoom(session.keys) >= kKeyBytesPerInputByteMax) {
-        TakeDecoded(input::DecodeByte(session.decoder, session.held[session.heldStart++]));
+        const int at = session.heldStart++;
+        TakeDecoded(input::DecodeByte(session.decoder, session.held[at]));
+        if (session.crAlone[at]) input::EndLineAtCr(session.decoder);
     }
 }
 
@@ -443,6 +464,8 @@ bool ReadInput() {
     if (session.heldStart > 0) {
         std::memmove(session.held, session.held + session.heldStart,
                      static_cast<size_t>(session.heldEnd - session.heldStart));
+        std::memmove(session.crAlone, session.crAlone + session.heldStart,
+                     static_cast<size_t>(session.heldEnd - session.heldStart) * sizeof(bool));
         session.heldEnd -= session.heldStart;
         session.heldStart = 0;
     }

@@ -142,22 +142,30 @@ int RowHolding(const bbs::ByteScreen& screen, std::string_view utf8) {
 // A caller's line ends, each between two answers of the form: CR LF, CR NUL (outside BINARY),
 // a lone CR and a lone LF are each one Enter, so the second answer lands in the field after the
 // first, as two Enters (CR CR) do not; CR LF is one Enter even when its LF comes only after the
-// form has taken the CR (a slow link's packets).
+// form has taken the CR (a slow link's packets), but CR NUL has ended its line: an LF after it
+// is an Enter of its own.
 TEST_F(CallerInput, EveryLineEndIsOneEnter) {
     if (!Serve(SITEAPP_PATH)) return;
     const struct {
         const char* name;
         std::string ending;
-        int fieldsOn;  // how many fields the second answer is past the first
-        bool lfLater;  // the LF after the CR is typed once the cursor moved on
+        int fieldsOn;        // how many fields the second answer is past the first
+        bool lfLater;        // the LF after the CR is typed once the cursor moved on
+        bool binary = true;  // the caller sends in BINARY; outside it a NUL after CR is padding
     } cases[] = {
-        {"CR LF", "\r\n", 1, false},         {"CR NUL", std::string("\r\0", 2), 1, false},
-        {"lone CR", "\r", 1, false},         {"lone LF", "\n", 1, false},
-        {"CR, and LF later", "\r", 1, true}, {"two Enters, for contrast", "\r\r", 2, false},
+        {"CR LF", "\r\n", 1, false},
+        {"CR NUL in BINARY: Enter and the null key", std::string("\r\0", 2), 1, false},
+        {"lone CR", "\r", 1, false},
+        {"lone LF", "\n", 1, false},
+        {"CR, and LF later", "\r", 1, true},
+        {"two Enters, for contrast", "\r\r", 2, false},
+        {"CR NUL outside BINARY", std::string("\r\0", 2), 1, false, false},
+        {"CR NUL outside BINARY, and LF later", std::string("\r\0", 2), 2, true, false},
     };
     int oneFieldRows = -1;
     for (const auto& c : cases) {
         TelnetCaller caller(Connect(), "xterm-256color");
+        if (!c.binary) caller.RefuseBinary();
         ASSERT_TRUE(caller.WaitForText("Board's Name:")) << caller.Screen().ScreenText();
         if (c.lfLater) {
             const int row = caller.Screen().CursorRow();

@@ -114,7 +114,8 @@ void TelnetCaller::OnVerb(int verb, int option) {
     DelayAnswer();
     std::string answer;
     if (verb == DO) {
-        const bool can = option == kBinary || option == kSga || option == kTtype || option == kNaws;
+        const bool can = (option == kBinary && !refuseBinary_) || option == kSga ||
+                         option == kTtype || option == kNaws;
         answer = {static_cast<char>(IAC), static_cast<char>(can ? WILL : WONT),
                   static_cast<char>(option)};
         if (can && option == kNaws) {

@@ -49,6 +49,8 @@ class TelnetCaller {
     void DelayFirstAnswer(int ms) { firstAnswerDelayMs_ = ms; }
     // Every read's answers wait this long: a link whose every round trip is that slow.
     void DelayAnswers(int ms) { answerDelayMs_ = ms; }
+    // Refuses to send in BINARY: its bare CR then goes as CR NUL (RFC 854), as Type gives it.
+    void RefuseBinary() { refuseBinary_ = true; }
     // Answers the start-up questions as a terminal would: these bytes once DA1 (CSI c) is seen.
     void AnswerQuestions(std::string answers) { questionAnswers_ = std::move(answers); }
 
@@ -85,6 +87,7 @@ class TelnetCaller {
     int answerDelayMs_ = 0;
     bool delayedThisRead_ = false;
     bool answeredAny_ = false;
+    bool refuseBinary_ = false;
     std::string questionAnswers_;
     size_t da1Matched_ = 0;
 };

@@ -650,6 +650,10 @@ DecodeEvent DecodeByte(KeyDecoder& d, uint8_t byte) {
     return e;
 }
 
+void EndLineAtCr(KeyDecoder& d) {
+    d.lastWasCr = false;
+}
+
 DecodeEvent DecodeSilence(KeyDecoder& d, int ms) {
     DecodeEvent e = NoEvent();
     if (ms > 0 && !d.crLfSpansPauses) d.lastWasCr = false;  // an LF after a pause: a key

@@ -118,6 +118,9 @@ DecodeEvent DecodeEndOfInput(KeyDecoder& decoder);
 int DecoderWaitMs(const KeyDecoder& decoder);
 // A terminal's answer has begun and its rest is awaited.
 bool AnswerOpen(const KeyDecoder& decoder);
+// The CR just fed was complete in itself (a telnet caller's CR NUL): an LF after it, however
+// soon, is a key of its own.
+void EndLineAtCr(KeyDecoder& decoder);
 // The answers are in (or no longer awaited): from now on a bare introducer and a pause is the
 // key it looks like again, and one open longer than the Esc delay is settled now.
 DecodeEvent StopExpectingAnswers(KeyDecoder& decoder);

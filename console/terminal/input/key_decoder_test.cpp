@@ -477,7 +477,8 @@ TEST(KeyDecoder, LineFeedFromATerminalIsCtrlJ) {
 }
 
 // From a telnet caller CR LF is one Enter even with a pause between its bytes, LF alone is Enter;
-// from a terminal a pause makes CR and LF two keys. | : a pause.
+// from a terminal a pause makes CR and LF two keys; a CR the device says stood alone (telnet's
+// CR NUL) is followed by an LF of its own. | : a pause, ^ : the CR stood alone.
 TEST(KeyDecoder, LineEndsFromATelnetCallerAndATerminal) {
     const struct {
         bool telnet;
@@ -488,6 +489,8 @@ TEST(KeyDecoder, LineEndsFromATelnetCallerAndATerminal) {
         {true, "\r|a\n", "\ra\r"}, {true, "\r\r|\n\n", "\r\r\r"},
         {false, "\r\n", "\r"},     {false, "\r|\n", "\r\n"},
         {false, "\n", "\n"},       {false, std::string("\r\0", 2), "\r\0\3"s},
+        {true, "\r^\n", "\r\r"},   {true, "\r^|\n", "\r\r"},
+        {true, "\r^\r\n", "\r\r"}, {false, "\r^\n", "\r\n"},
     };
     for (const auto& c : cases) {
         Fed d;
@@ -497,6 +500,8 @@ TEST(KeyDecoder, LineEndsFromATelnetCallerAndATerminal) {
         for (char b : c.input) {
             if (b == '|') {
                 Silence(d, 500);
+            } else if (b == '^') {
+                console::input::EndLineAtCr(d.decoder);
             } else {
                 Byte(d, static_cast<uint8_t>(b));
             }

@@ -144,23 +144,26 @@ void Offer(TelnetSession& s, uint8_t verb, uint8_t option) {
     Answer(s, verb, option);
 }
 
-// RFC 854 sends a bare CR as CR NUL: the NUL is no key. A caller in BINARY pads no CR (RFC 856),
-// so a NUL after one is a key (the null key, or a doorway key's lead). CR LF goes on as it is:
-// the key decoder makes one Enter of it, from a caller and a terminal alike.
+// RFC 854 sends a bare CR as CR NUL: the NUL is no key, but it ends the CR's line (kBareCr). A
+// caller in BINARY pads no CR (RFC 856), so a NUL after one is a key (the null key, or a doorway
+// key's lead). CR LF goes on as it is: the key decoder makes one Enter of it, from a caller and a
+// terminal alike.
 bool IsPadding(const TelnetSession& s, uint8_t byte) {
     return s.afterCr && byte == kNul && !s.theirs[kOptionBinary].on;
 }
 
 // Data from start on, up to the next command or padding byte; the bytes before in.taken are
-// data already (IAC IAC's second byte, the data byte FFh).
+// data already (IAC IAC's second byte, the data byte FFh). The padding itself, once the run
+// before it is given, is the bare CR's event.
 bool TakeDataRun(TelnetSession& s, TelnetInput& in, int start, TelnetEvent& e) {
     while (in.taken < in.length && in.bytes[in.taken] != kTelnetIac) {
         const uint8_t byte = in.bytes[in.taken];
         if (IsPadding(s, byte)) {
-            if (in.taken > start) break;  // the run so far; the padding is skipped next
+            if (in.taken > start) break;  // the run so far; the padding is told next
             s.afterCr = false;
-            start = ++in.taken;
-            continue;
+            ++in.taken;
+            e = Event(TelnetEventKind::kBareCr);
+            return true;
         }
         s.afterCr = byte == kCr;
         ++in.taken;

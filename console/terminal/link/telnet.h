@@ -84,6 +84,9 @@ enum class TelnetEventKind : uint8_t {
     kWindowSize,    // NAWS reported columns x rows (RFC 1073)
     kTerminalType,  // bytes: the type TTYPE IS reported, in small letters (RFC 1091)
     kAnswer,        // the caller answered one of our option requests: option, and agreed or not
+    // A CR's NUL padding, dropped: the CR just given was a bare CR (RFC 854's CR NUL), complete,
+    // so an LF after it is a key of its own and no half of CR LF.
+    kBareCr,
 };
 
 struct TelnetEvent {

@@ -1,7 +1,8 @@
 // Fuzzes telnet's input with arbitrary bytes, once as one read and once cut into reads where the
 // first byte says: it must never crash, every event's bytes must lie inside the read (data) or
-// the session's buffers, a type must be small printable letters, and the cutting must change
-// nothing but where the data runs break: the same data, the same other events in the same order.
+// the session's buffers, a type must be small printable letters, a bare CR must follow a CR, and
+// the cutting must change nothing but where the data runs break: the same data, the same other
+// events in the same order.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -60,6 +61,10 @@ void Check(const TelnetSession& s, const TelnetInput& in, const TelnetEvent& e, 
             return;
         case TelnetEventKind::kBreak:
             Note(t, 5, 0);
+            return;
+        case TelnetEventKind::kBareCr:  // right after its CR, wherever the reads were cut
+            if (t.dataLength == 0 || t.data[t.dataLength - 1] != '\r') std::abort();
+            Note(t, 6, static_cast<uint8_t>(t.dataLength));
             return;
     }
     std::abort();

@@ -33,7 +33,7 @@ std::string Escaped(const std::string& bytes) {
 }
 
 // An event as a line: "data a\x0D", "send FF FB 01", "break", "size 132x50", "type syncterm",
-// "answer 24 on", with " trip N" where it showed the smallest round trip yet.
+// "answer 24 on", "bare CR", with " trip N" where it showed the smallest round trip yet.
 std::string Describe(const TelnetEvent& e) {
     std::string text(reinterpret_cast<const char*>(e.bytes.data()), e.bytes.size());
     std::string line;
@@ -60,6 +60,9 @@ std::string Describe(const TelnetEvent& e) {
             break;
         case TelnetEventKind::kAnswer:
             line = "answer " + std::to_string(e.option) + (e.agreed ? " on" : " off");
+            break;
+        case TelnetEventKind::kBareCr:
+            line = "bare CR";
             break;
     }
     if (e.roundTripMs >= 0) line += " trip " + std::to_string(e.roundTripMs);
@@ -141,11 +144,16 @@ TEST(Telnet, DataWithCommandsTakenOut) {
             {"IAC IAC is the byte FFh, in the run after it",
              Bytes({'a', IAC, IAC, 'b'}),
              {"data a", "data \\xFFb"}},
-            {"CR NUL is one Enter", Bytes({'x', '\r', 0, 'y'}), {"data x\\x0D", "data y"}},
+            {"CR NUL is one Enter, a bare CR",
+             Bytes({'x', '\r', 0, 'y'}),
+             {"data x\\x0D", "bare CR", "data y"}},
             {"CR LF goes on as it is: the key decoder folds it", "x\r\ny", {"data x\\x0D\\x0Ay"}},
-            {"CR NUL LF: the padding out, the LF kept",
+            {"CR NUL LF: the padding out, the CR bare, the LF kept",
              Bytes({'\r', 0, '\n'}),
-             {"data \\x0D", "data \\x0A"}},
+             {"data \\x0D", "bare CR", "data \\x0A"}},
+            {"CR NUL NUL: the second NUL is a key",
+             Bytes({'\r', 0, 0}),
+             {"data \\x0D", "bare CR", "data \\x00"}},
             {"a NUL elsewhere is a key", Bytes({'x', 0}), {"data x\\x00"}},
             {"NOP, GA and AYT vanish",
              Bytes({'a', IAC, 241, IAC, 249, IAC, 246, 'b'}),
@@ -166,9 +174,10 @@ TEST(Telnet, DataWithCommandsTakenOut) {
 // After a CR the caller pads with NUL only outside BINARY: in BINARY the NUL is a key of its own.
 TEST(Telnet, NulAfterCrIsDataWhenTheCallerSendsBinary) {
     const std::string binary = Bytes({IAC, WILL, 0});
-    RunCases(
-        true, "",
-        {{"CR NUL outside BINARY: one Enter", Bytes({'\r', 0, 'a'}), {"data \\x0D", "data a"}}});
+    RunCases(true, "",
+             {{"CR NUL outside BINARY: one Enter",
+               Bytes({'\r', 0, 'a'}),
+               {"data \\x0D", "bare CR", "data a"}}});
     RunCases(true, binary,
              {
                  {"CR NUL in BINARY: Enter and the null key",
@@ -178,6 +187,29 @@ TEST(Telnet, NulAfterCrIsDataWhenTheCallerSendsBinary) {
                  {"CR LF in BINARY as it is", "\r\na", {"data \\x0D\\x0Aa"}},
                  {"CR IAC IAC in BINARY", Bytes({'\r', IAC, IAC}), {"data \\x0D", "data \\xFF"}},
              });
+}
+
+// A bare CR is told where its padding comes, whichever read that is: the LF in a later read is
+// then no half of CR LF.
+TEST(Telnet, BareCrToldAcrossReads) {
+    const struct {
+        const char* name;
+        std::vector<std::string> reads;
+        std::vector<std::vector<std::string>> events;  // of each read
+    } cases[] = {
+        {"CR NUL, then LF",
+         {Bytes({'a', '\r', 0}), "\n"},
+         {{"data a\\x0D", "bare CR"}, {"data \\x0A"}}},
+        {"CR, then NUL LF",
+         {"a\r", Bytes({0, '\n'})},
+         {{"data a\\x0D"}, {"bare CR", "data \\x0A"}}},
+        {"CR, then LF: CR LF, nothing bare", {"a\r", "\n"}, {{"data a\\x0D"}, {"data \\x0A"}}},
+    };
+    for (const auto& c : cases) {
+        Caller caller(false);
+        for (size_t i = 0; i < c.reads.size(); ++i)
+            EXPECT_EQ(caller.Feed(c.reads[i]), c.events[i]) << c.name << ", read " << i;
+    }
 }
 
 // The caller agrees to what we asked: nothing is answered again, but TTYPE's SEND goes out, and

@@ -2,6 +2,7 @@
 // from a FIFO: "k" and bytes up to a newline types them on the terminal (TIOCSTI), "p" asks the
 // terminal to print its screen (MC), as a test that cannot type into an X window needs.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
         }
         line.clear();
     }
+    // The orders end with the test: the program goes with them, killed rather than hung up,
+    // since a sanitizer's exit check after the terminal's hang-up can spin for ever.
+    kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
